@@ -1,0 +1,40 @@
+# Thin wrapper over the CMake presets. Every target installs what it needs first.
+.PHONY: setup build play test bench asan debug format tidy clean
+
+JOBS ?= $(shell nproc)
+
+setup:
+	@scripts/setup
+
+build: setup
+	@test -f build/build.ninja || cmake --preset default
+	@cmake --build --preset default -j $(JOBS)
+
+play: build
+	@./build/dockside play
+
+test: build
+	@ctest --preset default
+
+bench: build
+	@mkdir -p build/bench
+	@./build/bench/dockside_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json
+	@echo "bench: report written to build/bench/results.json"
+
+asan: setup
+	@test -f build/asan/build.ninja || cmake --preset asan
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan
+
+debug: setup
+	@test -f build/debug/build.ninja || cmake --preset debug
+	@cmake --build --preset debug -j $(JOBS)
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+tidy: build
+	@git ls-files 'src/*.cpp' | xargs clang-tidy -p build --quiet
+
+clean:
+	@rm -rf build

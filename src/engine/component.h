@@ -1,0 +1,81 @@
+#pragma once
+// A behaviour on a scene object. The world calls the lifecycle entry points:
+//
+//   Awake       once, when the object is first active in its scene
+//   OnEnable    every time the component becomes active and enabled
+//   Start       once, before its first Update, after every component activated with it
+//   Update      every frame while active and enabled
+//   LateUpdate  every frame, after every Update, routine, tween and physics report
+//   OnDisable   every time it stops being active and enabled (its routines end here)
+//   OnDestroy   once, when destroyed, if it had woken
+//   OnTriggerEnter / OnTriggerExit   contacts of the object's trigger volumes
+
+#include <functional>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/routine_scheduler.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Transform;
+class World;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& Owner() const { return *owner_; }
+  Transform& GetTransform() const;
+  World& GetWorld() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Active in its scene and enabled: the state in which it gets its per-frame steps.
+  bool IsActiveAndEnabled() const { return live_; }
+
+  // Starts a routine owned by this component; it runs at once up to its first wait.
+  // Returns 0 when the component is not active (the routine does not run) or when
+  // the routine finished at once.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+  // Calls `operation` after `delaySeconds` of scaled time, unless the component ends first.
+  RoutineId Invoke(std::function<void()> operation, float delaySeconds);
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ public:
+  // Called by the physics layer in the frame's report phase.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+
+  // Brings the component's live state in line with its object and enabled flag.
+  void SyncLive();
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool live_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroying_ = false;
+  size_t frameSlot_ = 0;  // index in the world's per-frame list while live
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Owns the running routines and resumes those whose wait is over, once per frame.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/routine.h"
+
+namespace engine {
+
+class Clock;
+class Component;
+class RoutineScheduler;
+
+using RoutineId = uint64_t;
+
+class RoutineTask {
+ public:
+  RoutineScheduler* scheduler = nullptr;
+  const Component* owner = nullptr;
+  RoutineId id = 0;
+  Routine root;
+  std::coroutine_handle<> current;  // innermost routine: the one a wait belongs to
+  RoutineWait wait;
+  int64_t waitFrame = 0;  // frame the wait began on
+  bool running = false;
+  bool finished = false;
+  bool failed = false;
+  bool cancelled = false;
+};
+
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  // Runs the routine now up to its first wait. Returns 0 if it finished at once.
+  RoutineId Start(const Component* owner, Routine routine);
+  void Stop(RoutineId id);
+  void StopAll(const Component* owner);
+  bool IsRunning(RoutineId id) const;
+
+  // Resumes every routine whose wait is over.
+  void Step();
+
+  size_t Count() const;
+  const Clock& GetClock() const { return clock_; }
+
+ private:
+  bool Ready(const RoutineTask& task) const;
+  void Resume(RoutineTask& task);
+  void End(RoutineTask& task);
+  void Compact();
+
+  const Clock& clock_;
+  std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  RoutineId nextId_ = 1;
+  int busy_ = 0;  // compaction waits while any loop over tasks_ runs
+  bool needsCompact_ = false;
+};
+
+}  // namespace engine

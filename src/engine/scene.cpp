@@ -1,0 +1,162 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+Scene::~Scene() = default;
+
+GameObject& Scene::CreateObject(std::string name) {
+  auto object = std::make_unique<GameObject>(world_, *this, std::move(name));
+  GameObject& ref = *object;
+  Adopt(std::move(object));
+  AddRoot(ref);
+  ref.RefreshActive();
+  return ref;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (const auto& object : objects_)
+    if (object->Name() == name) return object.get();
+  return nullptr;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+
+std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
+  auto it = std::find_if(objects_.begin(), objects_.end(),
+                         [&](const std::unique_ptr<GameObject>& o) { return o.get() == &object; });
+  if (it == objects_.end()) return nullptr;
+  std::unique_ptr<GameObject> out = std::move(*it);
+  objects_.erase(it);
+  return out;
+}
+
+void Scene::RemoveRoot(GameObject& object) { std::erase(roots_, &object); }
+
+SceneManager::SceneManager(World& world) : world_(world) {}
+
+SceneManager::~SceneManager() {
+  // Tear down with the full lifecycle: listeners on long-lived data assets must go.
+  while (!scenes_.empty()) DestroyScene(*scenes_.back());
+}
+
+void SceneManager::Register(std::string name, Builder builder) {
+  builders_[std::move(name)] = std::move(builder);
+}
+
+bool SceneManager::IsRegistered(std::string_view name) const {
+  return builders_.find(std::string(name)) != builders_.end();
+}
+
+void SceneManager::LoadScene(std::string name, LoadSceneMode mode) {
+  LoadSceneAsync(std::move(name), mode);
+}
+
+std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(std::string name, LoadSceneMode mode) {
+  auto load = std::make_shared<SceneLoad>(name, mode);
+  if (!IsRegistered(name)) {
+    Log::Error("scene '" + name + "' cannot be loaded: no scene of that name is registered");
+    load->failed_ = true;
+    load->done_ = true;
+    return load;
+  }
+  pending_.push_back(load);
+  return load;
+}
+
+void SceneManager::UnloadScene(std::string name) { pendingUnloads_.push_back(std::move(name)); }
+
+Scene& SceneManager::ActiveScene() {
+  if (!active_) {
+    scenes_.push_back(std::make_unique<Scene>(world_, "Untitled"));
+    active_ = scenes_.back().get();
+    active_->activated_ = true;
+  }
+  return *active_;
+}
+
+Scene* SceneManager::GetScene(std::string_view name) const {
+  for (const auto& scene : scenes_)
+    if (scene->activated_ && scene->Name() == name) return scene.get();
+  return nullptr;
+}
+
+Scene& SceneManager::PersistentScene() {
+  if (!persistent_) {
+    scenes_.push_back(std::make_unique<Scene>(world_, "DontDestroyOnLoad"));
+    persistent_ = scenes_.back().get();
+    persistent_->activated_ = true;
+    persistent_->persistent_ = true;
+  }
+  return *persistent_;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() const {
+  std::vector<Scene*> out;
+  for (const auto& scene : scenes_)
+    if (scene->activated_) out.push_back(scene.get());
+  return out;
+}
+
+void SceneManager::ProcessLoads() {
+  for (const std::string& name : std::exchange(pendingUnloads_, {})) {
+    Scene* scene = GetScene(name);
+    if (!scene || scene->persistent_) {
+      Log::Warning("scene '" + name + "' cannot be unloaded: it is not loaded");
+      continue;
+    }
+    DestroyScene(*scene);
+  }
+  // In request order; a load whose activation is held keeps the later ones waiting.
+  while (!pending_.empty()) {
+    std::shared_ptr<SceneLoad> load = pending_.front();
+    if (!load->staged_) {
+      scenes_.push_back(std::make_unique<Scene>(world_, load->name_));
+      load->staged_ = scenes_.back().get();
+      builders_[load->name_](*load->staged_);
+      load->progress_ = 0.9f;
+    }
+    if (!load->allowActivation_) break;
+    pending_.erase(pending_.begin());
+    Activate(*load);
+  }
+}
+
+void SceneManager::Activate(SceneLoad& load) {
+  Scene& scene = *load.staged_;
+  if (load.mode_ == LoadSceneMode::Single) {
+    std::vector<Scene*> doomed;
+    for (const auto& s : scenes_)
+      if (s.get() != &scene && s->activated_ && !s->persistent_) doomed.push_back(s.get());
+    for (Scene* s : doomed) DestroyScene(*s);
+    active_ = &scene;
+  }
+  scene.activated_ = true;
+  if (!active_) active_ = &scene;
+  const std::vector<GameObject*> roots = scene.roots_;
+  for (GameObject* root : roots) root->RefreshActive();
+  load.progress_ = 1.f;
+  load.done_ = true;
+}
+
+void SceneManager::DestroyScene(Scene& scene) {
+  const std::vector<GameObject*> roots = scene.roots_;
+  for (GameObject* root : roots) world_.DestroyNow(*root);
+  if (active_ == &scene) active_ = nullptr;
+  if (persistent_ == &scene) persistent_ = nullptr;
+  std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+  if (!active_) {
+    for (const auto& s : scenes_)
+      if (s->activated_ && !s->persistent_) {
+        active_ = s.get();
+        break;
+      }
+  }
+}
+
+}  // namespace engine
