@@ -18,7 +18,8 @@ struct Spin : engine::Component {
 struct Drift : engine::Component {
   void Update() override {
     engine::Transform& t = GetTransform();
-    t.SetLocalPosition(t.LocalPosition() + engine::Vec3(0.f, 0.f, GetWorld().GetClock().DeltaTime()));
+    t.SetLocalPosition(t.LocalPosition() +
+                       engine::Vec3(0.f, 0.f, GetWorld().GetClock().DeltaTime()));
   }
 };
 

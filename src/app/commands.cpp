@@ -49,8 +49,9 @@ int Main(const std::vector<std::string>& argv, std::ostream& out, std::ostream& 
     err << "dockside: unknown command '" << line.command << "'\n(try 'dockside --help')\n";
     return 2;
   }
-  RunContext context{line.global, {}, engine::ResolveDataDir(line.global.dataDir),
-                     line.global.seed.value_or(1), out, err};
+  RunContext context{
+      line.global, {}, engine::ResolveDataDir(line.global.dataDir), line.global.seed.value_or(1),
+      out,         err};
   if (line.global.settingsFile) {
     if (auto error = context.settings.LoadFile(*line.global.settingsFile)) {
       err << "dockside: " << *error << "\n";

@@ -29,9 +29,8 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
   engine::HeadlessRun run;
   run.maxFrames = frames;
   const engine::HeadlessResult result = engine::RunHeadless(world, run);
-  context.out << "dockside: ran " << result.frames << " frames, "
-              << world.GetClock().Time() << " s of game time, active scene '"
-              << world.Scenes().ActiveSceneName() << "'\n";
+  context.out << "dockside: ran " << result.frames << " frames, " << world.GetClock().Time()
+              << " s of game time, active scene '" << world.Scenes().ActiveSceneName() << "'\n";
   return 0;
 }
 

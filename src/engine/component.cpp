@@ -6,8 +6,12 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-World& Component::GetWorld() const { return owner_->GetWorld(); }
+Transform& Component::GetTransform() const {
+  return owner_->GetTransform();
+}
+World& Component::GetWorld() const {
+  return owner_->GetWorld();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -50,9 +54,13 @@ RoutineId Component::StartRoutine(Routine routine) {
   return owner_->GetWorld().Routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { owner_->GetWorld().Routines().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+  owner_->GetWorld().Routines().Stop(id);
+}
 
-void Component::StopAllRoutines() { owner_->GetWorld().Routines().StopAll(this); }
+void Component::StopAllRoutines() {
+  owner_->GetWorld().Routines().StopAll(this);
+}
 
 namespace {
 Routine DelayedCall(std::function<void()> operation, float delaySeconds) {

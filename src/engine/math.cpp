@@ -17,7 +17,9 @@ float WrapDegrees(float degrees) {
 
 }  // namespace
 
-Quat QuatIdentity() { return Quat(1.f, 0.f, 0.f, 0.f); }
+Quat QuatIdentity() {
+  return Quat(1.f, 0.f, 0.f, 0.f);
+}
 
 Quat EulerToQuat(const Vec3& degrees) {
   const Quat qx = glm::angleAxis(degrees.x * kDegToRad, kRight);
@@ -60,7 +62,11 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
   return glm::normalize(glm::quat_cast(basis));
 }
 
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+float Distance(const Vec3& a, const Vec3& b) {
+  return glm::length(a - b);
+}
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace engine

@@ -135,7 +135,9 @@ struct WaitUntil {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
     RoutineWait wait{RoutineWait::Kind::Predicate};
-    wait.test = [](const void* ctx) { return static_cast<bool>((*static_cast<const Predicate*>(ctx))()); };
+    wait.test = [](const void* ctx) {
+      return static_cast<bool>((*static_cast<const Predicate*>(ctx))());
+    };
     wait.context = &predicate;
     detail::SetWait(h, wait);
   }

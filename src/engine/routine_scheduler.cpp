@@ -45,7 +45,9 @@ void SetWait(Routine::Handle h, RoutineWait wait) {
   task->waitFrame = task->scheduler->GetClock().FrameCount();
 }
 
-double ScaledNow(Routine::Handle h) { return h.promise().task->scheduler->GetClock().Time(); }
+double ScaledNow(Routine::Handle h) {
+  return h.promise().task->scheduler->GetClock().Time();
+}
 double RealNow(Routine::Handle h) {
   return h.promise().task->scheduler->GetClock().UnscaledTime();
 }

@@ -25,7 +25,9 @@ GameObject* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
-void Scene::Adopt(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void Scene::Adopt(std::unique_ptr<GameObject> object) {
+  objects_.push_back(std::move(object));
+}
 
 std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
   auto it = std::find_if(objects_.begin(), objects_.end(),
@@ -36,7 +38,9 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
   return out;
 }
 
-void Scene::RemoveRoot(GameObject& object) { std::erase(roots_, &object); }
+void Scene::RemoveRoot(GameObject& object) {
+  std::erase(roots_, &object);
+}
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
@@ -69,7 +73,9 @@ std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(std::string name, LoadSc
   return load;
 }
 
-void SceneManager::UnloadScene(std::string name) { pendingUnloads_.push_back(std::move(name)); }
+void SceneManager::UnloadScene(std::string name) {
+  pendingUnloads_.push_back(std::move(name));
+}
 
 Scene& SceneManager::ActiveScene() {
   if (!active_) {

@@ -38,7 +38,9 @@ std::string Settings::Get(std::string_view key, std::string_view fallback) const
   return it == values_.end() ? std::string(fallback) : it->second;
 }
 
-bool Settings::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::Has(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>& override) {
   if (override) return *override;

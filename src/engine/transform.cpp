@@ -55,7 +55,9 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkDirty();
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+  return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
   Recompute();

@@ -25,7 +25,7 @@ TEST(Random, StaysInItsRangesAndRepeatsForASeed) {
     ASSERT_LE(f, 4.f);
   }
   for (int c : counts) EXPECT_NEAR(c, 10000, 600);  // roughly uniform
-  EXPECT_EQ(r.Range(5, 5), 5);                       // empty range
+  EXPECT_EQ(r.Range(5, 5), 5);                      // empty range
   EXPECT_EQ(r.Range(7, 3), 7);
 
   engine::Random a(7), b(7), c(8);
@@ -75,8 +75,9 @@ TEST(Settings, ReadsValuesAndNamesTheFileAndFaultOnBadInput) {
     const char* text;
     const char* fault;
   };
-  for (const Bad& bad : {Bad{"{not json", "not valid JSON"}, Bad{"[1, 2]", "expected a JSON object"},
-                         Bad{R"({"hosts": ["a"]})", "\"hosts\" must be"}}) {
+  for (const Bad& bad :
+       {Bad{"{not json", "not valid JSON"}, Bad{"[1, 2]", "expected a JSON object"},
+        Bad{R"({"hosts": ["a"]})", "\"hosts\" must be"}}) {
     engine::Settings s;
     auto error = s.LoadText(bad.text, "bad.json");
     ASSERT_TRUE(error) << bad.text;

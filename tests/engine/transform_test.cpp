@@ -20,7 +20,7 @@ TEST(Euler, RoundTripsAndFollowsTheYawPitchRollConvention) {
   };
   const Case cases[] = {
       {{0, 0, 0}, {0, 0, 1}},
-      {{0, 90, 0}, {1, 0, 0}},   // yaw right
+      {{0, 90, 0}, {1, 0, 0}},  // yaw right
       {{0, 180, 0}, {0, 0, -1}},
       {{90, 0, 0}, {0, -1, 0}},  // pitch down
       {{30, 45, 0}, {0.6124f, -0.5f, 0.6124f}},
