@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/clock.h"
@@ -51,6 +53,22 @@ class World {
 
   void SetStage(StageSlot slot, FrameStage* stage) { stages_[static_cast<size_t>(slot)] = stage; }
 
+  // Engine systems (physics, tweens, ...) owned by the world. They outlive every
+  // scene object, so components may unregister from them in OnDisable and OnDestroy.
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto system = std::make_shared<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& [type, system] : systems_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    return nullptr;
+  }
+
   // First object with this name in any loaded scene, active or not.
   GameObject* Find(std::string_view name) const;
   template <class T>
@@ -79,6 +97,8 @@ class World {
   void DestroyComponentNow(Component& component);
   void RunStage(StageSlot slot);
 
+  // Declared first so they are destroyed last, after the scenes.
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> systems_;
   Clock clock_;
   Random random_;
   RoutineScheduler routines_;

@@ -154,3 +154,34 @@ TEST(Lifecycle, TearingDownTheWorldRunsOnDisableSoListenersCanLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A system the world owns; components leave it in OnDisable, even at teardown.
+struct Registry {
+  int members = 0;
+  int* finalCount;
+  explicit Registry(int* out) : finalCount(out) {}
+  ~Registry() { *finalCount = members; }
+};
+
+struct Member : engine::Component {
+  void OnEnable() override { ++GetWorld().GetSystem<Registry>()->members; }
+  void OnDisable() override { --GetWorld().GetSystem<Registry>()->members; }
+};
+
+TEST(Systems, OutliveEverySceneObject) {
+  int finalCount = -1;
+  {
+    World world;
+    Registry& registry = world.AddSystem<Registry>(&finalCount);
+    EXPECT_EQ(world.GetSystem<Registry>(), &registry);
+    EXPECT_EQ(world.GetSystem<int>(), nullptr);
+    world.CreateObject("A").AddComponent<Member>();
+    world.CreateObject("B").AddComponent<Member>();
+    EXPECT_EQ(registry.members, 2);
+  }
+  EXPECT_EQ(finalCount, 0);
+}
+
+}  // namespace
