@@ -34,7 +34,7 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 tidy: build
-	@git ls-files 'src/*.cpp' | xargs clang-tidy -p build --quiet
+	@git ls-files 'src/*.cpp' | xargs -n1 -P$(JOBS) clang-tidy -p build --quiet
 
 clean:
 	@rm -rf build

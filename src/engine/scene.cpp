@@ -62,13 +62,14 @@ void SceneManager::LoadScene(std::string name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(std::string name, LoadSceneMode mode) {
-  auto load = std::make_shared<SceneLoad>(name, mode);
   if (!IsRegistered(name)) {
     Log::Error("scene '" + name + "' cannot be loaded: no scene of that name is registered");
+    auto load = std::make_shared<SceneLoad>(std::move(name), mode);
     load->failed_ = true;
     load->done_ = true;
     return load;
   }
+  auto load = std::make_shared<SceneLoad>(std::move(name), mode);
   pending_.push_back(load);
   return load;
 }
