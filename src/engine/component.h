@@ -8,7 +8,8 @@
 //   LateUpdate  every frame, after every Update, routine, tween and physics report
 //   OnDisable   every time it stops being active and enabled (its routines end here)
 //   OnDestroy   once, when destroyed, if it had woken
-//   OnTriggerEnter / OnTriggerExit   contacts of the object's trigger volumes
+//   OnTriggerEnter / OnTriggerExit   overlaps of the object's volumes with a trigger
+//   OnContactEnter / OnContactExit   overlaps of the object's solid volumes with solid ones
 
 #include <functional>
 #include <string>
@@ -60,6 +61,8 @@ class Component : public Object {
   // Called by the physics layer in the frame's report phase.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnContactEnter(Collider& /*other*/) {}
+  virtual void OnContactExit(Collider& /*other*/) {}
 
  private:
   friend class GameObject;

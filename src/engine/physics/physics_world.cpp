@@ -1,0 +1,371 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision_body.h"
+#include "engine/world.h"
+
+namespace engine {
+
+using detail::CollisionBody;
+using detail::FromBullet;
+using detail::ToBullet;
+
+struct PhysicsWorld::Bullet {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+  btSphereShape castSphere{1.f};  // resized for each sphere cast
+};
+
+namespace {
+// Bullet takes its heap through malloc, out of sight of the engine's allocation
+// accounting; this counts its blocks. Still malloc and free underneath, so blocks
+// taken before it was installed are freed the same way.
+std::atomic<uint64_t> gBulletAllocations{0};
+void* CountedAlloc(size_t size) {
+  gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void CountedFree(void* block) {
+  std::free(block);
+}
+}  // namespace
+
+std::unique_ptr<PhysicsWorld::Bullet> PhysicsWorld::MakeBullet() {
+  static const bool counting = [] {
+    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    return true;
+  }();
+  (void)counting;
+  return std::make_unique<Bullet>();
+}
+
+uint64_t PhysicsWorld::BulletAllocationCount() {
+  return gBulletAllocations.load(std::memory_order_relaxed);
+}
+
+GameObject& CastHit::Object() const {
+  return collider->Owner();
+}
+
+const std::string& CastHit::Tag() const {
+  return collider->Tag();
+}
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(MakeBullet()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Systems go after the scene objects, so this list is normally empty by now.
+  for (Collider* collider : colliders_) {
+    bullet_->world.removeCollisionObject(&collider->body_->object);
+    collider->physics_ = nullptr;
+    collider->serial_ = 0;
+  }
+}
+
+PhysicsWorld& Physics(World& world) {
+  if (PhysicsWorld* physics = world.GetSystem<PhysicsWorld>()) return *physics;
+  PhysicsWorld& physics = world.AddSystem<PhysicsWorld>(world);
+  world.SetStage(StageSlot::Physics, &physics);
+  return physics;
+}
+
+void PhysicsWorld::Join(Collider& collider) {
+  assert(!inBulletPass_ &&
+         "a collider joined while Bullet iterates its pairs: switch colliders from Update, a "
+         "routine or a report listener, never from inside the collision pass");
+  if (collider.physics_) return;
+  if (!collider.body_) collider.body_ = std::make_unique<CollisionBody>(collider);
+  collider.physics_ = this;
+  collider.serial_ = nextSerial_++;
+  collider.slot_ = colliders_.size();
+  colliders_.push_back(&collider);
+  Place(collider);
+  bullet_->world.addCollisionObject(&collider.body_->object);
+  collider.movedInStep_ = step_;
+}
+
+void PhysicsWorld::Leave(Collider& collider) {
+  assert(!inBulletPass_ &&
+         "a collider left while Bullet iterates its pairs: switch colliders from Update, a "
+         "routine or a report listener, never from inside the collision pass");
+  if (collider.physics_ != this) return;
+  bullet_->world.removeCollisionObject(&collider.body_->object);
+  Collider* last = colliders_.back();
+  colliders_[collider.slot_] = last;
+  last->slot_ = collider.slot_;
+  colliders_.pop_back();
+  // Its overlaps end without a report; reports still to be handed out are dropped.
+  std::erase_if(overlaps_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
+  for (Report& report : reports_) {
+    if (report.a == &collider || report.b == &collider) report.a = report.b = nullptr;
+  }
+  collider.physics_ = nullptr;
+  collider.serial_ = 0;
+}
+
+void PhysicsWorld::Place(Collider& collider) {
+  const Transform& transform = collider.GetTransform();
+  const detail::ShapeSpec spec = collider.Shape(transform.LossyScale());
+  collider.body_->Place(spec, detail::ColliderPose(transform, collider.Center(), spec));
+  // Read after the placement: reading it is what lets the next change raise the version.
+  collider.syncedVersion_ = transform.Version();
+  collider.dirty_ = false;
+}
+
+void PhysicsWorld::SyncMoved() {
+  for (Collider* collider : colliders_) {
+    if (!collider->dirty_ && collider->GetTransform().Version() == collider->syncedVersion_)
+      continue;
+    Place(*collider);
+    bullet_->world.updateSingleAabb(&collider->body_->object);
+    collider->movedInStep_ = step_;
+  }
+}
+
+void PhysicsWorld::Step(World& world) {
+  assert(&world == &world_ && "a physics world steps only in its own World's frame");
+  (void)world;
+  if (stepping_) {
+    assert(!"PhysicsWorld::Step is not re-entrant: a report listener must not step the "
+            "physics; move or switch colliders and let the next physics stage report");
+    return;
+  }
+  stepping_ = true;
+  SyncMoved();
+  FindOverlaps();
+  CollectReports();
+  // Whatever listeners move or switch from here on belongs to the next stage.
+  ++step_;
+  Deliver();
+  stepping_ = false;
+}
+
+namespace {
+// Records whether Bullet's closest-point test of a pair finds them interpenetrating.
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+  bool penetrating = false;
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (point.getDistance() < 0.f) penetrating = true;
+    return 0.f;
+  }
+};
+
+// Whether a sphere's body and another volume interpenetrate: exact, from the other
+// volume's nearest point to the sphere's centre.
+bool SphereOverlaps(const CollisionBody& sphere, const CollisionBody& other) {
+  const Vec3& centre = sphere.pose.origin;
+  const Vec3 gap = detail::ClosestPointOn(other.spec, other.pose, centre) - centre;
+  return glm::dot(gap, gap) < sphere.spec.radius * sphere.spec.radius;
+}
+}  // namespace
+
+bool PhysicsWorld::Touching(Collider& a, Collider& b) {
+  // Passengers are spheres, and a sphere deep in a box sends Bullet's closest-point
+  // test into its penetration solver: the exact answer is cheaper.
+  if (a.body_->spec.kind == detail::ShapeKind::Sphere) return SphereOverlaps(*a.body_, *b.body_);
+  if (b.body_->spec.kind == detail::ShapeKind::Sphere) return SphereOverlaps(*b.body_, *a.body_);
+  PenetrationCallback result;
+  bullet_->world.contactPairTest(&a.body_->object, &b.body_->object, result);
+  return result.penetrating;
+}
+
+bool PhysicsWorld::WasOverlapping(uint64_t first, uint64_t second) const {
+  const Pair key{first, second, nullptr, nullptr, false};
+  return std::binary_search(overlaps_.begin(), overlaps_.end(), key);
+}
+
+void PhysicsWorld::FindOverlaps() {
+  inBulletPass_ = true;
+  bullet_->world.computeOverlappingPairs();
+  found_.clear();
+  btBroadphasePairArray& pairs =
+      bullet_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    Collider* a = &CollisionBody::Of(*pairs[i].m_pProxy0).owner;
+    Collider* b = &CollisionBody::Of(*pairs[i].m_pProxy1).owner;
+    // An object's own volumes never report against each other.
+    if (&a->Owner() == &b->Owner()) continue;
+    if (a->serial_ > b->serial_) std::swap(a, b);
+    // A pair in which nothing moved keeps last stage's answer.
+    const bool overlapping = a->movedInStep_ == step_ || b->movedInStep_ == step_
+                                 ? Touching(*a, *b)
+                                 : WasOverlapping(a->serial_, b->serial_);
+    if (overlapping)
+      found_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
+  }
+  inBulletPass_ = false;
+  std::sort(found_.begin(), found_.end());
+}
+
+void PhysicsWorld::CollectReports() {
+  reports_.clear();
+  entering_.clear();
+  size_t i = 0;
+  size_t j = 0;
+  while (i < overlaps_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < overlaps_.size() && overlaps_[i] < found_[j])) {
+      const Pair& p = overlaps_[i++];
+      reports_.push_back({p.trigger ? ReportKind::TriggerExit : ReportKind::ContactExit, p.a, p.b});
+    } else if (i == overlaps_.size() || found_[j] < overlaps_[i]) {
+      const Pair& p = found_[j++];
+      entering_.push_back(
+          {p.trigger ? ReportKind::TriggerEnter : ReportKind::ContactEnter, p.a, p.b});
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  reports_.insert(reports_.end(), entering_.begin(), entering_.end());
+  overlaps_.swap(found_);
+}
+
+void PhysicsWorld::Deliver() {
+  // Listeners may take colliders out (Leave nulls their reports) but never add reports,
+  // so the list keeps its size while it is walked.
+  for (size_t i = 0; i < reports_.size(); ++i) {
+    DeliverTo(reports_[i], /*toFirst=*/true);
+    DeliverTo(reports_[i], /*toFirst=*/false);
+  }
+  reports_.clear();
+}
+
+void PhysicsWorld::DeliverTo(Report& report, bool toFirst) {
+  if (!report.a) return;
+  // While both colliders are in, their objects are alive: leaving comes before destruction.
+  GameObject& owner = (toFirst ? report.a : report.b)->Owner();
+  const size_t count = owner.Components().size();  // components added meanwhile wait
+  for (size_t k = 0; k < count; ++k) {
+    if (!report.a || k >= owner.Components().size()) return;
+    Component& listener = *owner.Components()[k];
+    if (!listener.IsActiveAndEnabled()) continue;
+    Collider& other = toFirst ? *report.b : *report.a;
+    switch (report.kind) {
+      case ReportKind::TriggerEnter:
+        listener.OnTriggerEnter(other);
+        break;
+      case ReportKind::TriggerExit:
+        listener.OnTriggerExit(other);
+        break;
+      case ReportKind::ContactEnter:
+        listener.OnContactEnter(other);
+        break;
+      case ReportKind::ContactExit:
+        listener.OnContactExit(other);
+        break;
+    }
+  }
+}
+
+namespace {
+
+// The cast's rules, applied to each candidate before Bullet tests it: layers,
+// triggers, the caster, and no volume the cast starts inside or touching.
+bool Admits(const QueryFilter& filter, const Vec3& origin, float radius,
+            const btBroadphaseProxy& proxy) {
+  const CollisionBody& body = CollisionBody::Of(proxy);
+  const Collider& collider = body.owner;
+  const int layer = collider.Layer();
+  if (layer < 0 || layer >= physics_defaults::kLayerCount) return false;
+  if ((filter.layerMask & (1u << layer)) == 0) return false;
+  if (filter.triggers == TriggerQuery::Ignore && collider.IsTrigger()) return false;
+  if (filter.ignore && collider.GetTransform().IsChildOf(filter.ignore->GetTransform()))
+    return false;
+  const Vec3 nearest = detail::ClosestPointOn(body.spec, body.pose, origin);
+  const Vec3 gap = nearest - origin;
+  return glm::dot(gap, gap) > radius * radius;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f, const Vec3& o)
+      : ClosestRayResultCallback(from, to), filter(f), origin(o) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Admits(filter, origin, 0.f, *proxy);
+  }
+  const QueryFilter& filter;
+  Vec3 origin;
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f, const Vec3& o,
+                float r)
+      : ClosestConvexResultCallback(from, to), filter(f), origin(o), radius(r) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Admits(filter, origin, radius, *proxy);
+  }
+  const QueryFilter& filter;
+  Vec3 origin;
+  float radius;
+};
+
+}  // namespace
+
+std::optional<CastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance,
+                                             const QueryFilter& filter) {
+  return Cast(ray.origin, 0.f, ray.direction, maxDistance, filter);
+}
+
+std::optional<CastHit> PhysicsWorld::SphereCast(const Vec3& origin, float radius,
+                                                const Vec3& direction, float maxDistance,
+                                                const QueryFilter& filter) {
+  return Cast(origin, std::max(radius, 0.f), direction, maxDistance, filter);
+}
+
+float PhysicsWorld::ReachBeyondEverything(const Vec3& origin, float radius) const {
+  btVector3 low;
+  btVector3 high;
+  bullet_->broadphase.getBroadphaseAabb(low, high);
+  float farthest = 0.f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 c((corner & 1) ? high.x() : low.x(), (corner & 2) ? high.y() : low.y(),
+                 (corner & 4) ? high.z() : low.z());
+    farthest = std::max(farthest, glm::length(c - origin));
+  }
+  // Past the farthest corner by the sphere's size and a margin, so the end sees nothing.
+  return farthest + 2.f * radius + 1.f;
+}
+
+std::optional<CastHit> PhysicsWorld::Cast(const Vec3& origin, float radius, const Vec3& direction,
+                                          float maxDistance, const QueryFilter& filter) {
+  const float length = glm::length(direction);
+  if (!(length > 0.f) || !(maxDistance > 0.f) || colliders_.empty()) return std::nullopt;
+  SyncMoved();
+  const Vec3 unit = direction / length;
+  const float reach = std::isinf(maxDistance) ? ReachBeyondEverything(origin, radius) : maxDistance;
+  const btVector3 from = ToBullet(origin);
+  const btVector3 to = ToBullet(origin + unit * reach);
+
+  CastHit hit;
+  if (radius == 0.f) {
+    RayCallback result(from, to, filter, origin);
+    bullet_->world.rayTest(from, to, result);
+    if (!result.hasHit()) return std::nullopt;
+    hit.collider = &CollisionBody::Of(*result.m_collisionObject).owner;
+    hit.point = FromBullet(result.m_hitPointWorld);
+    hit.normal = FromBullet(result.m_hitNormalWorld);
+    hit.distance = result.m_closestHitFraction * reach;
+  } else {
+    SweepCallback result(from, to, filter, origin, radius);
+    bullet_->castSphere.setUnscaledRadius(radius);
+    const btQuaternion still = btQuaternion::getIdentity();
+    bullet_->world.convexSweepTest(&bullet_->castSphere, btTransform(still, from),
+                                   btTransform(still, to), result);
+    if (!result.hasHit()) return std::nullopt;
+    hit.collider = &CollisionBody::Of(*result.m_hitCollisionObject).owner;
+    hit.point = FromBullet(result.m_hitPointWorld);
+    hit.normal = FromBullet(result.m_hitNormalWorld);
+    hit.distance = result.m_closestHitFraction * reach;
+  }
+  return hit;
+}
+
+}  // namespace engine
