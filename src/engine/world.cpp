@@ -28,24 +28,23 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject& World::Instantiate(const Template& recipe, Transform* parent) {
+  return Build(recipe, parent, nullptr, nullptr);
+}
+
+GameObject& World::Instantiate(const Template& recipe, const Vec3& worldPosition,
+                               const Quat& worldRotation, Transform* parent) {
+  return Build(recipe, parent, &worldPosition, &worldRotation);
+}
+
+GameObject& World::Build(const Template& recipe, Transform* parent, const Vec3* worldPosition,
+                         const Quat* worldRotation) {
   GameObject& object = CreateObject(recipe.name, parent);
   // Built on hold: the subtree wakes only once it is complete.
   object.held_ = true;
   object.RefreshActive();
   if (recipe.build) recipe.build(object);
-  object.held_ = false;
-  object.RefreshActive();
-  return object;
-}
-
-GameObject& World::Instantiate(const Template& recipe, const Vec3& worldPosition,
-                               const Quat& worldRotation, Transform* parent) {
-  GameObject& object = CreateObject(recipe.name, parent);
-  object.held_ = true;
-  object.RefreshActive();
-  if (recipe.build) recipe.build(object);
-  object.transform_.SetPosition(worldPosition);
-  object.transform_.SetRotation(worldRotation);
+  if (worldPosition) object.transform_.SetPosition(*worldPosition);
+  if (worldRotation) object.transform_.SetRotation(*worldRotation);
   object.held_ = false;
   object.RefreshActive();
   return object;

@@ -87,6 +87,8 @@ class World {
   friend class SceneManager;
   friend class Scene;
 
+  GameObject& Build(const Template& recipe, Transform* parent, const Vec3* worldPosition,
+                    const Quat* worldRotation);
   void OnComponentLive(Component& c);
   void OnComponentDead(Component& c);
   void RunStarts();

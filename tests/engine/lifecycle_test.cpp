@@ -103,6 +103,18 @@ TEST(Lifecycle, TemplatesWakeOnlyOnceTheWholeSubtreeIsBuilt) {
   EXPECT_EQ(made.GetTransform().Parent(), &parent.GetTransform());
   EXPECT_TRUE(made.GetComponent<Root>()->sawChild);
   EXPECT_TRUE(made.ActiveInHierarchy());
+
+  // A placed instance lands at its world placement whatever the template authored.
+  parent.GetTransform().SetLocalPosition({5, 0, 0});
+  parent.GetTransform().SetLocalEulerAngles({0, 90, 0});
+  engine::Template authored{"Seat", [](GameObject& go) {
+                              go.GetTransform().SetLocalPosition({1, 1, 1});
+                            }};
+  const engine::Quat facing = engine::EulerToQuat({0, 180, 0});
+  GameObject& placed = world.Instantiate(authored, {2, 0, 3}, facing, &parent.GetTransform());
+  const engine::Vec3 at = placed.GetTransform().Position();
+  EXPECT_NEAR(glm::length(at - engine::Vec3(2, 0, 3)), 0.f, 1e-4f);
+  EXPECT_NEAR(glm::length(placed.GetTransform().Forward() - engine::Vec3(0, 0, -1)), 0.f, 1e-4f);
 }
 
 TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndEndsTheRefs) {
