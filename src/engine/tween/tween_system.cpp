@@ -20,46 +20,57 @@ constexpr size_t kTypicalSequenceParts = 8;
 // ---------------------------------------------------------------------------
 // Views
 
-Tween& Tween::SetEase(Ease ease) {
+// A setter changes its record only while the tween or sequence is still alive.
+template <class Change>
+Tween& Tween::Edit(Change change) {
   if (system_)
-    if (auto* s = system_->Find(handle_)) s->ease = ease;
+    if (auto* s = system_->Find(handle_)) change(*s);
   return *this;
+}
+
+template <class Change>
+Sequence& Sequence::Edit(Change change) {
+  if (system_)
+    if (auto* q = system_->Find(handle_)) change(*q);
+  return *this;
+}
+
+// Parts are appended only before the sequence's first frame.
+template <class Fill>
+Sequence& Sequence::AddPart(Fill fill) {
+  if (!system_) return *this;
+  auto* q = system_->Find(handle_);
+  if (!q || q->started) return *this;
+  fill(q->parts.emplace_back());
+  return *this;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+  return Edit([&](auto& s) { s.ease = ease; });
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (system_)
-    if (auto* s = system_->Find(handle_)) s->timing.delay = std::max(0.f, seconds);
-  return *this;
+  return Edit([&](auto& s) { s.timing.delay = std::max(0.f, seconds); });
 }
 
 Tween& Tween::SetTimeMode(TimeMode mode) {
-  if (system_)
-    if (auto* s = system_->Find(handle_)) s->timing.mode = mode;
-  return *this;
+  return Edit([&](auto& s) { s.timing.mode = mode; });
 }
 
 Tween& Tween::SetLookAhead(float fractionOfLength) {
-  if (system_)
-    if (auto* s = system_->Find(handle_)) s->lookAhead = std::clamp(fractionOfLength, 0.f, 1.f);
-  return *this;
+  return Edit([&](auto& s) { s.lookAhead = std::clamp(fractionOfLength, 0.f, 1.f); });
 }
 
 Tween& Tween::SetSamplesPerSegment(int samples) {
-  if (system_)
-    if (auto* s = system_->Find(handle_)) s->samples = std::max(1, samples);
-  return *this;
+  return Edit([&](auto& s) { s.samples = std::max(1, samples); });
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-  if (system_)
-    if (auto* s = system_->Find(handle_)) s->onUpdate = std::move(callback);
-  return *this;
+  return Edit([&](auto& s) { s.onUpdate = std::move(callback); });
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-  if (system_)
-    if (auto* s = system_->Find(handle_)) s->onComplete = std::move(callback);
-  return *this;
+  return Edit([&](auto& s) { s.onComplete = std::move(callback); });
 }
 
 bool Tween::IsActive() const {
@@ -87,43 +98,29 @@ Sequence& Sequence::Append(TweenHandle tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (!system_) return *this;
-  auto* q = system_->Find(handle_);
-  if (!q || q->started) return *this;
-  TweenSystem::SequencePart part;
-  part.kind = TweenSystem::SequencePart::Kind::Interval;
-  part.span = std::max(0.f, seconds);
-  q->parts.push_back(std::move(part));
-  return *this;
+  return AddPart([&](auto& part) {
+    part.kind = TweenSystem::SequencePart::Kind::Interval;
+    part.span = std::max(0.f, seconds);
+  });
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-  if (!system_) return *this;
-  auto* q = system_->Find(handle_);
-  if (!q || q->started) return *this;
-  TweenSystem::SequencePart part;
-  part.kind = TweenSystem::SequencePart::Kind::Callback;
-  part.callback = std::move(callback);
-  q->parts.push_back(std::move(part));
-  return *this;
+  return AddPart([&](auto& part) {
+    part.kind = TweenSystem::SequencePart::Kind::Callback;
+    part.callback = std::move(callback);
+  });
 }
 
 Sequence& Sequence::SetDelay(float seconds) {
-  if (system_)
-    if (auto* q = system_->Find(handle_)) q->timing.delay = std::max(0.f, seconds);
-  return *this;
+  return Edit([&](auto& q) { q.timing.delay = std::max(0.f, seconds); });
 }
 
 Sequence& Sequence::SetTimeMode(TimeMode mode) {
-  if (system_)
-    if (auto* q = system_->Find(handle_)) q->timing.mode = mode;
-  return *this;
+  return Edit([&](auto& q) { q.timing.mode = mode; });
 }
 
 Sequence& Sequence::OnComplete(std::function<void()> callback) {
-  if (system_)
-    if (auto* q = system_->Find(handle_)) q->onComplete = std::move(callback);
-  return *this;
+  return Edit([&](auto& q) { q.onComplete = std::move(callback); });
 }
 
 bool Sequence::IsActive() const {

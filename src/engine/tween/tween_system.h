@@ -87,6 +87,8 @@ class Tween {
  private:
   friend class TweenSystem;
   Tween(TweenSystem* system, TweenHandle handle) : system_(system), handle_(handle) {}
+  template <class Change>
+  Tween& Edit(Change change);
   TweenSystem* system_ = nullptr;
   TweenHandle handle_;
 };
@@ -113,6 +115,10 @@ class Sequence {
  private:
   friend class TweenSystem;
   Sequence(TweenSystem* system, SequenceHandle handle) : system_(system), handle_(handle) {}
+  template <class Change>
+  Sequence& Edit(Change change);
+  template <class Fill>
+  Sequence& AddPart(Fill fill);
   TweenSystem* system_ = nullptr;
   SequenceHandle handle_;
 };
