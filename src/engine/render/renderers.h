@@ -1,0 +1,68 @@
+#pragma once
+// Components that make an object visible. They carry data only; a platform
+// renderer draws them from the RenderScene (headless runs draw nothing).
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/render/color.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+enum class MeshShape { Box, Cylinder, Capsule, Sphere, Plane };
+
+// A generated primitive at the object's placement: `size` is its extent in local
+// units before the transform's scale, `offset` its centre in local space.
+class MeshRenderer : public Component {
+ public:
+  MeshShape shape = MeshShape::Box;
+  Vec3 size{1, 1, 1};
+  Vec3 offset{0, 0, 0};
+
+  const Material* GetMaterial() const { return material_; }
+  void SetMaterial(const Material* material) { material_ = material; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  const Material* material_ = nullptr;
+};
+
+// A flat image at the object's placement, facing the camera when `billboard`,
+// else lying in the object's local XZ plane (floor markers).
+class SpriteRenderer : public Component {
+ public:
+  Vec2 size{1, 1};
+  Vec3 offset{0, 0, 0};
+  Color tint;
+  bool billboard = true;
+
+  const Sprite* GetSprite() const { return sprite_; }
+  void SetSprite(const Sprite* sprite) { sprite_ = sprite; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  const Sprite* sprite_ = nullptr;
+};
+
+// Text drawn in the world at the object's placement, facing the camera.
+class TextMesh : public Component {
+ public:
+  std::string text;
+  Color color;
+  float height = 0.5f;  // world units
+  Vec3 offset{0, 0, 0};
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace engine
