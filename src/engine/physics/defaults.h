@@ -13,6 +13,10 @@ namespace engine::physics_defaults {
 // Layer masks: one bit per layer 0..31.
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 inline constexpr int kLayerCount = 32;
+// Volumes on this layer are seen by reports but not by casts with the default layers
+// (dock and conveyor volumes, passengers): a boat looking ahead sees through them.
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr uint32_t kDefaultQueryLayers = kAllLayers & ~(1u << kIgnoreRaycastLayer);
 
 // A cast with this distance runs until it leaves everything in the collision world.
 inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();

@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "Common/DataAsset.h"
 #include "engine/multicast.h"
 
 class UnlockSlot;
 
 // A channel with no payload.
-class RaiseEventSO {
+class RaiseEventSO : public DataAsset {
  public:
-  virtual ~RaiseEventSO() = default;
   engine::Multicast<> OnEventRaised;
   void RaiseEvent() const { OnEventRaised.Raise(); }
 };
@@ -25,14 +25,14 @@ class RaiseSortEventSO : public RaiseEventSO {};
 class RaiseVipSlotEventSO : public RaiseEventSO {};
 
 // Carries the extra dock whose popup is to be shown.
-class ShowPopupEventSO {
+class ShowPopupEventSO : public DataAsset {
  public:
   engine::Multicast<UnlockSlot*> OnEventRaised;
   void RaiseEvent(UnlockSlot* booster) const { OnEventRaised.Raise(booster); }
 };
 
 // Carries a message text and whether it stays up until hidden.
-class ShowMessageEventSO {
+class ShowMessageEventSO : public DataAsset {
  public:
   engine::Multicast<const std::string&, bool> OnEventRaised;
   void RaiseEvent(const std::string& message, bool isLoop) const {
@@ -41,7 +41,7 @@ class ShowMessageEventSO {
 };
 
 // Carries whether the message bar is shown or hidden.
-class DisableMessageEventSO {
+class DisableMessageEventSO : public DataAsset {
  public:
   engine::Multicast<bool> OnEventRaised;
   void RaiseEvent(bool isActive) const { OnEventRaised.Raise(isActive); }

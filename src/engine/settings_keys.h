@@ -1,0 +1,62 @@
+#pragma once
+// Every setting the game reads, with the value it takes when the settings file leaves
+// it out. Keys and ids are never written here: they come with the build's settings
+// file, and an empty one switches its service (or ad format) off.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/settings.h"
+
+namespace engine::setting {
+
+struct SettingKey {
+  std::string_view name;
+  std::string_view fallback;
+  bool secret;  // a key: never logged, never printed
+  std::string_view meaning;
+};
+
+inline constexpr SettingKey kAdsSdkKey{"ads.sdk_key", "", true, "key of the ad-mediation SDK"};
+inline constexpr SettingKey kAdsBannerUnit{"ads.banner_unit", "", false,
+                                           "ad-unit id of the banner"};
+inline constexpr SettingKey kAdsInterstitialUnit{"ads.interstitial_unit", "", false,
+                                                 "ad-unit id of the interstitial"};
+inline constexpr SettingKey kAdsRewardedUnit{"ads.rewarded_unit", "", false,
+                                             "ad-unit id of the rewarded ad"};
+inline constexpr SettingKey kAdsAppOpenUnit{"ads.app_open_unit", "", false,
+                                            "ad-unit id of the app-open ad"};
+inline constexpr SettingKey kAdsMrecUnit{"ads.mrec_unit", "", false,
+                                         "ad-unit id of the medium rectangle (MREC)"};
+inline constexpr SettingKey kAnalyticsApiKey{
+    "analytics.api_key", "", true, "API key of the product-analytics and experiment services"};
+inline constexpr SettingKey kAnalyticsHost{
+    "analytics.host", "", false, "host of the product-analytics service (event upload, SDK)"};
+inline constexpr SettingKey kExperimentHost{"experiment.host", "", false,
+                                            "host of the experiment service (remote flags)"};
+inline constexpr SettingKey kHttpTimeoutSeconds{
+    "http.timeout_seconds", "15", false,
+    "seconds an HTTP request may take, connection included, before it fails"};
+inline constexpr SettingKey kDeviceOffline{
+    "device.offline", "false", false, "true: the device reports no network, whatever it has"};
+
+inline constexpr std::array kAll = {
+    kAdsSdkKey,     kAdsBannerUnit, kAdsInterstitialUnit, kAdsRewardedUnit,
+    kAdsAppOpenUnit, kAdsMrecUnit,  kAnalyticsApiKey,     kAnalyticsHost,
+    kExperimentHost, kHttpTimeoutSeconds, kDeviceOffline,
+};
+
+inline std::string Value(const Settings& settings, const SettingKey& key) {
+  return settings.Get(key.name, key.fallback);
+}
+
+// A key of ours marked secret; unknown names count as secret too, so nothing unknown
+// is ever printed.
+inline bool IsSecret(std::string_view name) {
+  for (const SettingKey& key : kAll)
+    if (key.name == name) return key.secret;
+  return true;
+}
+
+}  // namespace engine::setting

@@ -1,0 +1,42 @@
+#include "Audio/AudioManager.h"
+
+#include "engine/world.h"
+
+engine::Ref<AudioManager> AudioManager::instance_;
+
+void AudioManager::Awake() {
+  if (instance_) {
+    GetWorld().Destroy(Owner());
+    return;
+  }
+  instance_ = this;
+  if (!GetTransform().Parent()) GetWorld().DontDestroyOnLoad(Owner());
+}
+
+void AudioManager::PlayBgm(int track, float volumn) {
+  if (!_bgmSource) return;
+  _bgmSource->SetVolume(volumn);
+  if (track < 0 || track >= static_cast<int>(_bgmClips.size()) || !_bgmClips[track]) return;
+  _bgmSource->clip = _bgmClips[track];
+  _bgmSource->Play();
+}
+
+void AudioManager::PlaySFX(int track, float volumn) {
+  if (!_sfxSource) return;
+  _sfxSource->SetVolume(volumn);
+  if (track < 0 || track >= static_cast<int>(_sfxClips.size()) || !_sfxClips[track]) return;
+  _sfxSource->PlayOneShot(*_sfxClips[track]);
+}
+
+void AudioManager::StopMusic() {
+  if (_bgmSource) _bgmSource->Stop();
+}
+
+void AudioManager::SetVolume(float volume) {
+  if (_bgmSource) _bgmSource->SetVolume(volume);
+  if (_sfxSource) _sfxSource->SetVolume(volume);
+}
+
+void PlaySfx(AudioSfxTracking track, float volume) {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(track, volume);
+}

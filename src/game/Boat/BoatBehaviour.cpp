@@ -1,0 +1,255 @@
+#include "Boat/BoatBehaviour.h"
+
+#include <cmath>
+#include <string>
+
+#include "Audio/AudioManager.h"
+#include "Configuration/PointNavigator.h"
+#include "Event/RaiseEventSO.h"
+#include "PickupPoint/SO/CheckPointSO.h"
+#include "PickupPoint/SO/SlotSO.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/animator.h"
+#include "engine/render/particle_system.h"
+#include "engine/transform.h"
+#include "engine/tween/tween_system.h"
+#include "engine/world.h"
+
+namespace {
+constexpr float kCastDistance = 1000.f;
+constexpr int kSamplesPerSegment = 10;
+constexpr float kExitSeconds = 2.f;
+constexpr float kLurchStopShort = 1.5f;
+constexpr float kTurnSeconds = 0.01f;
+constexpr float kRippleDelaySpread = 2.f;
+constexpr const char* kIdleClip = "Idle";
+
+void CollectParticles(engine::GameObject& object, std::vector<engine::ParticleSystem*>& out) {
+  if (!object.ActiveInHierarchy()) return;
+  for (auto* particle : object.GetComponents<engine::ParticleSystem>()) out.push_back(particle);
+  for (engine::Transform* child : object.GetTransform().Children())
+    CollectParticles(child->Owner(), out);
+}
+
+void ShowAndPlay(engine::GameObject* effect) {
+  if (!effect) return;
+  effect->SetActive(true);
+  std::vector<engine::ParticleSystem*> particles;
+  CollectParticles(*effect, particles);
+  for (auto* particle : particles) particle->Play();
+}
+}  // namespace
+
+void BoatBehaviour::OnEnable() { InitialSetup(); }
+
+void BoatBehaviour::InitialSetup() {
+  SetRandomFrameInAnimation();
+  SetRandomTimeDelayForRippleParticle();
+  _checkPoints.clear();
+  _canMoving = true;
+  IsTriggerVipSlot = false;
+}
+
+void BoatBehaviour::SetRandomFrameInAnimation() {
+  const engine::AnimationClip* idle = nullptr;
+  if (_animator)
+    for (const auto& clip : _animator->Clips())
+      if (clip.name == kIdleClip) idle = &clip;
+  if (!idle) {
+    engine::Log::Error(std::string("Animation clip not found: ") + kIdleClip);
+    return;
+  }
+  const float r = GetWorld().GetRandom().Range(0.f, idle->length);
+  _animator->Play(kIdleClip, 0, idle->length > 0 ? r / idle->length : 0.f);
+}
+
+void BoatBehaviour::SetRandomTimeDelayForRippleParticle() {
+  if (!_rippleParticle) return;
+  const float delay = GetWorld().GetRandom().Range(0.f, kRippleDelaySpread);
+  std::vector<engine::ParticleSystem*> particles;
+  CollectParticles(*_rippleParticle, particles);
+  for (auto* particle : particles) {
+    particle->startDelay += delay;
+    particle->Play();
+  }
+}
+
+Destination* BoatBehaviour::FirstFreeDestination() const {
+  if (!_checkPointSO) return nullptr;
+  for (Destination& d : _checkPointSO->Destinations)
+    if (d.PickupPoint && d.PickupPoint->TypeOfSlot == ETypeOfSlot::Free &&
+        !d.PickupPoint->IsFullSlot)
+      return &d;
+  return nullptr;
+}
+
+std::optional<engine::CastHit> BoatBehaviour::CastAhead(const engine::Transform& from) const {
+  engine::QueryFilter filter;
+  filter.layerMask = layerMask;
+  filter.ignore = &Owner();
+  return engine::Physics(GetWorld())
+      .SphereCast(from.Position(), _sphereRadius, from.Forward(), kCastDistance, filter);
+}
+
+void BoatBehaviour::Move() {
+  if (!_canMoving) return;
+  Destination* dock = FirstFreeDestination();
+  if (!dock) return;
+  // Kept by index: listeners raised below may not add docks, but a reference into
+  // the list is not worth the risk.
+  const size_t index = static_cast<size_t>(dock - _checkPointSO->Destinations.data());
+  auto path = GetHitPositionInFront();
+  IsObstacleBoatInPath(*dock);
+  if (dock->IsLocked) {
+    MoveToCheckPoint(path.value_or(std::vector<engine::Vec3>{}));
+    ShowAndPlay(_movingParticle);
+    OnMovingAction.Raise(this, true);
+    _canMoving = false;
+  } else {
+    _canMoving = false;
+    OnMovingBoat.Raise(false);
+    MoveToBoatAndMoveBack(GetTransform());
+  }
+  if (index < _checkPointSO->Destinations.size())
+    _checkPointSO->Destinations[index].IsLocked = false;
+}
+
+std::optional<std::vector<engine::Vec3>> BoatBehaviour::GetHitPositionInFront() {
+  auto hit = CastAhead(GetTransform());
+  if (!hit) return std::nullopt;
+  std::vector<engine::Vec3> points{hit->point};
+  if (_pointNavigator) {
+    for (const engine::Vec3& p : _pointNavigator->GetDestinationBasedOnTag(hit->point, hit->Tag()))
+      points.push_back(p);
+  }
+  return points;
+}
+
+void BoatBehaviour::IsObstacleBoatInPath(Destination& point) {
+  auto hit = CastAhead(GetTransform());
+  if (hit && hit->collider->Tag() != "Boat") point.IsLocked = true;
+}
+
+void BoatBehaviour::MoveToCheckPoint(const std::vector<engine::Vec3>& checkpoint) {
+  _checkPoints.insert(_checkPoints.end(), checkpoint.begin(), checkpoint.end());
+  if (Destination* dock = FirstFreeDestination()) {
+    dock->PickupPoint->IsFullSlot = true;
+    _checkPoints.push_back(dock->DestinationPosition);
+    _checkPoints.push_back(dock->RotatePoint);
+  }
+  isMovingToDestination_ = true;
+  OnFirstMoveAction.Raise(this);
+  if (_movingEventSO) _movingEventSO->RaiseEvent();
+  BoatMovement();
+}
+
+float BoatBehaviour::ConvertTimeDurationToSpeed(const std::vector<engine::Vec3>& path,
+                                                float speed) {
+  float length = 0.f;
+  for (size_t i = 1; i < path.size(); ++i) length += glm::distance(path[i - 1], path[i]);
+  return speed > 0.f ? length / speed : 0.f;
+}
+
+void BoatBehaviour::BoatMovement() {
+  const float duration = ConvertTimeDurationToSpeed(_checkPoints, _speedMovingToPath);
+  engine::Ref<BoatBehaviour> self(this);
+  engine::Tweens(GetWorld())
+      .MovePath(GetTransform(), _checkPoints, duration)
+      .SetSamplesPerSegment(kSamplesPerSegment)
+      .SetLookAhead(_setLookAt)
+      .OnUpdate([self] {
+        if (self) self->LockZRotation();
+      })
+      .OnComplete([self] {
+        if (self) self->OnRemoveBoat.Raise(self.Get());
+      });
+  PlaySfx(Sfx_BoatMoving, 1.f);
+}
+
+void BoatBehaviour::LockZRotation() {
+  const engine::Vec3 euler = GetTransform().EulerAngles();
+  GetTransform().SetEulerAngles({euler.x, euler.y, 0.f});
+}
+
+void BoatBehaviour::MoveToBoatAndMoveBack(engine::Transform& node) {
+  auto hit = CastAhead(node);
+  if (!hit) {
+    // The board should enclose every boat; a boat that sees nothing ahead would
+    // otherwise stay untappable (and stop its rail) for the rest of the level.
+    engine::Log::Warning("Nothing ahead of boat " + Owner().Name() + "; it stays where it is");
+    OnPathBackToStartComplete();
+    return;
+  }
+  engine::Vec3 dir = node.Forward();
+  const float length = glm::length(dir);
+  dir = length > 1e-5f ? dir / length : engine::Vec3(0.f);
+  const engine::Vec3 target = hit->point - kLurchStopShort * dir;
+  const engine::Vec3 start = node.Position();
+  const float duration =
+      _speedMovingToPath > 0.f ? glm::distance(target, start) / _speedMovingToPath : 0.f;
+  engine::Ref<BoatBehaviour> self(this);
+  engine::Transform* moved = &node;
+  engine::Tweens(GetWorld())
+      .MoveTo(node, target, duration)
+      .OnComplete([self, moved, start, duration] {
+        if (!self) return;
+        engine::Tweens(self->GetWorld())
+            .MoveTo(*moved, start, duration)
+            .OnComplete([self] {
+              if (self) self->OnPathBackToStartComplete();
+            });
+      });
+}
+
+void BoatBehaviour::OnPathBackToStartComplete() {
+  OnMovingBoat.Raise(true);
+  _canMoving = true;
+}
+
+void BoatBehaviour::MoveToPath(const std::vector<engine::Vec3>& path) {
+  engine::Tweens(GetWorld())
+      .MovePath(GetTransform(), path, kExitSeconds)
+      .SetSamplesPerSegment(kSamplesPerSegment)
+      .SetLookAhead(_setLookAt);
+}
+
+void BoatBehaviour::MoveToPoint(const engine::Vec3& point, float timeDuration) {
+  auto& tweens = engine::Tweens(GetWorld());
+  tweens.MoveTo(GetTransform(), point, timeDuration);
+  tweens.LookAt(GetTransform(), point, kTurnSeconds);
+}
+
+void BoatBehaviour::MoveToVipSlot() {
+  OnRemoveBoat.Raise(this);
+  OnMovingAction.Raise(this, true);
+  _canMoving = false;
+}
+
+void BoatBehaviour::ThrowMoney() { ShowAndPlay(_throwMoneyParticle); }
+
+void BoatBehaviour::ToggleRippleParticle(bool toggle) {
+  if (_rippleParticle) _rippleParticle->SetActive(toggle);
+}
+
+void BoatBehaviour::SetAnimation() {
+  if (_animator) _animator->SetTrigger("IsShaking");
+  PlaySfx(Sfx_BoatImpact, 0.3f);
+  ShowAndPlay(_impactParticle);
+}
+
+void BoatBehaviour::OnTriggerEnter(engine::Collider& other) { HandleContact(other); }
+void BoatBehaviour::OnContactEnter(engine::Collider& other) { HandleContact(other); }
+
+void BoatBehaviour::HandleContact(engine::Collider& other) {
+  if (other.Tag() == "Destroy") {
+    if (_raiseNextLevelEvent) _raiseNextLevelEvent->RaiseEvent();
+    Owner().SetActive(false);
+  }
+  if (other.Tag() == "Boat") {
+    auto* otherBoat = other.Owner().GetComponent<BoatBehaviour>();
+    if (_canMoving && otherBoat && !otherBoat->IsTriggerVipSlot) SetAnimation();
+  }
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Moves one boat: the tap (sail out to the first free dock, or lurch against a
+// blocking boat), the exit path, the short moves of the basement and the VIP
+// booster, and the shake when something runs into a waiting boat.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/multicast.h"
+#include "engine/physics/defaults.h"
+
+namespace engine {
+class Animator;
+class Collider;
+class GameObject;
+class Transform;
+struct CastHit;
+}  // namespace engine
+class CheckPointSO;
+class MovingEventSO;
+class PointNavigator;
+class RaiseEventSO;
+struct Destination;
+
+class BoatBehaviour : public engine::Component {
+ public:
+  RaiseEventSO* _raiseNextLevelEvent = nullptr;
+  CheckPointSO* _checkPointSO = nullptr;
+  float _speedMovingToPath = 10.f;
+  float _setLookAt = 0.001f;
+  std::vector<engine::Vec3> _checkPoints;
+  MovingEventSO* _movingEventSO = nullptr;
+  float _sphereRadius = 0.5f;
+  bool IsTriggerVipSlot = false;
+  uint32_t layerMask = engine::physics_defaults::kAllLayers;
+  PointNavigator* _pointNavigator = nullptr;
+  engine::Animator* _animator = nullptr;
+  engine::GameObject* _impactParticle = nullptr;
+  engine::GameObject* _movingParticle = nullptr;
+  engine::GameObject* _rippleParticle = nullptr;
+  engine::GameObject* _throwMoneyParticle = nullptr;
+
+  engine::Multicast<BoatBehaviour*> OnFirstMoveAction;
+  engine::Multicast<BoatBehaviour*> OnRemoveBoat;
+  engine::Multicast<bool> OnMovingBoat;
+  engine::Multicast<BoatBehaviour*, bool> OnMovingAction;
+
+  void Move();
+  void MoveToPath(const std::vector<engine::Vec3>& path);
+  void MoveToPoint(const engine::Vec3& point, float timeDuration);
+  void MoveToVipSlot();
+  void ThrowMoney();
+  void ToggleRippleParticle(bool toggle);
+  void SetAnimation();
+  void SetPointNavigator(PointNavigator* point) { _pointNavigator = point; }
+
+  bool IsMovingToDestination() const { return isMovingToDestination_; }
+  bool CanMoving() const { return _canMoving; }
+
+  // Contacts with other volumes: the exit volume and other boats.
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnContactEnter(engine::Collider& other) override;
+
+  static float ConvertTimeDurationToSpeed(const std::vector<engine::Vec3>& path, float speed);
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  std::optional<engine::CastHit> CastAhead(const engine::Transform& from) const;
+  std::optional<std::vector<engine::Vec3>> GetHitPositionInFront();
+  void IsObstacleBoatInPath(Destination& point);
+  void MoveToCheckPoint(const std::vector<engine::Vec3>& checkpoint);
+  void BoatMovement();
+  void MoveToBoatAndMoveBack(engine::Transform& node);
+  void OnPathBackToStartComplete();
+  void LockZRotation();
+  void InitialSetup();
+  void SetRandomFrameInAnimation();
+  void SetRandomTimeDelayForRippleParticle();
+  void HandleContact(engine::Collider& other);
+  Destination* FirstFreeDestination() const;
+
+  bool _canMoving = false;
+  bool isMovingToDestination_ = false;
+};

@@ -1,0 +1,99 @@
+#include "Boat/Rail/RailController.h"
+
+#include <algorithm>
+
+#include "Boat/BoatBehaviour.h"
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/render/material.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace {
+constexpr float kStartDepth = -5.f;
+constexpr float kReturnDepth = -10.f;
+constexpr float kDeparturePauseSeconds = 1.f;
+constexpr float kTextureSpeedDivisor = 5.f;
+}  // namespace
+
+void RailController::RegisterBoatEvents(bool subscribe) {
+  for (BoatBehaviour* boat : _listOfBoat) {
+    if (!boat) continue;
+    if (subscribe) {
+      boat->OnMovingAction.Add(this, &RailController::MovingAction);
+      boat->OnMovingBoat.Add(this, &RailController::Moving);
+      boat->OnRemoveBoat.Add(this, &RailController::RemoveBoat);
+    } else {
+      boat->OnMovingAction.Remove(this, &RailController::MovingAction);
+      boat->OnMovingBoat.Remove(this, &RailController::Moving);
+      boat->OnRemoveBoat.Remove(this, &RailController::RemoveBoat);
+    }
+  }
+}
+
+void RailController::InitialSetup() {
+  _isMoving = true;
+  if (_railMaterial) _railMaterial->mainTextureOffset = engine::Vec2(0.f);
+  float position = 0.f;
+  for (BoatBehaviour* boat : _listOfBoat) {
+    position -= _spaceLength;
+    if (boat) SetupBoatPosition(*boat, position);
+  }
+}
+
+void RailController::SetupBoatPosition(BoatBehaviour& boat, float position) {
+  engine::Transform& node = boat.GetTransform();
+  node.SetParent(_transformParent, true);
+  node.SetLocalPosition({position, kStartDepth, 0.f});
+  node.SetLocalEulerAngles(engine::Vec3(0.f));
+}
+
+void RailController::Update() {
+  if (_isMoving) RailMovement();
+}
+
+void RailController::RailMovement() {
+  const float delta = GetWorld().GetClock().DeltaTime();
+  if (_railMaterial) _railMaterial->mainTextureOffset.x += _speed * delta / kTextureSpeedDivisor;
+  for (BoatBehaviour* boat : _listOfBoat) {
+    if (!boat) continue;
+    engine::Transform& node = boat->GetTransform();
+    engine::Vec3 world = node.Position();
+    world.x -= _speed * delta;
+    node.SetPosition(world);
+  }
+}
+
+void RailController::OnTriggerEnter(engine::Collider& other) {
+  auto* boat = other.Owner().GetComponent<BoatBehaviour>();
+  auto it = std::find(_listOfBoat.begin(), _listOfBoat.end(), boat);
+  if (!boat || it == _listOfBoat.end()) return;
+  _listOfBoat.erase(it);
+  float x = 0.f;
+  if (!_listOfBoat.empty() && _listOfBoat.back())
+    x = std::min(_listOfBoat.back()->GetTransform().LocalPosition().x - _spaceLength, 0.f);
+  boat->GetTransform().SetLocalPosition({x, kReturnDepth, 0.f});
+  _listOfBoat.push_back(boat);
+}
+
+void RailController::MovingAction(BoatBehaviour* /*boat*/, bool isMoving) {
+  _isMoving = isMoving;
+  if (isMoving) StartRoutine(StopMovementTemporarily());
+}
+
+engine::Routine RailController::StopMovementTemporarily() {
+  _isMoving = false;
+  co_await engine::WaitForSeconds(kDeparturePauseSeconds);
+  _isMoving = true;
+}
+
+void RailController::Moving(bool isMoving) { _isMoving = isMoving; }
+
+void RailController::RemoveBoat(BoatBehaviour* boat) { std::erase(_listOfBoat, boat); }
+
+void MoveBoatToRail::OnTriggerEnter(engine::Collider& other) {
+  auto* boat = other.Owner().GetComponent<BoatBehaviour>();
+  if (!boat) return;
+  engine::Transform& node = boat->GetTransform();
+  node.SetLocalPosition({node.LocalPosition().x, 0.f, 0.f});
+}

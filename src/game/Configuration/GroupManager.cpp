@@ -1,0 +1,112 @@
+#include "Configuration/GroupManager.h"
+
+#include <algorithm>
+
+#include "Boat/BoatBehaviour.h"
+#include "Boat/BoatConfiguration.h"
+#include "Configuration/SO/GroupSO.h"
+#include "Configuration/SO/TargetColorSO.h"
+#include "NPC/SO/SpawnNPCSO.h"
+#include "engine/game_object.h"
+#include "engine/world.h"
+
+void Group::SetupGroupColor(TargetColorSO* color, PointNavigator* pointNavigator) {
+  slotAmount_ = 0;
+  GroupSO_->Color = color;
+  for (BoatConfiguration* boat : _objects) {
+    if (!boat || !boat->Owner().ActiveInHierarchy()) continue;
+    if (boat->_boatBehaviour) boat->_boatBehaviour->SetPointNavigator(pointNavigator);
+    const int32_t seats = boat->SeatCount();
+    const int32_t taken = boat->CurrentSlot;
+    boat->ChangeBoatColor(color);
+    GroupSO_->Amount += seats - taken;
+  }
+  slotAmount_ = GroupSO_->Amount;
+}
+
+void GroupManager::AddBoatToGroup(BoatConfiguration* boatConfig, const std::string* groupName) {
+  if (!groupName || !boatConfig) return;
+  Group* group = nullptr;
+  for (Group& g : _groups)
+    if (g.GetGroupSO() && g.GetGroupSO()->name == *groupName) {
+      group = &g;
+      break;
+    }
+  GroupSO* asset = nullptr;
+  for (GroupSO* candidate : _listGroupSO)
+    if (candidate && candidate->name == *groupName) {
+      asset = candidate;
+      break;
+    }
+  if (!asset) unknownGroupNames_.push_back(*groupName);
+  if (!group) {
+    _groups.emplace_back();
+    _groups.back().NewGroupSO(asset);
+  }
+  for (Group& g : _groups)
+    if (g.GetGroupSO() == asset) {
+      g.AddBoatToGroup(boatConfig);
+      break;
+    }
+}
+
+BoatConfiguration* GroupManager::GetBoatConfigByName(std::string_view targetName) const {
+  for (const Group& g : _groups)
+    for (BoatConfiguration* boat : g.Objects())
+      if (boat && boat->Owner().Name() == targetName) return boat;
+  return nullptr;
+}
+
+void GroupManager::ImportGroupConfig(std::string_view templateName, int32_t min, int32_t max) {
+  _min = min;
+  _max = max;
+  templateSO_ = nullptr;
+  for (GroupTemplateSO* candidate : _listGroupTemplateSO)
+    if (candidate && candidate->name == templateName) {
+      templateSO_ = candidate;
+      break;
+    }
+}
+
+std::string GroupManager::TemplateSOName() const {
+  return templateSO_ ? templateSO_->name : std::string();
+}
+
+void GroupManager::DrawColors() {
+  std::vector<TargetColorSO*> available = _colors;
+  for (Group& group : _groups) {
+    // A group without an asset is a content error reported when the level is
+    // built; skipping it here keeps the rest of the board playable.
+    if (!group.GetGroupSO()) continue;
+    group.GetGroupSO()->Amount = 0;
+    AssignRandomColorToGroup(group, available);
+  }
+}
+
+void GroupManager::ConfigurationGroup() {
+  DrawColors();
+  GetMaximumSlot();
+}
+
+void GroupManager::ShuffleColorByGroup() { DrawColors(); }
+
+void GroupManager::AssignRandomColorToGroup(Group& group,
+                                            std::vector<TargetColorSO*>& availableColors) {
+  std::vector<TargetColorSO*> candidates;
+  for (TargetColorSO* color : availableColors)
+    if (color != group.GetGroupSO()->Color) candidates.push_back(color);
+  if (candidates.empty()) return;
+  const int index = GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size()));
+  TargetColorSO* picked = candidates[static_cast<size_t>(index)];
+  group.SetupGroupColor(picked, _pointNavigator);
+  auto it = std::find(availableColors.begin(), availableColors.end(), picked);
+  if (it != availableColors.end()) availableColors.erase(it);
+}
+
+void GroupManager::GetMaximumSlot() {
+  if (!_spawnSO) return;
+  _spawnSO->MaxNPC = 0;
+  _spawnSO->Min = _min;
+  _spawnSO->Max = _max;
+  for (const Group& g : _groups) _spawnSO->MaxNPC += g.SlotAmount();
+}

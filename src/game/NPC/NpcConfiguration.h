@@ -1,0 +1,21 @@
+#pragma once
+// One passenger: its colour, its look and its two animation flags.
+
+#include "engine/component.h"
+
+namespace engine {
+class Animator;
+class MeshRenderer;
+}  // namespace engine
+class TargetColorSO;
+
+class NpcConfiguration : public engine::Component {
+ public:
+  TargetColorSO* ColorSO = nullptr;
+  engine::MeshRenderer* _meshRenderer = nullptr;
+  engine::Animator* _animator = nullptr;
+
+  void ChangeColor(TargetColorSO* color);
+  void SetMovingAnimation(bool isWalking);
+  void SetSitDownAnimation();
+};

@@ -1,0 +1,125 @@
+#include "PrefabData.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+// A fault in one node, with the path of keys that leads to it.
+struct Fault {
+  std::string where;
+  std::string what;
+};
+
+std::string NodePath(const std::string& parent, const std::string& name, size_t index) {
+  if (parent.empty()) return name.empty() ? std::string("the root node") : "node '" + name + "'";
+  (void)index;
+  return "node '" + (name.empty() ? std::string("#") + std::to_string(index) : name) + "' under " +
+         parent;
+}
+
+float Number(const json& object, const char* key, const std::string& where) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return 0.f;
+  if (!it->is_number()) throw Fault{where, std::string("\"") + key + "\" is not a number"};
+  return it->get<float>();
+}
+
+const json* Member(const json& node, const char* key, json::value_t type, const char* typeName,
+                   const std::string& where) {
+  auto it = node.find(key);
+  if (it == node.end() || it->is_null()) return nullptr;
+  if (it->type() != type && !(type == json::value_t::number_integer && it->is_number_integer()))
+    throw Fault{where, std::string("\"") + key + "\" must be " + typeName};
+  return &*it;
+}
+
+engine::Vec3 ReadVector(const json& node, const char* key, const std::string& where) {
+  const json* v = Member(node, key, json::value_t::object, "an object with x, y, z", where);
+  if (!v) return engine::Vec3(0.f);
+  const std::string at = where + ", \"" + key + "\"";
+  return {Number(*v, "x", at), Number(*v, "y", at), Number(*v, "z", at)};
+}
+
+std::string ReadString(const json& node, const char* key, const std::string& where) {
+  const json* v = Member(node, key, json::value_t::string, "a string", where);
+  return v ? v->get<std::string>() : std::string();
+}
+
+int32_t ReadInt(const json& node, const char* key, const std::string& where) {
+  auto it = node.find(key);
+  if (it == node.end() || it->is_null()) return 0;
+  if (!it->is_number_integer())
+    throw Fault{where, std::string("\"") + key + "\" must be an integer"};
+  return it->get<int32_t>();
+}
+
+PrefabData ReadNode(const json& node, const std::string& where) {
+  if (!node.is_object()) throw Fault{where, "a node must be a JSON object"};
+  PrefabData data;
+  data.Name = ReadString(node, "Name", where);
+  const std::string at = where.empty() ? NodePath("", data.Name, 0) : where;
+  data.Position = ReadVector(node, "Position", at);
+  if (const json* q = Member(node, "Rotation", json::value_t::object,
+                             "an object with x, y, z, w", at)) {
+    const std::string rat = at + ", \"Rotation\"";
+    data.Rotation = engine::Quat(Number(*q, "w", rat), Number(*q, "x", rat), Number(*q, "y", rat),
+                                 Number(*q, "z", rat));
+  }
+  data.Scale = ReadVector(node, "Scale", at);
+  if (const json* list = Member(node, "Components", json::value_t::array, "an array", at)) {
+    for (const json& record : *list) {
+      if (!record.is_object()) throw Fault{at, "a component record must be an object"};
+      ComponentData component;
+      component.Type = ReadString(record, "Type", at);
+      if (const json* props =
+              Member(record, "Properties", json::value_t::object, "an object", at)) {
+        for (auto& [key, value] : props->items())
+          component.Properties[key] = value.is_string() ? value.get<std::string>() : value.dump();
+      }
+      data.Components.push_back(std::move(component));
+    }
+  }
+  if (const json* list = Member(node, "Children", json::value_t::array, "an array", at)) {
+    size_t index = 0;
+    for (const json& child : *list) {
+      std::string childName =
+          child.is_object() && child.contains("Name") && child["Name"].is_string()
+              ? child["Name"].get<std::string>()
+              : std::string();
+      data.Children.push_back(ReadNode(child, NodePath(at, childName, index)));
+      ++index;
+    }
+  }
+  data.TypeOfBoat = ReadInt(node, "TypeOfBoat", at);
+  data.Group = ReadString(node, "Group", at);
+  data.TemplateName = ReadString(node, "TemplateName", at);
+  data.Min = ReadInt(node, "Min", at);
+  data.Max = ReadInt(node, "Max", at);
+  if (const json* list = Member(node, "BoatName", json::value_t::array, "an array", at)) {
+    for (const json& name : *list) {
+      if (!name.is_string()) throw Fault{at, "\"BoatName\" entries must be strings"};
+      data.BoatName.push_back(name.get<std::string>());
+    }
+  }
+  return data;
+}
+
+}  // namespace
+
+std::variant<PrefabData, LevelParseError> ParseLevelText(std::string_view text,
+                                                          std::string_view source) {
+  json root = json::parse(text, nullptr, false);
+  if (root.is_discarded())
+    return LevelParseError{std::string(source) + ": not JSON text"};
+  if (!root.is_object())
+    return LevelParseError{std::string(source) + ": the level must be a JSON object"};
+  try {
+    return ReadNode(root, "");
+  } catch (const Fault& fault) {
+    return LevelParseError{std::string(source) + ": " + fault.where + ": " + fault.what};
+  } catch (const json::exception& e) {
+    return LevelParseError{std::string(source) + ": " + e.what()};
+  }
+}

@@ -1,0 +1,148 @@
+#include "PrefabFromJsonLoader.h"
+
+#include <algorithm>
+
+#include "Boat/Basement/BasementController.h"
+#include "Boat/BoatBehaviour.h"
+#include "Boat/BoatConfiguration.h"
+#include "Boat/Rail/RailController.h"
+#include "Configuration/GroupManager.h"
+#include "Level/SO/LevelMapDataSO.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/template.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace {
+
+constexpr engine::Vec3 kPlacementOffset{-0.8f, 2.0f, 0.f};
+
+bool Contains(const std::string& name, const char* part) {
+  return name.find(part) != std::string::npos;
+}
+
+// Level files may leave the rotation out (it reads as all zeros); that and any
+// other non-unit quaternion is taken as the nearest orientation, identity for zero.
+engine::Quat Orientation(const engine::Quat& q) {
+  const float length = glm::length(q);
+  return length > 1e-6f ? q / length : engine::Quat(1.f, 0.f, 0.f, 0.f);
+}
+
+template <class Controller>
+std::vector<BoatBehaviour*> BoatsNamed(const PrefabData& node, GroupManager* groups,
+                                       const std::function<void(const std::string&)>& fail) {
+  std::vector<BoatBehaviour*> list;
+  for (const std::string& name : node.BoatName) {
+    BoatConfiguration* boat = groups ? groups->GetBoatConfigByName(name) : nullptr;
+    if (!boat) {
+      fail("\"" + node.Name + "\" lists boat \"" + name +
+           "\", but no boat of that name was built before it");
+      continue;
+    }
+    if (auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>()) list.push_back(behaviour);
+  }
+  return list;
+}
+
+}  // namespace
+
+void PrefabFromJsonLoader::Fail(const std::string& what) {
+  errors_.push_back(source_ + ": " + what);
+  engine::Log::Error(errors_.back());
+}
+
+bool PrefabFromJsonLoader::LoadPrefabFromData(const LevelText* jsonFile) {
+  errors_.clear();
+  if (!jsonFile) return true;
+  source_ = jsonFile->name;
+  auto parsed = ParseLevelText(jsonFile->text, jsonFile->name);
+  if (auto* error = std::get_if<LevelParseError>(&parsed)) {
+    errors_.push_back(error->message);
+    engine::Log::Error(error->message);
+    return false;
+  }
+  PrefabData& root = std::get<PrefabData>(parsed);
+  InstantiatePrefabFromData(root, &GetTransform());
+  CheckRoot(root);
+  return errors_.empty();
+}
+
+void PrefabFromJsonLoader::CheckRoot(const PrefabData& root) {
+  const bool leaf = Contains(root.Name, "4_Seat") || Contains(root.Name, "6_Seat") ||
+                    Contains(root.Name, "8_Seat") || Contains(root.Name, "Basement") ||
+                    Contains(root.Name, "Rail");
+  if (leaf) return;
+  if (_groupManager && !_groupManager->TemplateSO())
+    Fail("the root's \"TemplateName\" \"" + root.TemplateName +
+         "\" names no passenger template, so no passengers can be made");
+}
+
+void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::Transform* parent) {
+  node.Position += kPlacementOffset;
+  engine::World& world = GetWorld();
+  const engine::Quat rotation = Orientation(node.Rotation);
+  auto fail = [this](const std::string& what) { Fail(what); };
+
+  bool handled = false;
+  const engine::Template* boatTemplate = nullptr;
+  if (Contains(node.Name, "4_Seat"))
+    boatTemplate = _smallBoat;
+  else if (Contains(node.Name, "6_Seat"))
+    boatTemplate = _mediumBoat;
+  else if (Contains(node.Name, "8_Seat"))
+    boatTemplate = _largeBoat;
+  if (boatTemplate) {
+    engine::GameObject& object = world.Instantiate(*boatTemplate, node.Position, rotation, parent);
+    object.SetName(node.Name);
+    auto* config = object.GetComponent<BoatConfiguration>();
+    if (config) {
+      config->SetTypeOfBoat(static_cast<ETypeOfBoat>(node.TypeOfBoat));
+      if (_groupManager) _groupManager->AddBoatToGroup(config, node.Group);
+    }
+    if (node.Group.empty())
+      Fail("boat \"" + node.Name + "\" has no \"Group\"");
+    else if (_groupManager && !_groupManager->UnknownGroupNames().empty() &&
+             _groupManager->UnknownGroupNames().back() == node.Group)
+      Fail("boat \"" + node.Name + "\" names group \"" + node.Group +
+           "\", which is not a colour group");
+    if (node.TypeOfBoat != 0 && node.TypeOfBoat != 1)
+      Fail("boat \"" + node.Name + "\" has \"TypeOfBoat\" " + std::to_string(node.TypeOfBoat) +
+           " (0 normal or 1 hidden)");
+    handled = true;
+  }
+  if (Contains(node.Name, "Basement") && _basement) {
+    engine::GameObject& object = world.Instantiate(*_basement, node.Position, rotation, parent);
+    if (auto* basement = object.GetComponent<BasementController>()) {
+      basement->_listOfBoat = BoatsNamed<BasementController>(node, _groupManager, fail);
+      basement->RegisterEvents(true);
+    }
+    handled = true;
+  }
+  if (Contains(node.Name, "Rail") && _rail) {
+    engine::GameObject& object = world.Instantiate(*_rail, node.Position, rotation, parent);
+    if (auto* rail = object.GetComponent<RailController>()) {
+      rail->_listOfBoat = BoatsNamed<RailController>(node, _groupManager, fail);
+      rail->RegisterBoatEvents(true);
+    }
+    return;
+  }
+  if (handled) return;
+
+  engine::GameObject& container = world.CreateObject(node.Name, parent);
+  engine::Transform& t = container.GetTransform();
+  t.SetLocalPosition(node.Position);
+  t.SetRotation(rotation);
+  if (node.Scale.x == 0.f || node.Scale.y == 0.f || node.Scale.z == 0.f) {
+    // A flat container would make everything placed in it degenerate; build on at
+    // unit scale so the rest of the file can still be checked.
+    Fail("container \"" + node.Name +
+         "\" has a zero \"Scale\" (missing?), so everything in it would be invisible");
+    node.Scale = engine::Vec3(1.f);
+  }
+  t.SetLocalScale(node.Scale);
+  for (const ComponentData& component : node.Components)
+    CreateComponentFromData(container, component, node);
+  for (PrefabData& child : node.Children) InstantiatePrefabFromData(child, &t);
+  if (_groupManager) _groupManager->ImportGroupConfig(node.TemplateName, node.Min, node.Max);
+}
