@@ -1,12 +1,19 @@
 #include "app/commands.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
+
+#include "engine/settings_keys.h"
 
 namespace app {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"play", "play [--frames N]", "play the game (the default command)", RunPlay},
+      {"sim", "sim SCENARIO [--out F]", "play a level headless and print a JSON report", RunSim},
+      {"check-level", "check-level FILE...", "report the faults of level files", RunCheckLevel},
+      {"store", "store list|get|set|...", "look into or change the saved progress", RunStore},
   };
   return commands;
 }
@@ -23,6 +30,7 @@ void PrintUsage(std::ostream& out) {
          "  --data-dir DIR    where progress, event logs and screenshots are kept\n"
          "                    (default: $XDG_DATA_HOME/dockside or ~/.local/share/dockside)\n"
          "  --settings FILE   JSON settings: SDK keys, ad-unit ids, service hosts\n"
+         "                    (default: settings.json in the data folder, if there)\n"
          "  --seed N          seed of the random source (default 1)\n"
          "  --help            show this text\n\n"
          "commands:\n";
@@ -52,8 +60,13 @@ int Main(const std::vector<std::string>& argv, std::ostream& out, std::ostream& 
   RunContext context{
       line.global, {}, engine::ResolveDataDir(line.global.dataDir), line.global.seed.value_or(1),
       out,         err};
-  if (line.global.settingsFile) {
-    if (auto error = context.settings.LoadFile(*line.global.settingsFile)) {
+  // Without --settings, the data folder's settings.json, if there is one.
+  std::optional<std::filesystem::path> settingsFile = line.global.settingsFile;
+  const std::filesystem::path inDataDir = context.dataDir / engine::setting::kSettingsFileName;
+  if (std::error_code ec; !settingsFile && std::filesystem::exists(inDataDir, ec))
+    settingsFile = inDataDir;
+  if (settingsFile) {
+    if (auto error = context.settings.LoadFile(*settingsFile)) {
       err << "dockside: " << *error << "\n";
       return 1;
     }

@@ -1,11 +1,12 @@
 #pragma once
-// Systems that plug into the frame at a fixed point: input, tweens, physics, render.
+// Systems that plug into the frame at a fixed point: input, network, tweens, physics,
+// render. The frame's order is written in World::Frame, not here.
 
 namespace engine {
 
 class World;
 
-enum class StageSlot { Input, Tweens, Physics, Render };
+enum class StageSlot { Input, Tweens, Physics, Render, Network, Count };
 
 class FrameStage {
  public:

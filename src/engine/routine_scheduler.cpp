@@ -164,3 +164,17 @@ size_t RoutineScheduler::Count() const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+size_t RoutineScheduler::TimedWaitCount() const {
+  size_t count = 0;
+  for (const auto& task : tasks_)
+    if (!task->finished && !task->cancelled &&
+        (task->wait.kind == RoutineWait::Kind::ScaledTime ||
+         task->wait.kind == RoutineWait::Kind::RealTime))
+      ++count;
+  return count;
+}
+
+}  // namespace engine

@@ -47,6 +47,9 @@ class RoutineScheduler {
   void Step();
 
   size_t Count() const;
+  // Routines waiting on scaled or real time (headless runs use it to tell a board
+  // at rest from one that is about to change).
+  size_t TimedWaitCount() const;
   const Clock& GetClock() const { return clock_; }
 
  private:

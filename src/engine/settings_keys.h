@@ -11,6 +11,9 @@
 
 namespace engine::setting {
 
+// Read from the data folder when no --settings file is given.
+inline constexpr std::string_view kSettingsFileName = "settings.json";
+
 struct SettingKey {
   std::string_view name;
   std::string_view fallback;
@@ -38,12 +41,12 @@ inline constexpr SettingKey kExperimentHost{"experiment.host", "", false,
 inline constexpr SettingKey kHttpTimeoutSeconds{
     "http.timeout_seconds", "15", false,
     "seconds an HTTP request may take, connection included, before it fails"};
-inline constexpr SettingKey kDeviceOffline{
-    "device.offline", "false", false, "true: the device reports no network, whatever it has"};
+inline constexpr SettingKey kDeviceOffline{"device.offline", "false", false,
+                                           "true: the device reports no network, whatever it has"};
 
 inline constexpr std::array kAll = {
-    kAdsSdkKey,     kAdsBannerUnit, kAdsInterstitialUnit, kAdsRewardedUnit,
-    kAdsAppOpenUnit, kAdsMrecUnit,  kAnalyticsApiKey,     kAnalyticsHost,
+    kAdsSdkKey,      kAdsBannerUnit,      kAdsInterstitialUnit, kAdsRewardedUnit,
+    kAdsAppOpenUnit, kAdsMrecUnit,        kAnalyticsApiKey,     kAnalyticsHost,
     kExperimentHost, kHttpTimeoutSeconds, kDeviceOffline,
 };
 

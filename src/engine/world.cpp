@@ -172,6 +172,7 @@ void World::Frame(double rawDeltaSeconds) {
   clock_.Advance(rawDeltaSeconds);
   scenes_->ProcessLoads();
   RunStage(StageSlot::Input);
+  RunStage(StageSlot::Network);  // finished requests are seen by this frame's routines
   RunStarts();
   ForEachStarted([](Component& c) { c.Update(); });
   routines_.Step();

@@ -105,7 +105,7 @@ class World {
   Random random_;
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;
-  std::array<FrameStage*, 4> stages_{};
+  std::array<FrameStage*, static_cast<size_t>(StageSlot::Count)> stages_{};
 
   std::vector<Component*> frameList_;  // live components in activation order; holes are null
   size_t frameListHoles_ = 0;

@@ -61,8 +61,8 @@ PrefabData ReadNode(const json& node, const std::string& where) {
   data.Name = ReadString(node, "Name", where);
   const std::string at = where.empty() ? NodePath("", data.Name, 0) : where;
   data.Position = ReadVector(node, "Position", at);
-  if (const json* q = Member(node, "Rotation", json::value_t::object,
-                             "an object with x, y, z, w", at)) {
+  if (const json* q =
+          Member(node, "Rotation", json::value_t::object, "an object with x, y, z, w", at)) {
     const std::string rat = at + ", \"Rotation\"";
     data.Rotation = engine::Quat(Number(*q, "w", rat), Number(*q, "x", rat), Number(*q, "y", rat),
                                  Number(*q, "z", rat));
@@ -109,10 +109,9 @@ PrefabData ReadNode(const json& node, const std::string& where) {
 }  // namespace
 
 std::variant<PrefabData, LevelParseError> ParseLevelText(std::string_view text,
-                                                          std::string_view source) {
+                                                         std::string_view source) {
   json root = json::parse(text, nullptr, false);
-  if (root.is_discarded())
-    return LevelParseError{std::string(source) + ": not JSON text"};
+  if (root.is_discarded()) return LevelParseError{std::string(source) + ": not JSON text"};
   if (!root.is_object())
     return LevelParseError{std::string(source) + ": the level must be a JSON object"};
   try {

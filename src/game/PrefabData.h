@@ -36,4 +36,4 @@ struct LevelParseError {
 
 // Parses a level file's text; `source` names it in errors ("levels/level_2.json").
 std::variant<PrefabData, LevelParseError> ParseLevelText(std::string_view text,
-                                                          std::string_view source);
+                                                         std::string_view source);

@@ -30,8 +30,7 @@ class PrefabFromJsonLoader : public engine::Component {
   // Errors(), when the text is not a sound level; objects built before a fault stay.
   bool LoadPrefabFromData(const LevelText* jsonFile);
   void InstantiatePrefabFromData(PrefabData& prefabData, engine::Transform* parent);
-  void CreateComponentFromData(engine::GameObject& /*obj*/,
-                               const ComponentData& /*componentData*/,
+  void CreateComponentFromData(engine::GameObject& /*obj*/, const ComponentData& /*componentData*/,
                                const PrefabData& /*prefabData*/) {}
 
   // The content errors of the last load, each naming the file and the fault.

@@ -43,7 +43,9 @@ void AudioSource::Play() {
   Device().Play(channel_, *clip, volume_, loop);
 }
 
-void AudioSource::Stop() { Device().Stop(channel_); }
+void AudioSource::Stop() {
+  Device().Stop(channel_);
+}
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot) {
   Device().PlayOneShot(channel_, oneShot, volume_);

@@ -64,8 +64,8 @@ inline void ExpectObject(const Json& json) {
 template <class M>
 void ReadValue(const Json& json, M& member) {
   if constexpr (std::is_same_v<M, bool>) {
-    if (!json.is_boolean()) throw RecordError(std::string("expected true or false, not ") +
-                                              json.type_name());
+    if (!json.is_boolean())
+      throw RecordError(std::string("expected true or false, not ") + json.type_name());
     member = json.get<bool>();
   } else if constexpr (std::is_integral_v<M>) {
     if (!json.is_number_integer())
@@ -138,12 +138,12 @@ JsonResult<T> FromJson(std::string_view text) {
   ::engine::json_detail::ReadMember(dockside_json, #member, dockside_record.member);
 
 // Defines to_json and from_json for `Type` over the listed members, in that order.
-#define DOCKSIDE_JSON_RECORD(Type, ...)                                                    \
-  inline void to_json(::engine::Json& dockside_json, const Type& dockside_record) {        \
-    dockside_json = ::engine::Json::object();                                              \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DOCKSIDE_JSON_WRITE_MEMBER, __VA_ARGS__))     \
-  }                                                                                        \
-  inline void from_json(const ::engine::Json& dockside_json, Type& dockside_record) {      \
-    ::engine::json_detail::ExpectObject(dockside_json);                                    \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DOCKSIDE_JSON_READ_MEMBER, __VA_ARGS__))      \
+#define DOCKSIDE_JSON_RECORD(Type, ...)                                                \
+  inline void to_json(::engine::Json& dockside_json, const Type& dockside_record) {    \
+    dockside_json = ::engine::Json::object();                                          \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DOCKSIDE_JSON_WRITE_MEMBER, __VA_ARGS__)) \
+  }                                                                                    \
+  inline void from_json(const ::engine::Json& dockside_json, Type& dockside_record) {  \
+    ::engine::json_detail::ExpectObject(dockside_json);                                \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DOCKSIDE_JSON_READ_MEMBER, __VA_ARGS__))  \
   }

@@ -30,12 +30,16 @@ const Animator::Parameter* Animator::Get(std::string_view name) const {
   return nullptr;
 }
 
-void Animator::SetBool(std::string_view name, bool value) { Find(name).value = value ? 1.f : 0.f; }
+void Animator::SetBool(std::string_view name, bool value) {
+  Find(name).value = value ? 1.f : 0.f;
+}
 bool Animator::GetBool(std::string_view name) const {
   const Parameter* p = Get(name);
   return p && p->value != 0;
 }
-void Animator::SetFloat(std::string_view name, float value) { Find(name).value = value; }
+void Animator::SetFloat(std::string_view name, float value) {
+  Find(name).value = value;
+}
 float Animator::GetFloat(std::string_view name) const {
   const Parameter* p = Get(name);
   return p ? p->value : 0.f;

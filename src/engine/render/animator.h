@@ -51,6 +51,8 @@ class Animator : public Component {
   float NormalizedTime() const;
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

@@ -17,6 +17,9 @@ struct Material {
   std::string texture;
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
+  // Image drawn on meshes of this material when the colour-blind aid is on ("symbol_*"
+  // images, one per game colour); empty: none.
+  std::string symbol;
 };
 
 struct Sprite {

@@ -10,7 +10,9 @@ void ParticleSystem::Play() {
   ++plays_;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+  playing_ = false;
+}
 
 void ParticleSystem::Update() {
   if (!playing_) return;

@@ -20,6 +20,9 @@ class MeshRenderer : public Component {
   MeshShape shape = MeshShape::Box;
   Vec3 size{1, 1, 1};
   Vec3 offset{0, 0, 0};
+  // With the colour-blind aid on, the material's symbol lies on top of this mesh. Parts
+  // of one object that share its colour switch it off on all but one.
+  bool showSymbol = true;
 
   const Material* GetMaterial() const { return material_; }
   void SetMaterial(const Material* material) { material_ = material; }

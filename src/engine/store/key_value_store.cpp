@@ -142,8 +142,8 @@ KeyValueStore::~KeyValueStore() {
 }
 
 sqlite3_stmt* KeyValueStore::Prepare(sqlite3_stmt*& slot, const char* sql) const {
-  if (!slot && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) !=
-                   SQLITE_OK) {
+  if (!slot &&
+      sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
     sqlite3_finalize(slot);
     slot = nullptr;
   }
@@ -163,8 +163,8 @@ void KeyValueStore::WarnFallback(std::string_view key, std::string_view fault) c
 }
 
 void KeyValueStore::WarnWrongType(std::string_view key, StoreType held, StoreType asked) const {
-  Log::Warning(name_ + ": \"" + std::string(key) + "\" holds a " +
-               std::string(StoreTypeName(held)) + ", not a " + std::string(StoreTypeName(asked)) +
+  Log::Warning(name_ + ": \"" + std::string(key) + "\" is of type " +
+               std::string(StoreTypeName(held)) + ", not " + std::string(StoreTypeName(asked)) +
                "; using the default");
 }
 

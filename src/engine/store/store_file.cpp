@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 
 namespace engine::store_file {
@@ -126,15 +129,29 @@ struct Attempt {
   Check check;
 };
 
+// A file that does not even begin like a SQLite database is judged before SQLite opens
+// it, so that nothing of it, or of a journal beside it, is changed before it goes aside.
+bool LooksLikeSqlite(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return true;  // missing or unreadable: SQLite tells which
+  std::array<char, 16> magic{};
+  in.read(magic.data(), magic.size());
+  if (in.gcount() == 0) return true;  // empty: a store never written
+  return in.gcount() == 16 && std::equal(magic.begin(), magic.end(), "SQLite format 3");
+}
+
 Attempt TryOpen(const fs::path& file) {
   Attempt attempt;
+  if (!LooksLikeSqlite(file)) {
+    attempt.check = {Verdict::Bad, "is not a SQLite database"};
+    return attempt;
+  }
   const int rc = sqlite3_open_v2(file.c_str(), &attempt.db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    attempt.check = {Verdict::Unusable, std::string("cannot be opened (") +
-                                            (attempt.db ? sqlite3_errmsg(attempt.db)
-                                                        : sqlite3_errstr(rc)) +
-                                            ")"};
+    attempt.check = {Verdict::Unusable,
+                     std::string("cannot be opened (") +
+                         (attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc)) + ")"};
   } else {
     sqlite3_extended_result_codes(attempt.db, 1);
     sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);

@@ -62,9 +62,13 @@ std::string ComponentsText(const Vector& v, int count) {
 
 }  // namespace
 
-StoreType TypeOf(const StoredValue& value) { return static_cast<StoreType>(value.index()); }
+StoreType TypeOf(const StoredValue& value) {
+  return static_cast<StoreType>(value.index());
+}
 
-std::string_view StoreTypeName(StoreType type) { return kTypeNames[static_cast<size_t>(type)]; }
+std::string_view StoreTypeName(StoreType type) {
+  return kTypeNames[static_cast<size_t>(type)];
+}
 
 std::optional<StoreType> ParseStoreType(std::string_view name) {
   for (size_t i = 0; i < kTypeNames.size(); ++i)

@@ -43,7 +43,9 @@ void ShowAndPlay(engine::GameObject* effect) {
 }
 }  // namespace
 
-void BoatBehaviour::OnEnable() { InitialSetup(); }
+void BoatBehaviour::OnEnable() {
+  InitialSetup();
+}
 
 void BoatBehaviour::InitialSetup() {
   SetRandomFrameInAnimation();
@@ -196,11 +198,9 @@ void BoatBehaviour::MoveToBoatAndMoveBack(engine::Transform& node) {
       .MoveTo(node, target, duration)
       .OnComplete([self, moved, start, duration] {
         if (!self) return;
-        engine::Tweens(self->GetWorld())
-            .MoveTo(*moved, start, duration)
-            .OnComplete([self] {
-              if (self) self->OnPathBackToStartComplete();
-            });
+        engine::Tweens(self->GetWorld()).MoveTo(*moved, start, duration).OnComplete([self] {
+          if (self) self->OnPathBackToStartComplete();
+        });
       });
 }
 
@@ -228,7 +228,9 @@ void BoatBehaviour::MoveToVipSlot() {
   _canMoving = false;
 }
 
-void BoatBehaviour::ThrowMoney() { ShowAndPlay(_throwMoneyParticle); }
+void BoatBehaviour::ThrowMoney() {
+  ShowAndPlay(_throwMoneyParticle);
+}
 
 void BoatBehaviour::ToggleRippleParticle(bool toggle) {
   if (_rippleParticle) _rippleParticle->SetActive(toggle);
@@ -240,8 +242,12 @@ void BoatBehaviour::SetAnimation() {
   ShowAndPlay(_impactParticle);
 }
 
-void BoatBehaviour::OnTriggerEnter(engine::Collider& other) { HandleContact(other); }
-void BoatBehaviour::OnContactEnter(engine::Collider& other) { HandleContact(other); }
+void BoatBehaviour::OnTriggerEnter(engine::Collider& other) {
+  HandleContact(other);
+}
+void BoatBehaviour::OnContactEnter(engine::Collider& other) {
+  HandleContact(other);
+}
 
 void BoatBehaviour::HandleContact(engine::Collider& other) {
   if (other.Tag() == "Destroy") {

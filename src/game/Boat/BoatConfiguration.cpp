@@ -18,9 +18,15 @@ constexpr float kCastDistance = 1000.f;
 constexpr int kSamplesPerSegment = 10;
 }  // namespace
 
-void BoatConfiguration::OnEnable() { RegisterBoatEvents(true); }
-void BoatConfiguration::OnDisable() { RegisterBoatEvents(false); }
-void BoatConfiguration::Start() { CurrentSlot = 0; }
+void BoatConfiguration::OnEnable() {
+  RegisterBoatEvents(true);
+}
+void BoatConfiguration::OnDisable() {
+  RegisterBoatEvents(false);
+}
+void BoatConfiguration::Start() {
+  CurrentSlot = 0;
+}
 
 void BoatConfiguration::RegisterBoatEvents(bool subscribe) {
   if (subscribe) {
@@ -98,7 +104,9 @@ bool BoatConfiguration::CanMove() {
   return true;
 }
 
-void BoatConfiguration::MovingAction() { StartRoutine(ChangeTypeOfBoat()); }
+void BoatConfiguration::MovingAction() {
+  StartRoutine(ChangeTypeOfBoat());
+}
 void BoatConfiguration::Move(BoatBehaviour* /*boat*/, bool /*isMoving*/) {
   StartRoutine(ChangeTypeOfBoat());
 }

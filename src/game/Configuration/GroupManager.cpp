@@ -88,7 +88,9 @@ void GroupManager::ConfigurationGroup() {
   GetMaximumSlot();
 }
 
-void GroupManager::ShuffleColorByGroup() { DrawColors(); }
+void GroupManager::ShuffleColorByGroup() {
+  DrawColors();
+}
 
 void GroupManager::AssignRandomColorToGroup(Group& group,
                                             std::vector<TargetColorSO*>& availableColors) {

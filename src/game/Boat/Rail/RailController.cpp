@@ -87,9 +87,13 @@ engine::Routine RailController::StopMovementTemporarily() {
   _isMoving = true;
 }
 
-void RailController::Moving(bool isMoving) { _isMoving = isMoving; }
+void RailController::Moving(bool isMoving) {
+  _isMoving = isMoving;
+}
 
-void RailController::RemoveBoat(BoatBehaviour* boat) { std::erase(_listOfBoat, boat); }
+void RailController::RemoveBoat(BoatBehaviour* boat) {
+  std::erase(_listOfBoat, boat);
+}
 
 void MoveBoatToRail::OnTriggerEnter(engine::Collider& other) {
   auto* boat = other.Owner().GetComponent<BoatBehaviour>();

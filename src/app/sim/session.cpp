@@ -1,0 +1,181 @@
+#include "app/sim/session.h"
+
+#include "Boat/Basement/BasementController.h"
+#include "Boat/BoatBehaviour.h"
+#include "Boat/BoatConfiguration.h"
+#include "Boat/Rail/RailController.h"
+#include "Configuration/GroupManager.h"
+#include "Configuration/SO/GroupSO.h"
+#include "Configuration/SO/TargetColorSO.h"
+#include "Level/LevelAssets.h"
+#include "engine/game_object.h"
+#include "engine/render/renderers.h"
+#include "engine/transform.h"
+#include "engine/tween/tween_system.h"
+#include "engine/world.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+template <class T>
+void Collect(engine::GameObject& object, std::vector<T*>& out) {
+  for (T* t : object.GetComponents<T>()) out.push_back(t);
+  for (engine::Transform* child : object.GetTransform().Children()) Collect(child->Owner(), out);
+}
+
+template <class T>
+std::vector<T*> All(const engine::World& world) {
+  std::vector<T*> out;
+  for (engine::Scene* scene : const_cast<engine::World&>(world).Scenes().LoadedScenes())
+    for (engine::GameObject* root : scene->RootObjects()) Collect(*root, out);
+  return out;
+}
+
+json ColorName(const TargetColorSO* color) {
+  return color ? json(color->name) : json(nullptr);
+}
+
+json BoatNames(const std::vector<BoatBehaviour*>& boats) {
+  json names = json::array();
+  for (BoatBehaviour* b : boats) names.push_back(b ? json(b->Owner().Name()) : json(nullptr));
+  return names;
+}
+
+}  // namespace
+
+LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t seed)
+    : world_(std::make_unique<engine::World>(seed)) {
+  logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
+  try {
+    assets_ = LevelAssets::Load(contentDir);
+    timeline_ = std::make_unique<Timeline>(*world_);
+    timeline_->WatchChannels(*assets_);
+    scene_ = BuildLevelScene(*world_, *assets_);
+  } catch (...) {
+    world_.reset();
+    engine::Log::RemoveSink(logSink_);
+    throw;
+  }
+}
+
+LevelSession::~LevelSession() {
+  // The scene goes first: its objects hold listeners on the content's channels.
+  world_.reset();
+  engine::Log::RemoveSink(logSink_);
+}
+
+const std::vector<std::string>& LevelSession::Load(const LevelText& level) {
+  errors_ = StartLevel(scene_, level);
+  for (BoatConfiguration* boat : Boats())
+    if (auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>())
+      timeline_->WatchBoat(*behaviour);
+  return errors_;
+}
+
+std::vector<BoatConfiguration*> LevelSession::Boats() const {
+  std::vector<BoatConfiguration*> boats;
+  for (const Group& group : scene_.groups->Groups())
+    for (BoatConfiguration* boat : group.Objects())
+      if (std::find(boats.begin(), boats.end(), boat) == boats.end()) boats.push_back(boat);
+  return boats;
+}
+
+bool LevelSession::TapBoat(const std::string& name) {
+  BoatConfiguration* boat = scene_.groups->GetBoatConfigByName(name);
+  auto* behaviour = boat ? boat->Owner().GetComponent<BoatBehaviour>() : nullptr;
+  if (!behaviour) {
+    engine::Log::Error("sim: no boat named \"" + name + "\" to tap");
+    return false;
+  }
+  timeline_->Record("tap", {name});
+  behaviour->Move();
+  return true;
+}
+
+void LevelSession::Frame(double dt) {
+  world_->Frame(dt);
+}
+
+bool LevelSession::Idle() const {
+  if (engine::Tweens(*world_).ActiveTweens() > 0) return false;
+  if (world_->Routines().TimedWaitCount() > 0) return false;
+  for (RailController* rail : All<RailController>(*world_))
+    if (rail->_isMoving && rail->Owner().ActiveInHierarchy() && !rail->_listOfBoat.empty())
+      return false;
+  return true;
+}
+
+bool LevelSession::Cleared() const {
+  for (BoatConfiguration* boat : Boats())
+    if (boat->Owner().ActiveInHierarchy()) return false;
+  return true;
+}
+
+json LevelSession::Report() const {
+  const engine::Clock& clock = world_->GetClock();
+  json report = {{"frames", clock.FrameCount()}, {"time", clock.Time()}};
+
+  json boats = json::array();
+  for (BoatConfiguration* boat : Boats()) {
+    const engine::Vec3 p = boat->GetTransform().Position();
+    boats.push_back({{"name", boat->Owner().Name()},
+                     {"seats", boat->SeatCount()},
+                     {"taken", boat->CurrentSlot},
+                     {"kind", boat->TypeOfBoat() == ETypeOfBoat::Hidden ? "Hidden" : "Normal"},
+                     {"color", ColorName(boat->Color)},
+                     {"position", {p.x, p.y, p.z}},
+                     {"active", boat->Owner().ActiveInHierarchy()}});
+  }
+  report["boats"] = boats;
+
+  auto colorOfMaterial = [this](const engine::Material* material) -> json {
+    for (const TargetColorSO& color : assets_->colors)
+      if (color.Material == material) return color.name;
+    return nullptr;
+  };
+  json basements = json::array();
+  for (BasementController* b : All<BasementController>(*world_))
+    basements.push_back(
+        {{"name", b->Owner().Name()},
+         {"boats", BoatNames(b->_listOfBoat)},
+         {"count_text", b->_amount ? json(b->_amount->text) : json(nullptr)},
+         {"body_color",
+          b->_meshRenderer ? colorOfMaterial(b->_meshRenderer->GetMaterial()) : json(nullptr)}});
+  report["basements"] = basements;
+
+  json rails = json::array();
+  for (RailController* r : All<RailController>(*world_))
+    rails.push_back({{"name", r->Owner().Name()},
+                     {"boats", BoatNames(r->_listOfBoat)},
+                     {"moving", r->_isMoving}});
+  report["rails"] = rails;
+
+  json groups = json::array();
+  for (const Group& g : scene_.groups->Groups()) {
+    json names = json::array();
+    for (BoatConfiguration* b : g.Objects()) names.push_back(b->Owner().Name());
+    GroupSO* so = g.GetGroupSO();
+    groups.push_back({{"name", so ? json(so->name) : json(nullptr)},
+                      {"color", so ? ColorName(so->Color) : json(nullptr)},
+                      {"amount", so ? so->Amount : 0},
+                      {"slot_amount", g.SlotAmount()},
+                      {"boats", names}});
+  }
+  report["groups"] = groups;
+  report["spawn"] = {
+      {"max_npc", assets_->spawn.MaxNPC}, {"min", assets_->spawn.Min}, {"max", assets_->spawn.Max}};
+  report["template"] = scene_.groups->TemplateSOName();
+  report["timeline"] = timeline_->Entries();
+  json log = json::array();
+  for (const engine::LogLine& line : log_)
+    log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
+  report["log"] = log;
+  if (!errors_.empty()) report["error"] = errors_.front();
+  if (errors_.size() > 1) report["errors"] = errors_;
+  return report;
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+#include "app/sim/timeline.h"
+
+#include "Boat/BoatBehaviour.h"
+#include "Level/LevelAssets.h"
+#include "engine/game_object.h"
+#include "engine/world.h"
+
+namespace app {
+
+namespace {
+engine::ListenerKey KeyOf(const Timeline* timeline, int slot) {
+  return engine::ListenerKey::Of(timeline, slot);
+}
+}  // namespace
+
+void Timeline::Record(std::string event, nlohmann::json args) {
+  entries_.push_back({{"t", world_.GetClock().Time()},
+                      {"frame", world_.GetClock().FrameCount()},
+                      {"event", std::move(event)},
+                      {"args", std::move(args)}});
+}
+
+size_t Timeline::Count(std::string_view event) const {
+  size_t n = 0;
+  for (const auto& e : entries_) n += e["event"] == event ? 1 : 0;
+  return n;
+}
+
+void Timeline::WatchChannels(LevelAssets& assets) {
+  Channels& c = assets.channels;
+  int slot = 0;
+  c.ForEachPlain([&](RaiseEventSO& channel) {
+    const std::string name = channel.name;
+    channel.OnEventRaised.Add(KeyOf(this, slot++), [this, name] { Record(name); });
+  });
+  for (ShowPopupEventSO* channel : {&c.openExtraDock, &c.offerRevive}) {
+    const std::string name = channel->name;
+    channel->OnEventRaised.Add(KeyOf(this, slot++), [this, name](UnlockSlot*) { Record(name); });
+  }
+  const std::string show = c.showMessage.name;
+  c.showMessage.OnEventRaised.Add(KeyOf(this, slot++),
+                                  [this, show](const std::string& text, bool loop) {
+                                    Record(show, {text, loop});
+                                  });
+  const std::string hide = c.hideMessage.name;
+  c.hideMessage.OnEventRaised.Add(KeyOf(this, slot++),
+                                  [this, hide](bool active) { Record(hide, {active}); });
+}
+
+void Timeline::WatchBoat(BoatBehaviour& boat) {
+  const std::string name = boat.Owner().Name();
+  boat.OnFirstMoveAction.Add(KeyOf(this, 0),
+                             [this, name](BoatBehaviour*) { Record("OnFirstMoveAction", {name}); });
+  boat.OnRemoveBoat.Add(KeyOf(this, 1),
+                        [this, name](BoatBehaviour*) { Record("OnRemoveBoat", {name}); });
+  boat.OnMovingBoat.Add(KeyOf(this, 2), [this, name](bool moving) {
+    Record("OnMovingBoat", {name, moving});
+  });
+  boat.OnMovingAction.Add(KeyOf(this, 3), [this, name](BoatBehaviour*, bool moving) {
+    Record("OnMovingAction", {name, moving});
+  });
+}
+
+}  // namespace app

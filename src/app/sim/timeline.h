@@ -1,0 +1,34 @@
+#pragma once
+// Every channel raise and boat notification of a run, in order, with the frame
+// and game time it happened at.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+class BoatBehaviour;
+class LevelAssets;
+
+namespace app {
+
+class Timeline {
+ public:
+  explicit Timeline(const engine::World& world) : world_(world) {}
+  void Record(std::string event, nlohmann::json args = nlohmann::json::array());
+  void WatchChannels(LevelAssets& assets);
+  void WatchBoat(BoatBehaviour& boat);
+
+  const std::vector<nlohmann::json>& Entries() const { return entries_; }
+  // How many times `event` was recorded.
+  size_t Count(std::string_view event) const;
+
+ private:
+  const engine::World& world_;
+  std::vector<nlohmann::json> entries_;
+};
+
+}  // namespace app

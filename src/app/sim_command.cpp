@@ -1,0 +1,116 @@
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "Level/Content/ContentNode.h"
+#include "Level/LevelAssets.h"
+#include "app/commands.h"
+#include "app/content_dir.h"
+#include "app/sim/scenario.h"
+#include "app/sim/session.h"
+#include "engine/world.h"
+
+namespace app {
+
+namespace {
+
+std::optional<std::string> ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Met(const Scenario& s, LevelSession& session) {
+  const double time = session.World().GetClock().Time();
+  switch (s.until) {
+    case Scenario::Until::Seconds:
+      return time >= s.untilSeconds;
+    case Scenario::Until::Idle:
+      return session.Idle();
+    case Scenario::Until::Stuck:
+      return session.GetTimeline().Count("out-of-space") > 0;
+    case Scenario::Until::Cleared:
+      return session.Cleared();
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunSim(RunContext& context, const std::vector<std::string>& args) {
+  std::optional<std::filesystem::path> scenarioFile, outFile;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      outFile = args[++i];
+    } else if (!args[i].starts_with("--") && !scenarioFile) {
+      scenarioFile = args[i];
+    } else {
+      context.err << "dockside sim: unknown argument '" << args[i] << "'\n"
+                  << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
+      return 2;
+    }
+  }
+  if (!scenarioFile) {
+    context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
+    return 2;
+  }
+  auto text = ReadText(*scenarioFile);
+  if (!text) {
+    context.err << "dockside sim: " << scenarioFile->string() << ": cannot be read\n";
+    return 1;
+  }
+  auto parsed = ParseScenario(*text, *scenarioFile);
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    context.err << "dockside sim: " << *error << "\n";
+    return 1;
+  }
+  const Scenario& scenario = std::get<Scenario>(parsed);
+  auto level = ReadLevelFile(scenario.levelFile);
+  if (auto* error = std::get_if<std::string>(&level)) {
+    context.err << "dockside sim: " << *error << "\n";
+    return 1;
+  }
+
+  std::unique_ptr<LevelSession> session;
+  try {
+    session = std::make_unique<LevelSession>(ContentDir(context.settings), scenario.seed);
+  } catch (const ContentError& e) {
+    context.err << "dockside sim: " << e.what() << "\n";
+    return 1;
+  }
+  const bool built = session->Load(std::get<LevelText>(level)).empty();
+  std::string stoppedBy = "error";
+  if (built) {
+    size_t next = 0;
+    stoppedBy = "max_seconds";
+    const engine::Clock& clock = session->World().GetClock();
+    while (clock.Time() < scenario.maxSeconds) {
+      while (next < scenario.actions.size() && scenario.actions[next].at <= clock.Time())
+        session->TapBoat(scenario.actions[next++].tapBoat);
+      const bool actionsDone = next == scenario.actions.size();
+      const bool stopTime = scenario.until == Scenario::Until::Seconds || actionsDone;
+      if (stopTime && clock.FrameCount() > 0 && Met(scenario, *session)) {
+        stoppedBy = "until";
+        break;
+      }
+      session->Frame(scenario.dt);
+    }
+  }
+  nlohmann::json report = session->Report();
+  report["stopped_by"] = stoppedBy;
+  const std::string out = report.dump(2) + "\n";
+  if (outFile) {
+    std::ofstream file(*outFile, std::ios::binary);
+    if (!(file << out)) {
+      context.err << "dockside sim: " << outFile->string() << ": cannot be written\n";
+      return 1;
+    }
+  } else {
+    context.out << out;
+  }
+  return built ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,125 @@
+#include "engine/device/device_facts.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <uuid/uuid.h>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/log.h"
+#include "engine/settings_keys.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+bool IsMobileBroadband(std::string_view name) {
+  return name.starts_with("wwan") || name.starts_with("rmnet");
+}
+
+}  // namespace
+
+std::string_view ReachabilityName(Reachability reachability) {
+  switch (reachability) {
+    case Reachability::None:
+      return "none";
+    case Reachability::MobileData:
+      return "mobile data";
+    case Reachability::LocalNetwork:
+      return "local network";
+  }
+  return "none";
+}
+
+Reachability ReachabilityOf(const std::vector<NetworkInterface>& interfaces) {
+  Reachability best = Reachability::None;
+  for (const NetworkInterface& i : interfaces) {
+    if (!i.up || i.loopback || !i.hasAddress) continue;
+    if (!IsMobileBroadband(i.name)) return Reachability::LocalNetwork;
+    best = Reachability::MobileData;
+  }
+  return best;
+}
+
+std::vector<NetworkInterface> ListNetworkInterfaces() {
+  std::vector<NetworkInterface> interfaces;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return interfaces;
+  // getifaddrs gives one entry per address (and one without for the link itself).
+  for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+    auto it = std::find_if(interfaces.begin(), interfaces.end(),
+                           [&](const NetworkInterface& i) { return i.name == entry->ifa_name; });
+    if (it == interfaces.end()) {
+      interfaces.push_back({entry->ifa_name});
+      it = interfaces.end() - 1;
+    }
+    const unsigned flags = entry->ifa_flags;
+    it->up = (flags & IFF_UP) && (flags & IFF_RUNNING);
+    it->loopback = flags & IFF_LOOPBACK;
+    const int family = entry->ifa_addr ? entry->ifa_addr->sa_family : AF_UNSPEC;
+    if (family == AF_INET || family == AF_INET6) it->hasAddress = true;
+  }
+  freeifaddrs(list);
+  return interfaces;
+}
+
+std::string_view PlatformName(Platform platform) {
+  switch (platform) {
+    case Platform::Linux:
+      return "Linux";
+    case Platform::Windows:
+      return "Windows";
+    case Platform::MacOS:
+      return "macOS";
+    case Platform::Android:
+      return "Android";
+    case Platform::IPhone:
+      return "iPhone";
+  }
+  return "Linux";
+}
+
+Platform CurrentPlatform() {
+#if defined(__ANDROID__)
+  return Platform::Android;
+#elif defined(__APPLE__)
+  return Platform::MacOS;
+#elif defined(_WIN32)
+  return Platform::Windows;
+#else
+  return Platform::Linux;
+#endif
+}
+
+std::string NewGuid() {
+  uuid_t id;
+  uuid_generate_random(id);
+  std::array<char, 37> text{};
+  uuid_unparse_lower(id, text.data());
+  return std::string(text.data(), 36);
+}
+
+void DeviceFacts::ApplySettings(const Settings& settings) {
+  const std::string text = setting::Value(settings, setting::kDeviceOffline);
+  if (text == "true" || text == "false") {
+    forcedOffline_ = text == "true";
+  } else {
+    Log::Warning("settings: " + std::string(setting::kDeviceOffline.name) +
+                 " must be true or false, not '" + text + "'; the network is read from the device");
+    forcedOffline_ = false;
+  }
+}
+
+Reachability DeviceFacts::NetworkReachability() const {
+  if (forcedOffline_) return Reachability::None;
+  return ReachabilityOf(ListNetworkInterfaces());
+}
+
+DeviceFacts& Device(World& world) {
+  if (DeviceFacts* facts = world.GetSystem<DeviceFacts>()) return *facts;
+  return world.AddSystem<DeviceFacts>();
+}
+
+}  // namespace engine

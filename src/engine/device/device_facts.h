@@ -1,0 +1,71 @@
+#pragma once
+// What the game asks of the device it runs on: whether it has a network, how large its
+// screen is, which platform it is, and random GUIDs.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/settings.h"
+
+namespace engine {
+
+class World;
+
+// Only whether there is a connection, and of which kind; no host is ever contacted.
+enum class Reachability { None, MobileData, LocalNetwork };
+std::string_view ReachabilityName(Reachability reachability);
+
+// A network interface, as the reachability test sees it.
+struct NetworkInterface {
+  std::string name;
+  bool up = false;  // switched on and running (it has a carrier)
+  bool loopback = false;
+  bool hasAddress = false;  // an IPv4 or IPv6 address
+};
+
+// A non-loopback interface that is up with an address means a connection: mobile data
+// when every such interface is a mobile-broadband one ("wwan...", "rmnet..."), a local
+// network otherwise.
+Reachability ReachabilityOf(const std::vector<NetworkInterface>& interfaces);
+// The machine's interfaces now; none when they cannot be read.
+std::vector<NetworkInterface> ListNetworkInterfaces();
+
+enum class Platform { Linux, Windows, MacOS, Android, IPhone };
+std::string_view PlatformName(Platform platform);
+Platform CurrentPlatform();
+
+// A new random GUID (version 4) as 36 lower-case characters: 8-4-4-4-12 hexadecimal
+// digits joined by hyphens.
+std::string NewGuid();
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const ScreenSize&) const = default;
+};
+
+// The device facts of a run, one per world (Device(world)). Reachability is read from
+// the machine at every ask; the screen is what the window last reported.
+class DeviceFacts {
+ public:
+  // "device.offline": true makes the device report no network (tests, offline play).
+  void ApplySettings(const Settings& settings);
+  void SetForcedOffline(bool offline) { forcedOffline_ = offline; }
+  bool ForcedOffline() const { return forcedOffline_; }
+  Reachability NetworkReachability() const;
+
+  // In pixels; 0 x 0 until a window reports its size (headless runs have none).
+  ScreenSize Screen() const { return screen_; }
+  void SetScreen(ScreenSize size) { screen_ = size; }
+
+  Platform GetPlatform() const { return CurrentPlatform(); }
+
+ private:
+  bool forcedOffline_ = false;
+  ScreenSize screen_;
+};
+
+DeviceFacts& Device(World& world);
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// A pressable element. A press is a pointer going down on the button and coming up on
+// it again (sliding off cancels), as players expect of buttons. A button that is not
+// interactable ignores presses but still covers what lies under it.
+
+#include "engine/component.h"
+#include "engine/multicast.h"
+#include "engine/render/color.h"
+
+namespace engine {
+
+class UiImage;
+
+class UiButton : public Component {
+ public:
+  bool interactable = true;
+  // Listeners run in the order added; the usual (target, operation) rules apply.
+  Multicast<> onClick;
+
+  // The image whose colour the button shows: `targetGraphic` when set, else the image
+  // on the button's own object.
+  UiImage* targetGraphic = nullptr;
+  UiImage* Image() const;
+  void SetImageColor(const Color& color);
+
+  // Runs the press listeners as a completed press would (when interactable).
+  void Press();
+};
+
+}  // namespace engine

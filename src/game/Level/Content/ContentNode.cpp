@@ -1,0 +1,106 @@
+#include "Level/Content/ContentNode.h"
+
+#include <fstream>
+#include <sstream>
+
+using nlohmann::json;
+
+ContentNode::ContentNode(std::shared_ptr<const json> root, std::string file)
+    : root_(std::move(root)), node_(root_.get()), file_(std::move(file)) {}
+
+ContentNode::ContentNode(std::shared_ptr<const json> root, const json* node, std::string file,
+                         std::string path)
+    : root_(std::move(root)), node_(node), file_(std::move(file)), path_(std::move(path)) {}
+
+void ContentNode::Fail(std::string_view what) const {
+  throw ContentError(file_ + ": " + (path_.empty() ? std::string("(top)") : path_) + ": " +
+                     std::string(what));
+}
+
+bool ContentNode::Has(std::string_view key) const {
+  return node_->is_object() && node_->contains(key);
+}
+
+ContentNode ContentNode::operator[](std::string_view key) const {
+  const std::string path = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  if (!node_->is_object()) Fail("must be an object");
+  auto it = node_->find(key);
+  if (it == node_->end()) ContentNode(root_, node_, file_, path).Fail("is missing");
+  return ContentNode(root_, &*it, file_, path);
+}
+
+ContentNode ContentNode::At(size_t index) const {
+  if (!node_->is_array() || index >= node_->size()) Fail("has no item " + std::to_string(index));
+  return ContentNode(root_, &(*node_)[index], file_, path_ + "[" + std::to_string(index) + "]");
+}
+
+size_t ContentNode::Size() const {
+  return node_->is_array() ? node_->size() : 0;
+}
+
+std::vector<ContentNode> ContentNode::Items() const {
+  if (!node_->is_array()) Fail("must be a list");
+  std::vector<ContentNode> items;
+  for (size_t i = 0; i < node_->size(); ++i) items.push_back(At(i));
+  return items;
+}
+
+float ContentNode::Float() const {
+  if (!node_->is_number()) Fail("must be a number");
+  return node_->get<float>();
+}
+float ContentNode::Float(std::string_view key, float fallback) const {
+  return Has(key) ? (*this)[key].Float() : fallback;
+}
+int ContentNode::Int() const {
+  if (!node_->is_number_integer()) Fail("must be a whole number");
+  return node_->get<int>();
+}
+int ContentNode::Int(std::string_view key, int fallback) const {
+  return Has(key) ? (*this)[key].Int() : fallback;
+}
+bool ContentNode::Bool(std::string_view key, bool fallback) const {
+  if (!Has(key)) return fallback;
+  ContentNode n = (*this)[key];
+  if (!n.node_->is_boolean()) n.Fail("must be true or false");
+  return n.node_->get<bool>();
+}
+std::string ContentNode::String() const {
+  if (!node_->is_string()) Fail("must be a string");
+  return node_->get<std::string>();
+}
+std::string ContentNode::String(std::string_view key, std::string_view fallback) const {
+  return Has(key) ? (*this)[key].String() : std::string(fallback);
+}
+
+engine::Vec3 ContentNode::Vec3() const {
+  if (!node_->is_array() || node_->size() != 3) Fail("must be a list of three numbers");
+  return {At(0).Float(), At(1).Float(), At(2).Float()};
+}
+engine::Vec3 ContentNode::Vec3(std::string_view key, const engine::Vec3& fallback) const {
+  return Has(key) ? (*this)[key].Vec3() : fallback;
+}
+engine::Vec2 ContentNode::Vec2() const {
+  if (!node_->is_array() || node_->size() != 2) Fail("must be a list of two numbers");
+  return {At(0).Float(), At(1).Float()};
+}
+engine::Color ContentNode::Color() const {
+  auto color = engine::ParseHexColor(String());
+  if (!color) Fail("must be a colour like \"#ff8800\"");
+  return *color;
+}
+std::vector<std::string> ContentNode::Strings() const {
+  std::vector<std::string> out;
+  for (const ContentNode& item : Items()) out.push_back(item.String());
+  return out;
+}
+
+ContentNode LoadContentFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentError(path + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = json::parse(text.str(), nullptr, false);
+  if (parsed.is_discarded()) throw ContentError(path + ": not JSON text");
+  return ContentNode(std::make_shared<const json>(std::move(parsed)), path);
+}

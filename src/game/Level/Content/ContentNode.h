@@ -1,0 +1,58 @@
+#pragma once
+// Read access to authored content (JSON), where every fault names the file and
+// the key path: "content/scene.json: boats.4.speed: must be a number".
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/render/color.h"
+
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ContentNode {
+ public:
+  ContentNode(std::shared_ptr<const nlohmann::json> root, std::string file);
+
+  bool Has(std::string_view key) const;
+  ContentNode operator[](std::string_view key) const;  // required member
+  ContentNode At(size_t index) const;
+  size_t Size() const;                     // members of an array (0 for anything else)
+  std::vector<ContentNode> Items() const;  // an array's elements
+
+  float Float() const;
+  float Float(std::string_view key, float fallback) const;
+  int Int() const;
+  int Int(std::string_view key, int fallback) const;
+  bool Bool(std::string_view key, bool fallback) const;
+  std::string String() const;
+  std::string String(std::string_view key, std::string_view fallback) const;
+  engine::Vec3 Vec3() const;  // [x, y, z]
+  engine::Vec3 Vec3(std::string_view key, const engine::Vec3& fallback) const;
+  engine::Vec2 Vec2() const;    // [x, y]
+  engine::Color Color() const;  // "#rrggbb" or "#rrggbbaa"
+  std::vector<std::string> Strings() const;
+
+  const nlohmann::json& Json() const { return *node_; }
+  const std::string& Path() const { return path_; }
+  [[noreturn]] void Fail(std::string_view what) const;
+
+ private:
+  ContentNode(std::shared_ptr<const nlohmann::json> root, const nlohmann::json* node,
+              std::string file, std::string path);
+
+  std::shared_ptr<const nlohmann::json> root_;
+  const nlohmann::json* node_;
+  std::string file_;
+  std::string path_;
+};
+
+// Reads and parses a content file; throws ContentError naming it on any fault.
+ContentNode LoadContentFile(const std::string& path);

@@ -1,0 +1,164 @@
+#include "Level/LevelAssets.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "Level/LevelTemplates.h"
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<LevelAssets> LevelAssets::Load(const fs::path& contentDir) {
+  auto assets = std::make_unique<LevelAssets>(LoadContentFile((contentDir / "scene.json").string()),
+                                              contentDir);
+  assets->ReadLooks();
+  assets->ReadColors();
+  assets->ReadGroups();
+  assets->ReadAnimators();
+  assets->ReadAudio();
+  assets->ReadLevels();
+  MakeLevelTemplates(*assets);
+  return assets;
+}
+
+LevelAssets::LevelAssets(ContentNode scene, fs::path contentDir)
+    : scene_(std::move(scene)), contentDir_(std::move(contentDir)) {}
+
+namespace {
+template <class List>
+auto* Named(List& list, const std::string& name) {
+  for (auto& item : list)
+    if (item.name == name) return &item;
+  return static_cast<decltype(&list.front())>(nullptr);
+}
+}  // namespace
+
+engine::Material* LevelAssets::MaterialNamed(const std::string& name, const ContentNode& where) {
+  if (auto* m = Named(materials, name)) return m;
+  where.Fail("names material \"" + name + "\", which is not in \"materials\"");
+}
+
+const engine::Sprite* LevelAssets::SpriteNamed(const std::string& name, const ContentNode& where) {
+  if (auto* s = Named(sprites, name)) return s;
+  where.Fail("names sprite \"" + name + "\", which is not in \"sprites\"");
+}
+
+TargetColorSO* LevelAssets::ColorNamed(const std::string& name, const ContentNode& where) {
+  if (auto* c = Named(colors, name)) return c;
+  where.Fail("names colour \"" + name + "\", which is not in \"colors\"");
+}
+
+GroupSO* LevelAssets::GroupNamed(const std::string& name, const ContentNode& where) {
+  if (auto* g = Named(groups, name)) return g;
+  where.Fail("names group \"" + name + "\", which is not in \"groups\"");
+}
+
+const engine::AnimatorController* LevelAssets::AnimatorNamed(const std::string& name,
+                                                             const ContentNode& where) {
+  for (size_t i = 0; i < animatorNames.size(); ++i)
+    if (animatorNames[i] == name) return &animators[i];
+  where.Fail("names animator \"" + name + "\", which is not in \"animators\"");
+}
+
+engine::Material& LevelAssets::NewMaterial(const engine::Material& from) {
+  materials.push_back(from);
+  return materials.back();
+}
+
+void LevelAssets::ReadLooks() {
+  for (const ContentNode& m : scene_["materials"].Items()) {
+    engine::Material material;
+    material.name = m["name"].String();
+    material.color = m["color"].Color();
+    material.texture = m.String("texture", "");
+    materials.push_back(material);
+  }
+  for (const ContentNode& s : scene_["sprites"].Items()) {
+    engine::Sprite sprite;
+    sprite.name = s["name"].String();
+    sprite.image = s["image"].String();
+    if (s.Has("color")) sprite.color = s["color"].Color();
+    sprites.push_back(sprite);
+  }
+}
+
+void LevelAssets::ReadColors() {
+  for (const ContentNode& c : scene_["colors"].Items()) {
+    TargetColorSO color;
+    color.name = c["name"].String();
+    const int value = c["value"].Int();
+    if (value < 0 || value > static_cast<int>(EColorTarget::Black))
+      c["value"].Fail("must be a colour value from 0 (Pink) to 8 (Black)");
+    color.Color = static_cast<EColorTarget>(value);
+    color.Material = MaterialNamed(c["material"].String(), c["material"]);
+    colors.push_back(color);
+  }
+  for (const ContentNode& name : scene_["colors_in_play"].Items())
+    colorsInPlay.push_back(ColorNamed(name.String(), name));
+  hiddenColor = ColorNamed(scene_["hidden_color"].String(), scene_["hidden_color"]);
+  basementDefaultColor =
+      ColorNamed(scene_["basement"]["default_color"].String(), scene_["basement"]["default_color"]);
+}
+
+void LevelAssets::ReadGroups() {
+  for (const ContentNode& g : scene_["groups"].Items()) {
+    GroupSO group;
+    group.name = g["name"].String();
+    if (g.Has("color")) group.Color = ColorNamed(g["color"].String(), g["color"]);
+    groups.push_back(group);
+  }
+  for (const ContentNode& t : scene_["passenger_templates"].Items()) {
+    GroupTemplateSO templ;
+    templ.name = t["name"].String();
+    for (const ContentNode& g : t["groups"].Items())
+      templ.Template.push_back(GroupNamed(g.String(), g));
+    passengerTemplates.push_back(std::move(templ));
+  }
+}
+
+void LevelAssets::ReadAnimators() {
+  for (const ContentNode& a : scene_["animators"].Items()) {
+    engine::AnimatorController controller;
+    for (const ContentNode& c : a["clips"].Items())
+      controller.clips.push_back({c["name"].String(), c["length"].Float(), c.Bool("loop", true)});
+    controller.defaultState = a["default"].String();
+    if (a.Has("triggers"))
+      for (const ContentNode& t : a["triggers"].Items())
+        controller.triggers.push_back({t["trigger"].String(), t["state"].String()});
+    animators.push_back(std::move(controller));
+    animatorNames.push_back(a["name"].String());
+  }
+}
+
+void LevelAssets::ReadAudio() {
+  const ContentNode audio = scene_["audio"];
+  for (const ContentNode& c : audio["sfx"].Items())
+    sfxClips.push_back({c["name"].String(), c["file"].String()});
+  for (const ContentNode& c : audio["bgm"].Items())
+    bgmClips.push_back({c["name"].String(), c["file"].String()});
+}
+
+void LevelAssets::ReadLevels() {
+  const fs::path folder = contentDir_ / "levels";
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    auto level = ReadLevelFile(file);
+    if (auto* text = std::get_if<LevelText>(&level))
+      levelMap.LevelMapDataList.push_back(std::move(*text));
+    else
+      throw ContentError(std::get<std::string>(level));
+  }
+}
+
+std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return path.string() + ": cannot be read";
+  std::stringstream text;
+  text << in.rdbuf();
+  return LevelText{path.string(), text.str()};
+}

@@ -1,0 +1,160 @@
+#include "Level/LevelScene.h"
+
+#include "Audio/AudioManager.h"
+#include "Configuration/GroupManager.h"
+#include "Configuration/PointNavigator.h"
+#include "Level/LevelAssets.h"
+#include "Level/LevelTemplates.h"
+#include "PrefabFromJsonLoader.h"
+#include "engine/game_object.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/defaults.h"
+#include "engine/render/renderers.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace {
+
+engine::GameObject& Node(engine::World& world, std::string name, engine::Transform* parent,
+                         const engine::Vec3& position) {
+  engine::GameObject& node = world.CreateObject(std::move(name), parent);
+  node.GetTransform().SetPosition(position);
+  return node;
+}
+
+void BuildCamera(engine::World& world, LevelScene& scene, const ContentNode& spec) {
+  engine::GameObject& object = world.CreateObject("Main Camera", &scene.root->GetTransform());
+  object.SetTag(std::string(engine::physics_defaults::kMainCameraTag));
+  engine::Transform& t = object.GetTransform();
+  t.SetPosition(spec["position"].Vec3());
+  t.SetRotation(engine::LookRotation(spec["look_at"].Vec3() - spec["position"].Vec3()));
+  auto& camera = object.AddComponent<engine::Camera>();
+  camera.SetFieldOfView(spec["fov"].Float());
+  camera.SetViewportSize(spec["viewport"].Vec2());
+  scene.camera = &camera;
+}
+
+void BuildVolumes(engine::World& world, LevelAssets& assets, LevelScene& scene,
+                  const ContentNode& list) {
+  for (const ContentNode& spec : list.Items()) {
+    engine::GameObject& object =
+        Node(world, spec["name"].String(), &scene.root->GetTransform(), spec["center"].Vec3());
+    object.SetTag(spec["tag"].String());
+    if (!spec.Bool("seen_by_casts", true))
+      object.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
+    object.AddComponent<engine::BoxCollider>(spec["size"].Vec3()).SetTrigger(true);
+    if (spec.Has("material")) {
+      auto& mesh = object.AddComponent<engine::MeshRenderer>();
+      mesh.size = spec["size"].Vec3();
+      mesh.SetMaterial(assets.MaterialNamed(spec["material"].String(), spec));
+    }
+  }
+}
+
+void BuildNavigator(engine::World& world, LevelScene& scene, const ContentNode& spec) {
+  engine::GameObject& object = world.CreateObject("PointNavigator", &scene.root->GetTransform());
+  auto& navigator = object.AddComponent<PointNavigator>();
+  engine::Transform* parent = &object.GetTransform();
+  navigator._topLeftPoint = &Node(world, "TopLeft", parent, spec["top_left"].Vec3()).GetTransform();
+  navigator._topRightPoint =
+      &Node(world, "TopRight", parent, spec["top_right"].Vec3()).GetTransform();
+  navigator._botLeftPoint = &Node(world, "BotLeft", parent, spec["bot_left"].Vec3()).GetTransform();
+  navigator._botRightPoint =
+      &Node(world, "BotRight", parent, spec["bot_right"].Vec3()).GetTransform();
+  navigator._defaultPoint = &Node(world, "Default", parent, spec["default"].Vec3()).GetTransform();
+  scene.navigator = &navigator;
+}
+
+ETypeOfSlot SlotKind(const ContentNode& node) {
+  const std::string kind = node.String();
+  if (kind == "Free") return ETypeOfSlot::Free;
+  if (kind == "Ads") return ETypeOfSlot::Ads;
+  if (kind == "Vip") return ETypeOfSlot::Vip;
+  node.Fail("must be Free, Ads or Vip");
+}
+
+void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
+                const ContentNode& list) {
+  assets.checkPoints.Destinations.clear();
+  size_t index = 0;
+  for (const ContentNode& spec : list.Items()) {
+    if (assets.slots.size() <= index) assets.slots.emplace_back();
+    SlotSO& slot = assets.slots[index++];
+    slot.name = spec["name"].String();
+    slot.TypeOfSlot = SlotKind(spec["kind"]);
+    slot.IsFullSlot = false;
+    slot.IsDocked = false;
+    engine::GameObject& dock =
+        Node(world, slot.name, &scene.root->GetTransform(), spec["berth"].Vec3());
+    engine::Transform* parent = &dock.GetTransform();
+    Node(world, "Turn", parent, spec["turn"].Vec3());
+    Node(world, "Pickup", parent, spec["pickup"].Vec3());
+    int exitIndex = 0;
+    for (const ContentNode& point : spec["exit"].Items())
+      Node(world, "Exit_" + std::to_string(exitIndex++), parent, point.Vec3());
+    if (spec.Has("floor")) AddMeshPart(assets, dock, spec["floor"]);
+    assets.checkPoints.AddDestination(spec["turn"].Vec3(), spec["berth"].Vec3(), &slot, false);
+    scene.docks.push_back({&dock, &slot});
+  }
+}
+
+void BuildAudio(engine::World& world, LevelAssets& assets, LevelScene& scene) {
+  engine::GameObject& object = world.CreateObject("AudioManager");
+  (void)scene;
+  auto& bgm = object.AddComponent<engine::AudioSource>();
+  bgm.loop = true;
+  auto& sfx = object.AddComponent<engine::AudioSource>();
+  auto& audio = object.AddComponent<AudioManager>();
+  audio._bgmSource = &bgm;
+  audio._sfxSource = &sfx;
+  for (const engine::AudioClip& clip : assets.bgmClips) audio._bgmClips.push_back(&clip);
+  for (const engine::AudioClip& clip : assets.sfxClips) audio._sfxClips.push_back(&clip);
+}
+
+}  // namespace
+
+LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets) {
+  const ContentNode& content = assets.Scene();
+  LevelScene scene;
+  scene.root = &world.CreateObject("Level");
+  BuildCamera(world, scene, content["camera"]);
+  for (const ContentNode& part : content["harbour"].Items()) AddMeshPart(assets, *scene.root, part);
+  BuildVolumes(world, assets, scene, content["board"]["volumes"]);
+  scene.waterLevel = content["board"]["water_level"].Float();
+  BuildNavigator(world, scene, content["board"]["navigator"]);
+  BuildDocks(world, assets, scene, content["docks"]);
+
+  engine::GameObject& manager = world.CreateObject("GroupManager", &scene.root->GetTransform());
+  auto& groups = manager.AddComponent<GroupManager>();
+  groups._spawnSO = &assets.spawn;
+  groups._colors = assets.colorsInPlay;
+  for (GroupSO& group : assets.groups) groups._listGroupSO.push_back(&group);
+  for (GroupTemplateSO& t : assets.passengerTemplates) groups._listGroupTemplateSO.push_back(&t);
+  groups._pointNavigator = scene.navigator;
+  const ContentNode bounds = content["group_manager"];
+  groups._min = bounds.Int("min", groups._min);
+  groups._max = bounds.Int("max", groups._max);
+  scene.groups = &groups;
+
+  engine::GameObject& content_root =
+      world.CreateObject("LevelContent", &scene.root->GetTransform());
+  auto& loader = content_root.AddComponent<PrefabFromJsonLoader>();
+  loader._smallBoat = &assets.smallBoat;
+  loader._mediumBoat = &assets.mediumBoat;
+  loader._largeBoat = &assets.largeBoat;
+  loader._basement = &assets.basement;
+  loader._rail = &assets.rail;
+  loader._groupManager = &groups;
+  scene.loader = &loader;
+
+  BuildAudio(world, assets, scene);
+  return scene;
+}
+
+std::vector<std::string> StartLevel(LevelScene& scene, const LevelText& level) {
+  scene.loader->LoadPrefabFromData(&level);
+  std::vector<std::string> errors = scene.loader->Errors();
+  if (errors.empty()) scene.groups->ConfigurationGroup();
+  return errors;
+}

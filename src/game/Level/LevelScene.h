@@ -1,0 +1,43 @@
+#pragma once
+// The level scene built from the content: camera, water, the board's edges and
+// exit volume, the corner points, the docks with their destinations, the colour
+// group manager, the level file loader and the sound player. A level file is then
+// loaded into it with StartLevel.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class GameObject;
+class World;
+}  // namespace engine
+class GroupManager;
+class LevelAssets;
+class PointNavigator;
+class PrefabFromJsonLoader;
+class SlotSO;
+struct LevelText;
+
+struct DockNode {
+  engine::GameObject* object = nullptr;
+  SlotSO* slot = nullptr;
+};
+
+struct LevelScene {
+  engine::GameObject* root = nullptr;
+  engine::Camera* camera = nullptr;
+  PointNavigator* navigator = nullptr;
+  GroupManager* groups = nullptr;
+  PrefabFromJsonLoader* loader = nullptr;
+  std::vector<DockNode> docks;
+  float waterLevel = 0;  // boats below it are out of play (in a basement, under a belt)
+};
+
+// Builds the scene into the world's active scene. Throws ContentError on a fault
+// in the authored values.
+LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets);
+
+// Loads a level file into the scene and colours its groups. Returns the content
+// errors (empty when the level is sound).
+std::vector<std::string> StartLevel(LevelScene& scene, const LevelText& level);
