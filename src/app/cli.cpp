@@ -36,6 +36,17 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
     if (word.empty() || word[0] != '-') break;
     if (word == "--help" || word == "-h") {
       line.global.help = true;
+    } else if (word == "--screenshot" || word == "--frames") {
+      auto v = value(word);
+      if (!v) return UsageError{"option " + word + " needs a value"};
+      if (word == "--screenshot") {
+        line.global.screenshot = *v;
+      } else {
+        auto frames = ParseUnsigned(*v);
+        if (!frames || *frames == 0)
+          return UsageError{"option --frames needs a positive whole number, not '" + *v + "'"};
+        line.global.frames = *frames;
+      }
     } else if (word == "--data-dir" || word == "--settings" || word == "--seed") {
       auto v = value(word);
       if (!v) return UsageError{"option " + word + " needs a value"};

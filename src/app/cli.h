@@ -14,6 +14,9 @@ struct GlobalOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> settingsFile;
   std::optional<uint64_t> seed;
+  // Draw the game in a window for `frames` frames and write the last one to this PNG.
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<uint64_t> frames;
   bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <system_error>
 
 #include "engine/settings_keys.h"
@@ -10,7 +11,10 @@ namespace app {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"play", "play [--frames N]", "play the game (the default command)", RunPlay},
+      {"play", "play [--frames N] [--headless]", "play the game in a window (the default command)",
+       RunPlay},
+      {"bench-window", "bench-window [--idle-seconds S]",
+       "measure drawing, start-up, memory and idle CPU in a window", RunBenchWindow},
       {"sim", "sim SCENARIO [--out F]", "play a level headless and print a JSON report", RunSim},
       {"check-level", "check-level FILE...", "report the faults of level files", RunCheckLevel},
       {"store", "store list|get|set|...", "look into or change the saved progress", RunStore},
@@ -32,11 +36,14 @@ void PrintUsage(std::ostream& out) {
          "  --settings FILE   JSON settings: SDK keys, ad-unit ids, service hosts\n"
          "                    (default: settings.json in the data folder, if there)\n"
          "  --seed N          seed of the random source (default 1)\n"
+         "  --screenshot FILE.png  draw the game in a window and write a frame to FILE.png\n"
+         "  --frames N        with --screenshot: the frame to write (default 30)\n"
          "  --help            show this text\n\n"
          "commands:\n";
   for (const Command& c : Commands()) {
     out << "  " << c.usage;
     for (size_t pad = c.usage.size(); pad < 24; ++pad) out << ' ';
+    if (c.usage.size() >= 24) out << "\n" << std::string(26, ' ');
     out << c.summary << "\n";
   }
 }
@@ -70,6 +77,10 @@ int Main(const std::vector<std::string>& argv, std::ostream& out, std::ostream& 
       err << "dockside: " << *error << "\n";
       return 1;
     }
+  }
+  if ((line.global.screenshot || line.global.frames) && command->run != RunPlay) {
+    err << "dockside: --screenshot and --frames go with play, not '" << line.command << "'\n";
+    return 2;
   }
   return command->run(context, line.args);
 }

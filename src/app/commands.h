@@ -34,6 +34,7 @@ const Command* FindCommand(std::string_view name);
 void PrintUsage(std::ostream& out);
 
 int RunPlay(RunContext& context, const std::vector<std::string>& args);
+int RunBenchWindow(RunContext& context, const std::vector<std::string>& args);
 int RunSim(RunContext& context, const std::vector<std::string>& args);
 int RunCheckLevel(RunContext& context, const std::vector<std::string>& args);
 int RunStore(RunContext& context, const std::vector<std::string>& args);

@@ -1,13 +1,34 @@
 #include <ostream>
 
 #include "app/commands.h"
+#include "app/window_run.h"
 #include "engine/headless_loop.h"
 #include "engine/world.h"
 
 namespace app {
 
+namespace {
+constexpr int64_t kHeadlessFrames = 600;
+constexpr int64_t kScreenshotFrames = 30;
+
+int RunHeadlessPlay(RunContext& context, int64_t frames) {
+  context.out << "dockside: the game runs headless for " << frames << " frames (seed "
+              << context.seed << ")\n";
+  engine::World world(context.seed);
+  engine::HeadlessRun run;
+  run.maxFrames = frames;
+  const engine::HeadlessResult result = engine::RunHeadless(world, run);
+  context.out << "dockside: ran " << result.frames << " frames, " << world.GetClock().Time()
+              << " s of game time, active scene '" << world.Scenes().ActiveSceneName() << "'\n";
+  return 0;
+}
+}  // namespace
+
 int RunPlay(RunContext& context, const std::vector<std::string>& args) {
-  int64_t frames = 600;
+  std::optional<int64_t> frames;
+  if (context.global.frames) frames = static_cast<int64_t>(*context.global.frames);
+  bool headless = false;
+  WindowRunOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--frames" && i + 1 < args.size()) {
       auto n = ParseUnsigned(args[++i]);
@@ -16,22 +37,27 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
         return 2;
       }
       frames = static_cast<int64_t>(*n);
+    } else if (args[i] == "--level" && i + 1 < args.size()) {
+      options.levelFile = args[++i];
+    } else if (args[i] == "--headless") {
+      headless = true;
     } else {
       context.err << "dockside play: unknown argument '" << args[i] << "'\n"
-                  << "usage: dockside play [--frames N]\n";
+                  << "usage: dockside play [--frames N] [--level FILE] [--headless]\n";
       return 2;
     }
   }
-
-  context.out << "dockside: no window yet, so the game runs headless for " << frames
-              << " frames (seed " << context.seed << ")\n";
-  engine::World world(context.seed);
-  engine::HeadlessRun run;
-  run.maxFrames = frames;
-  const engine::HeadlessResult result = engine::RunHeadless(world, run);
-  context.out << "dockside: ran " << result.frames << " frames, " << world.GetClock().Time()
-              << " s of game time, active scene '" << world.Scenes().ActiveSceneName() << "'\n";
-  return 0;
+  if (headless) {
+    if (context.global.screenshot) {
+      context.err << "dockside play: a screenshot needs the window, not --headless\n";
+      return 2;
+    }
+    return RunHeadlessPlay(context, frames.value_or(kHeadlessFrames));
+  }
+  options.screenshot = context.global.screenshot;
+  options.frames = frames.value_or(options.screenshot ? kScreenshotFrames : 0);
+  options.sound = !options.screenshot;
+  return RunWindowed(context, options);
 }
 
 }  // namespace app

@@ -43,11 +43,14 @@ inline constexpr SettingKey kHttpTimeoutSeconds{
     "seconds an HTTP request may take, connection included, before it fails"};
 inline constexpr SettingKey kDeviceOffline{"device.offline", "false", false,
                                            "true: the device reports no network, whatever it has"};
+inline constexpr SettingKey kColourBlindSymbols{
+    "display.colour_blind_symbols", "false", false,
+    "true: a symbol per colour is drawn on boats and passengers"};
 
 inline constexpr std::array kAll = {
     kAdsSdkKey,      kAdsBannerUnit,      kAdsInterstitialUnit, kAdsRewardedUnit,
     kAdsAppOpenUnit, kAdsMrecUnit,        kAnalyticsApiKey,     kAnalyticsHost,
-    kExperimentHost, kHttpTimeoutSeconds, kDeviceOffline,
+    kExperimentHost, kHttpTimeoutSeconds, kDeviceOffline,       kColourBlindSymbols,
 };
 
 inline std::string Value(const Settings& settings, const SettingKey& key) {

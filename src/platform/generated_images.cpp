@@ -36,15 +36,6 @@ Distance Heart() {
   return Union(lobes, Polygon({{0.22f, 0.47f}, {0.78f, 0.47f}, {0.5f, 0.82f}}));
 }
 
-Distance Hexagon(float r) {
-  std::vector<Vec2> corners;
-  for (int i = 0; i < 6; ++i) {
-    const float a = kPi / 3 * static_cast<float>(i);
-    corners.push_back(Vec2(0.5f) + r * Vec2(std::cos(a), std::sin(a)));
-  }
-  return Polygon(std::move(corners));
-}
-
 Image Emoji(const std::function<void(Painter&)>& features) {
   Image image = Blank();
   Painter paint(image);
@@ -106,7 +97,8 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
          return Symbol(Union(Box({0.5f, 0.5f}, {0.1f, 0.33f}), Box({0.5f, 0.5f}, {0.33f, 0.1f})));
        }},
       {"symbol_heart", [] { return Symbol(Heart()); }},
-      {"symbol_hexagon", [] { return Symbol(Hexagon(0.33f)); }},
+      {"symbol_moon",
+       [] { return Symbol(Subtract(Circle({0.5f, 0.5f}, 0.32f), Circle({0.66f, 0.4f}, 0.26f))); }},
       {"symbol_ring",
        [] {
          return Symbol(Ring(Circle({0.5f, 0.5f}, 0.25f), 0.08f));

@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA image in memory, 8 bits a channel, rows top to bottom.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -43,6 +43,10 @@ TEST(CommandLine, MisuseExitsWithStatusTwoAndSaysWhy) {
       {{"fly"}, "unknown command 'fly'"},
       {{"play", "--frames", "0"}, "positive whole number"},
       {{"play", "--loud"}, "unknown argument '--loud'"},
+      {{"--frames", "0"}, "--frames needs a positive whole number"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot", "a.png", "sim", "x.json"}, "--screenshot and --frames go with play"},
+      {{"--screenshot", "a.png", "play", "--headless"}, "needs the window"},
   };
   for (const Case& c : cases) {
     const Outcome run = Dockside(c.args);
@@ -57,7 +61,7 @@ TEST(CommandLine, HelpListsTheCommandsAndPlayRunsHeadless) {
   EXPECT_NE(help.out.find("--data-dir DIR"), std::string::npos);
   EXPECT_NE(help.out.find("play"), std::string::npos);
 
-  const Outcome play = Dockside({"--seed", "5", "play", "--frames", "12"});
+  const Outcome play = Dockside({"--seed", "5", "play", "--headless", "--frames", "12"});
   EXPECT_EQ(play.status, 0) << play.err;
   EXPECT_NE(play.out.find("headless"), std::string::npos);
   EXPECT_NE(play.out.find("ran 12 frames"), std::string::npos);

@@ -122,4 +122,10 @@ DeviceFacts& Device(World& world) {
   return world.AddSystem<DeviceFacts>();
 }
 
+DeviceFacts& Device(World& world, const Settings& settings) {
+  DeviceFacts& facts = Device(world);
+  facts.ApplySettings(settings);
+  return facts;
+}
+
 }  // namespace engine

@@ -67,5 +67,7 @@ class DeviceFacts {
 };
 
 DeviceFacts& Device(World& world);
+// The same, with the settings applied (the run's start-up calls this once).
+DeviceFacts& Device(World& world, const Settings& settings);
 
 }  // namespace engine

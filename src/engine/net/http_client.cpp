@@ -119,17 +119,19 @@ void HttpClient::SetOptions(const HttpOptions& options) {
   options_ = options;
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, std::vector<HttpHeader> headers) {
-  return Start("GET", std::move(url), {}, std::move(headers));
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url,
+                                             const std::vector<HttpHeader>& headers) {
+  return Start("GET", url, {}, headers);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Post(std::string url, std::string body,
-                                              std::vector<HttpHeader> headers) {
-  return Start("POST", std::move(url), std::move(body), std::move(headers));
+std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
+                                              const std::vector<HttpHeader>& headers) {
+  return Start("POST", url, std::move(body), headers);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(std::string method, std::string url,
-                                               std::string body, std::vector<HttpHeader> headers) {
+std::shared_ptr<HttpRequest> HttpClient::Start(const char* method, const std::string& url,
+                                               std::string body,
+                                               const std::vector<HttpHeader>& headers) {
   auto request = std::make_shared<HttpRequest>();
   request->method_ = method;
   std::string refusal;
@@ -171,7 +173,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string method, std::string u
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Dockside");
-  if (method == "POST") {
+  if (request->method_ == "POST") {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -233,6 +235,12 @@ HttpClient& Http(World& world) {
   if (HttpClient* client = world.GetSystem<HttpClient>()) return *client;
   HttpClient& client = world.AddSystem<HttpClient>();
   world.SetStage(StageSlot::Network, &client);
+  return client;
+}
+
+HttpClient& Http(World& world, const Settings& settings) {
+  HttpClient& client = Http(world);
+  client.SetOptions(HttpOptions::FromSettings(settings));
   return client;
 }
 

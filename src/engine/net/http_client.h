@@ -71,10 +71,11 @@ class HttpClient final : public FrameStage {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  std::shared_ptr<HttpRequest> Get(std::string url, std::vector<HttpHeader> headers = {});
+  std::shared_ptr<HttpRequest> Get(const std::string& url,
+                                   const std::vector<HttpHeader>& headers = {});
   // `body` goes out as it is (raw bytes, normally UTF-8 text).
-  std::shared_ptr<HttpRequest> Post(std::string url, std::string body,
-                                    std::vector<HttpHeader> headers = {});
+  std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body,
+                                    const std::vector<HttpHeader>& headers = {});
 
   // Moves every running request on as far as it can go without waiting, and completes
   // those that have finished.
@@ -88,8 +89,8 @@ class HttpClient final : public FrameStage {
 
  private:
   struct Transfer;
-  std::shared_ptr<HttpRequest> Start(std::string method, std::string url, std::string body,
-                                     std::vector<HttpHeader> headers);
+  std::shared_ptr<HttpRequest> Start(const char* method, const std::string& url, std::string body,
+                                     const std::vector<HttpHeader>& headers);
   void Finish(Transfer& transfer, int code);
 
   HttpOptions options_;
@@ -99,6 +100,8 @@ class HttpClient final : public FrameStage {
 
 // The world's client, put into the network step of the frame the first time it is asked for.
 HttpClient& Http(World& world);
+// The same, its options now taken from the settings (the run's start-up calls this once).
+HttpClient& Http(World& world, const Settings& settings);
 
 // The address of a service path: a host without a scheme means https
 // ("api.example.net" + "/v1/x" -> "https://api.example.net/v1/x").

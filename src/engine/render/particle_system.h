@@ -1,15 +1,27 @@
 #pragma once
-// A particle effect: what it emits and whether it is playing. The engine keeps
-// the play state and time so headless runs can tell what was shown; a renderer
-// simulates and draws the particles themselves.
+// A particle effect: what it emits, whether it is playing, and its live particles.
+// The engine emits, ages and moves the particles (so headless runs and the game's
+// effect scripts see the same ones a renderer draws); a renderer only draws them.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/render/color.h"
 
 namespace engine {
+
+// One live particle, in world space.
+struct Particle {
+  Vec3 position{0.f};
+  Vec3 velocity{0.f};
+  float size = 0.f;
+  float remainingLifetime = 0.f;
+  float startLifetime = 0.f;
+};
 
 class ParticleSystem : public Component {
  public:
@@ -25,6 +37,7 @@ class ParticleSystem : public Component {
   float rate = 0;           // further particles per second while emitting
   bool looping = false;
   bool playOnEnable = false;
+  int maxParticles = 1000;  // emission stops while this many are alive
 
   void Play();
   void Stop();
@@ -34,15 +47,28 @@ class ParticleSystem : public Component {
   // Rises with every Play, so a drawer can tell a restart from a long play.
   uint32_t PlayCount() const { return plays_; }
 
+  int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  // Copies the live particles into `buffer`, as many as fit; returns how many.
+  int GetParticles(std::span<Particle> buffer) const;
+  // Replaces the live particles with the first `count` of `particles`.
+  void SetParticles(std::span<const Particle> particles, int count);
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
 
  private:
+  void Emit(int count);
+  // Ages and moves the live particles by dt, dropping those whose time is up.
+  void Simulate(float dt);
+
   bool playing_ = false;
   float time_ = 0;
   uint32_t plays_ = 0;
+  float pendingEmission_ = 0;  // fraction of a particle owed by `rate`
+  uint32_t emitted_ = 0;       // spreads successive particles around the up axis
+  std::vector<Particle> particles_;
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ void ParticleSystem::OnEnable() {
 }
 void ParticleSystem::OnDisable() {
   Render(GetWorld()).Remove(this);
+  particles_.clear();  // a hidden effect leaves nothing behind in the air
 }
 void Animator::OnEnable() {
   Render(GetWorld()).Add(this);

@@ -93,11 +93,12 @@ Check CreateSchema(sqlite3* db) {
 }
 
 Check CheckFile(sqlite3* db) {
-  // Rollback journal, synced at every commit: a set is on disk when it returns, and the
-  // store stays one file between writes.
+  // A rollback journal keeps the store one file between writes. Its commit is the
+  // journal's deletion, so EXTRA also syncs the folder: a set is on disk when it returns,
+  // power cut included, not only when the process is killed.
   if (Answer a = Query(db, "PRAGMA journal_mode = DELETE"); a.rc != SQLITE_OK)
     return Classify(a.rc, a.message);
-  if (Check c = Exec(db, "PRAGMA synchronous = FULL"); c.verdict != Verdict::Sound) return c;
+  if (Check c = Exec(db, "PRAGMA synchronous = EXTRA"); c.verdict != Verdict::Sound) return c;
 
   const Answer check = Query(db, "PRAGMA quick_check(1)");
   if (check.rc != SQLITE_OK) return Classify(check.rc, check.message);
@@ -172,7 +173,8 @@ fs::path AsideName(const fs::path& file) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   const std::string base = file.string() + ".damaged-" + stamp;
   fs::path aside = base;
-  for (int n = 2; fs::exists(aside) || fs::exists(aside.string() + "-journal"); ++n)
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec) || fs::exists(aside.string() + "-journal", ec); ++n)
     aside = base + "-" + std::to_string(n);
   return aside;
 }

@@ -90,9 +90,7 @@ void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
     engine::Transform* parent = &dock.GetTransform();
     Node(world, "Turn", parent, spec["turn"].Vec3());
     Node(world, "Pickup", parent, spec["pickup"].Vec3());
-    int exitIndex = 0;
-    for (const ContentNode& point : spec["exit"].Items())
-      Node(world, "Exit_" + std::to_string(exitIndex++), parent, point.Vec3());
+    Node(world, "ExitEnd", parent, spec["exit_end"].Vec3());
     if (spec.Has("floor")) AddMeshPart(assets, dock, spec["floor"]);
     assets.checkPoints.AddDestination(spec["turn"].Vec3(), spec["berth"].Vec3(), &slot, false);
     scene.docks.push_back({&dock, &slot});

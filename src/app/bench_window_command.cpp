@@ -1,0 +1,159 @@
+// Figures of the windowed game, printed (not judged): CPU time per drawn frame,
+// time from process start to the first frame, peak memory, and CPU use while the
+// board rests at the frame cap. tools/bench-window runs it under Xvfb with software GL.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "app/commands.h"
+#include "app/content_dir.h"
+#include "app/window_run.h"
+#include "engine/world.h"
+
+namespace app {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Seconds since this process started, from the kernel's record of its start.
+std::optional<double> SecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  // After the name come the state (field 3) ... the start time is field 22.
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  unsigned long long startTicks = 0;
+  if (!(fields >> startTicks)) return std::nullopt;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double uptime = static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+  return uptime - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<std::filesystem::path> LargestLevel(const std::filesystem::path& folder) {
+  std::optional<std::filesystem::path> best;
+  uintmax_t bestSize = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json" && entry.file_size(ec) > bestSize) {
+      bestSize = entry.file_size(ec);
+      best = entry.path();
+    }
+  return best;
+}
+}  // namespace
+
+int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
+  double idleSeconds = 10;
+  int64_t busyFrames = 300;
+  WindowRunOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--idle-seconds" && i + 1 < args.size()) {
+      auto s = ParseNumber(args[++i]);
+      if (!s || *s < 0) {
+        context.err << "dockside bench-window: --idle-seconds needs a number of seconds\n";
+        return 2;
+      }
+      idleSeconds = *s;
+    } else if (args[i] == "--frames" && i + 1 < args.size()) {
+      auto n = ParseUnsigned(args[++i]);
+      if (!n || *n == 0) {
+        context.err << "dockside bench-window: --frames needs a positive whole number\n";
+        return 2;
+      }
+      busyFrames = static_cast<int64_t>(*n);
+    } else if (args[i] == "--level" && i + 1 < args.size()) {
+      options.levelFile = args[++i];
+    } else {
+      context.err << "dockside bench-window: unknown argument '" << args[i] << "'\n"
+                  << "usage: dockside bench-window [--frames N] [--idle-seconds S] [--level F]\n";
+      return 2;
+    }
+  }
+  if (!options.levelFile) options.levelFile = LargestLevel(ContentDir(context.settings) / "levels");
+  options.sound = false;
+
+  constexpr int64_t kWarmUp = 30;
+  std::optional<double> firstFrame;
+  int cap = 60;
+  double busyCpu = 0, idleCpu = 0;
+  Clock::time_point busyStart, idleStart;
+  double busyWall = 0, idleWall = 0;
+  int64_t idleStartFrame = 0, idleFrames = 0;
+  platform::FrameCost busyCost;
+  options.afterFrame = [&](engine::World& world, int64_t frame, const platform::FrameCost& cost) {
+    if (frame > kWarmUp && frame <= kWarmUp + busyFrames) {
+      busyCost.world += cost.world;
+      busyCost.draw += cost.draw;
+      busyCost.present += cost.present;
+    }
+    if (frame == 1) {
+      firstFrame = SecondsSinceProcessStart();
+      cap = world.GetClock().TargetFrameRate();
+      world.GetClock().SetTargetFrameRate(0);  // as fast as it draws
+    }
+    if (frame == kWarmUp) {
+      busyStart = Clock::now();
+      busyCpu = CpuSeconds();
+    }
+    if (frame == kWarmUp + busyFrames) {
+      busyWall = std::chrono::duration<double>(Clock::now() - busyStart).count();
+      busyCpu = CpuSeconds() - busyCpu;
+      world.GetClock().SetTargetFrameRate(cap);
+      idleStart = Clock::now();
+      idleCpu = CpuSeconds();
+      idleStartFrame = frame;
+    }
+    if (frame > kWarmUp + busyFrames) {
+      idleWall = std::chrono::duration<double>(Clock::now() - idleStart).count();
+      if (idleWall >= idleSeconds) {
+        idleCpu = CpuSeconds() - idleCpu;
+        idleFrames = frame - idleStartFrame;
+        return false;
+      }
+    }
+    return true;
+  };
+  const int status = RunWindowed(context, options);
+  if (status != 0) return status;
+
+  std::ostream& out = context.out;
+  out << std::fixed << std::setprecision(2);
+  if (firstFrame) out << "start to first frame: " << *firstFrame * 1000 << " ms\n";
+  out << "cpu per frame, uncapped over " << busyFrames << " frames: " << busyCpu / busyFrames * 1000
+      << " ms (wall " << busyWall / busyFrames * 1000 << " ms, " << busyFrames / busyWall
+      << " frames/s)\n";
+  out << "  of which on the game thread: world " << busyCost.world / busyFrames * 1000
+      << " ms, drawing " << busyCost.draw / busyFrames * 1000 << " ms, presenting "
+      << busyCost.present / busyFrames * 1000 << " ms\n";
+  out << "peak memory: " << PeakMiB() << " MiB\n";
+  if (idleFrames > 0)
+    out << "idle cpu at " << cap << " frames/s over " << idleWall << " s: "
+        << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames)\n";
+  return 0;
+}
+
+}  // namespace app

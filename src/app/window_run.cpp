@@ -1,0 +1,97 @@
+#include "app/window_run.h"
+
+#include <memory>
+#include <ostream>
+
+#include "app/content_dir.h"
+#include "app/window_scene.h"
+#include "engine/audio/audio.h"
+#include "engine/device/device_facts.h"
+#include "engine/log.h"
+#include "engine/settings_keys.h"
+#include "engine/world.h"
+#include "platform/game_loop.h"
+#include "platform/render_look.h"
+#include "platform/renderer.h"
+#include "platform/sdl_audio_device.h"
+#include "platform/window.h"
+
+namespace app {
+
+namespace {
+bool IsTrue(const std::string& value) { return value == "true" || value == "1" || value == "yes"; }
+}  // namespace
+
+int RunWindowed(RunContext& context, const WindowRunOptions& options) {
+  std::string why;
+  if (!platform::Window::DisplayAvailable(&why)) {
+    context.err << "dockside: " << why << "\n";
+    return 1;
+  }
+  const std::filesystem::path contentDir = ContentDir(context.settings);
+  platform::RenderLook look;
+  if (auto error = platform::LoadRenderLook(contentDir / "render" / "look.json", look)) {
+    context.err << "dockside: " << *error << "\n";
+    return 1;
+  }
+
+  platform::Window window;
+  platform::WindowConfig config;
+  config.width = static_cast<int>(look.referenceSize.x);
+  config.height = static_cast<int>(look.referenceSize.y);
+  config.hidden = options.screenshot.has_value();
+  if (auto error = window.Open(config)) {
+    context.err << "dockside: " << *error << "\n";
+    return 1;
+  }
+  platform::Renderer renderer;
+  if (auto error = renderer.Init(look, contentDir)) {
+    context.err << "dockside: the renderer cannot start: " << *error << "\n";
+    return 1;
+  }
+
+  std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
+  engine::World world(context.seed);
+  if (options.sound) {
+    std::string audioError;
+    if (auto device = platform::SdlAudioDevice::Open(contentDir, audioError)) {
+      engine::Audio(world).SetDevice(std::move(device));
+    } else {
+      engine::Log::Warning(audioError + "; the game runs silent");
+    }
+  }
+  const WindowSceneContext sceneContext{contentDir, context.settings, context.seed,
+                                        options.levelFile};
+  WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);
+  if (auto* error = std::get_if<std::string>(&built)) {
+    context.err << "dockside: " << *error << "\n";
+    return 1;
+  }
+  keepAlive = std::get<WindowScene>(built).keepAlive;
+  context.out << "dockside: " << std::get<WindowScene>(built).title << " in a window ("
+              << window.GlVersion() << ")\n";
+
+  platform::LoopOptions loop;
+  loop.maxFrames = options.frames;
+  loop.screenshot = options.screenshot;
+  loop.screenshotWidth = config.width;
+  loop.screenshotHeight = config.height;
+  loop.render.colourBlindSymbols =
+      IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
+  loop.afterFrame = [&](int64_t frame, const platform::FrameCost& cost) {
+    const platform::ViewRect& view = renderer.View();
+    engine::Device(world).SetScreen({view.width, view.height});
+    return !options.afterFrame || options.afterFrame(world, frame, cost);
+  };
+  const platform::LoopResult result = platform::RunLoop(world, window, renderer, loop);
+  if (result.error) {
+    context.err << "dockside: " << *result.error << "\n";
+    return 1;
+  }
+  if (options.screenshot)
+    context.out << "dockside: wrote " << options.screenshot->string() << " after "
+                << result.frames << " frames\n";
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+// The game in a window: opens it, builds the window scene, and runs the frame loop
+// until the player closes it, or for a number of frames, or to write a screenshot.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/commands.h"
+#include "platform/game_loop.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct WindowRunOptions {
+  int64_t frames = 0;  // 0: until closed
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> levelFile;
+  bool sound = true;
+  // After each frame (benchmarks measure here); returning false ends the run.
+  std::function<bool(engine::World& world, int64_t frame, const platform::FrameCost& cost)>
+      afterFrame;
+};
+
+// The exit status: 0 done, 1 when the window, the content or the screenshot failed.
+int RunWindowed(RunContext& context, const WindowRunOptions& options);
+
+}  // namespace app

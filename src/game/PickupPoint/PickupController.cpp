@@ -1,0 +1,89 @@
+#include "PickupPoint/PickupController.h"
+
+#include <string>
+
+#include "Event/RaiseEventSO.h"
+#include "NPC/NpcConfiguration.h"
+#include "NPC/SO/SpawnNPCSO.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/SO/CheckPointSO.h"
+#include "PickupPoint/SO/SlotSO.h"
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/render/renderers.h"
+#include "engine/transform.h"
+
+void PickupController::OnEnable() {
+  for (BoatPickupPoint* dock : _pickupPoints) {
+    if (!dock) continue;
+    dock->OnBoatEnter.Add(this, &PickupController::EnableTrigger);
+    _listenedDocks.emplace_back(dock);
+  }
+}
+
+void PickupController::OnDisable() {
+  for (const engine::Ref<BoatPickupPoint>& dock : _listenedDocks)
+    if (dock) dock->OnBoatEnter.Remove(this, &PickupController::EnableTrigger);
+  _listenedDocks.clear();
+}
+
+void PickupController::GetDestination() {
+  if (!_pickupPointSO) return;
+  _pickupPointSO->Destinations = {};
+  for (BoatPickupPoint* dock : _pickupPoints) {
+    if (!dock || !dock->RotateLocation || !dock->DockTransform) continue;
+    _pickupPointSO->AddDestination(dock->RotateLocation->Position(),
+                                   dock->DockTransform->Position(), dock->SlotSO, false);
+  }
+}
+
+void PickupController::OnTriggerEnter(engine::Collider& other) {
+  if (other.Tag() != "NPC") return;
+  auto* npc = other.Owner().GetComponent<NpcConfiguration>();
+  if (!npc) return;
+  _npc = npc;
+  _currentColorSO = npc->ColorSO;
+  GetDockPosition(npc);
+}
+
+void PickupController::GetDockPosition(NpcConfiguration* npc) {
+  for (BoatPickupPoint* dock : _pickupPoints) {
+    if (dock && dock->SlotSO && dock->SlotSO->IsPicking && dock->CanMove(npc)) {
+      SendNpc(*dock, npc);
+      return;
+    }
+  }
+  for (BoatPickupPoint* dock : _pickupPoints) {
+    if (!dock) continue;
+    if (dock->CanMove(npc)) {
+      SendNpc(*dock, npc);
+      return;
+    }
+    OnStuck.Raise();
+    StartRoutine(CheckOverGame());
+  }
+}
+
+void PickupController::SendNpc(BoatPickupPoint& dock, NpcConfiguration* npc) {
+  if (_amount) _amount->MaxNPC -= 1;
+  OnMoveForward.Raise(npc);
+  dock.MoveNpcToBoat(npc);
+  if (_waitingAmount && _amount) _waitingAmount->text = std::to_string(_amount->MaxNPC);
+}
+
+void PickupController::EnableTrigger(bool isTrigger) {
+  if (_boxCollider) _boxCollider->SetEnabled(isTrigger);
+  StartRoutine(CheckOverGame());
+}
+
+engine::Routine PickupController::CheckOverGame() {
+  co_await engine::NextFrame{};
+  bool otherColour = true, allFull = true, allDocked = true;
+  for (const BoatPickupPoint* dock : _pickupPoints) {
+    if (!dock || !dock->SlotSO || dock->SlotSO->TypeOfSlot != ETypeOfSlot::Free) continue;
+    otherColour = otherColour && dock->Color != _currentColorSO;
+    allFull = allFull && dock->SlotSO->IsFullSlot;
+    allDocked = allDocked && dock->SlotSO->IsDocked;
+  }
+  if (otherColour && allFull && allDocked && _loseEvent) _loseEvent->RaiseEvent();
+}

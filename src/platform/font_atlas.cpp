@@ -1,0 +1,152 @@
+#include "platform/font_atlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+// Printable ASCII and the Latin-1 letters, plus a few signs the game's texts use.
+std::u32string Repertoire() {
+  std::u32string chars;
+  for (char32_t c = 32; c < 127; ++c) chars.push_back(c);
+  for (char32_t c = 0xA0; c <= 0xFF; ++c) chars.push_back(c);
+  for (char32_t c : {U'\u2026', U'\u2013', U'\u2014', U'\u2019', U'\u00D7', U'\u2605', U'\uFFFD'})
+    chars.push_back(c);
+  return chars;
+}
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= text.size())) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const auto n = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((n & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (n & 0x3F);
+    }
+    out.push_back(ok ? c : U'\uFFFD');
+    i += ok ? static_cast<size_t>(extra) + 1 : 1;
+  }
+  return out;
+}
+
+std::optional<std::string> FontAtlas::Load(const std::filesystem::path& file, int pixelSize) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return file.string() + ": the font library did not start";
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, file.c_str(), 0, &face) != 0) {
+    FT_Done_FreeType(library);
+    return file.string() + ": not a readable font file";
+  }
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+  const float line = static_cast<float>(face->size->metrics.height) / 64.f;
+  const float em = line > 0 ? line : static_cast<float>(pixelSize);
+  ascent_ = static_cast<float>(face->size->metrics.ascender) / 64.f / em;
+
+  const int side = 1024;
+  const int pad = 2;
+  Image atlas(side, side);
+  int penX = pad, penY = pad, rowHeight = 0;
+  glyphs_.clear();
+  for (char32_t c : Repertoire()) {
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot g = face->glyph;
+    const int w = static_cast<int>(g->bitmap.width), h = static_cast<int>(g->bitmap.rows);
+    if (penX + w + pad > side) {
+      penX = pad;
+      penY += rowHeight + pad;
+      rowHeight = 0;
+    }
+    if (penY + h + pad > side) break;  // the atlas is full; the rest falls back to U+FFFD
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* px = atlas.At(penX + x, penY + y);
+        px[0] = px[1] = px[2] = 255;
+        px[3] = g->bitmap.buffer[y * g->bitmap.pitch + x];
+      }
+    Glyph glyph;
+    glyph.uvMin = {static_cast<float>(penX) / side, static_cast<float>(penY) / side};
+    glyph.uvMax = {static_cast<float>(penX + w) / side, static_cast<float>(penY + h) / side};
+    glyph.size = {static_cast<float>(w) / em, static_cast<float>(h) / em};
+    glyph.bearing = {static_cast<float>(g->bitmap_left) / em, static_cast<float>(g->bitmap_top) / em};
+    glyph.advance = static_cast<float>(g->advance.x) / 64.f / em;
+    glyphs_.emplace_back(c, glyph);
+    penX += w + pad;
+    rowHeight = std::max(rowHeight, h);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  std::sort(glyphs_.begin(), glyphs_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  atlas_ = std::move(atlas);
+  return std::nullopt;
+}
+
+const Glyph* FontAtlas::Find(char32_t c) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), c,
+                             [](const auto& entry, char32_t key) { return entry.first < key; });
+  if (it != glyphs_.end() && it->first == c) return &it->second;
+  if (c != U'\uFFFD') return Find(U'\uFFFD');
+  return nullptr;
+}
+
+float FontAtlas::Measure(std::string_view text) const {
+  float widest = 0, width = 0;
+  for (char32_t c : DecodeUtf8(text)) {
+    if (c == U'\n') {
+      widest = std::max(widest, width);
+      width = 0;
+      continue;
+    }
+    if (const Glyph* g = Find(c)) width += g->advance;
+  }
+  return std::max(widest, width);
+}
+
+int FontAtlas::LineCount(std::string_view text) const {
+  return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::vector<GlyphQuad> FontAtlas::Layout(std::string_view text, float align) const {
+  std::vector<GlyphQuad> quads;
+  const float widest = Measure(text);
+  const std::u32string chars = DecodeUtf8(text);
+  size_t start = 0;
+  float top = 0;
+  while (start <= chars.size()) {
+    size_t end = chars.find(U'\n', start);
+    if (end == std::u32string::npos) end = chars.size();
+    float width = 0;
+    for (size_t i = start; i < end; ++i)
+      if (const Glyph* g = Find(chars[i])) width += g->advance;
+    float pen = (widest - width) * align;
+    const float baseline = top + ascent_;
+    for (size_t i = start; i < end; ++i) {
+      const Glyph* g = Find(chars[i]);
+      if (!g) continue;
+      if (g->size.x > 0 && g->size.y > 0) {
+        const engine::Vec2 min(pen + g->bearing.x, baseline - g->bearing.y);
+        quads.push_back({min, min + g->size, g->uvMin, g->uvMax});
+      }
+      pen += g->advance;
+    }
+    top += 1;
+    start = end + 1;
+  }
+  return quads;
+}
+
+}  // namespace platform

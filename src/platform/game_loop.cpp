@@ -1,0 +1,105 @@
+#include "platform/game_loop.h"
+
+#include <time.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/input/pointer_input.h"
+#include "engine/world.h"
+#include "platform/offscreen_target.h"
+#include "platform/png_io.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+LoopResult RunScreenshot(engine::World& world, Window& window, Renderer& renderer,
+                         const LoopOptions& options) {
+  LoopResult result;
+  const int w = options.screenshotWidth, h = options.screenshotHeight;
+  OffscreenTarget target(w, h);
+  if (!target.Complete()) {
+    result.error = "the OpenGL driver cannot draw off screen at " + std::to_string(w) + "x" +
+                   std::to_string(h);
+    return result;
+  }
+  engine::PointerInput& pointer = engine::Pointer(world);
+  const int fps = world.GetClock().TargetFrameRate();
+  const double step = 1.0 / (fps > 0 ? fps : 60);
+  target.Bind();
+  for (; result.frames < options.maxFrames; ++result.frames) {
+    window.Pump(pointer, renderer.View());
+    FrameCost cost;
+    double mark = ThreadCpuSeconds();
+    world.Frame(step);
+    cost.world = ThreadCpuSeconds() - mark;
+    mark = ThreadCpuSeconds();
+    renderer.Draw(world, w, h, options.render);
+    cost.draw = ThreadCpuSeconds() - mark;
+    pointer.SetViewSize({renderer.View().width, renderer.View().height});
+    if (options.afterFrame && !options.afterFrame(result.frames + 1, cost)) {
+      ++result.frames;
+      break;
+    }
+  }
+  const Image image = renderer.ReadPixels(w, h);
+  OffscreenTarget::BindWindow();
+  if (auto error = WritePng(*options.screenshot, image)) result.error = *error;
+  return result;
+}
+}  // namespace
+
+LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
+                   const LoopOptions& options) {
+  if (options.screenshot) return RunScreenshot(world, window, renderer, options);
+  LoopResult result;
+  engine::PointerInput& pointer = engine::Pointer(world);
+  Clock::time_point last = Clock::now();
+  Clock::time_point due = last;
+  while (options.maxFrames <= 0 || result.frames < options.maxFrames) {
+    if (!window.Pump(pointer, renderer.View())) break;
+    int w = 1, h = 1;
+    window.DrawableSize(w, h);
+    const Clock::time_point now = Clock::now();
+    FrameCost cost;
+    double mark = ThreadCpuSeconds();
+    world.Frame(std::chrono::duration<double>(now - last).count());
+    cost.world = ThreadCpuSeconds() - mark;
+    last = now;
+    if (window.Visible()) {
+      mark = ThreadCpuSeconds();
+      renderer.Draw(world, w, h, options.render);
+      cost.draw = ThreadCpuSeconds() - mark;
+      mark = ThreadCpuSeconds();
+      window.Swap();
+      cost.present = ThreadCpuSeconds() - mark;
+    }
+    // The next frame's pointer positions are relative to the view just drawn.
+    pointer.SetViewSize({renderer.View().width, renderer.View().height});
+    ++result.frames;
+    if (options.afterFrame && !options.afterFrame(result.frames, cost)) break;
+
+    const int fps = world.GetClock().TargetFrameRate();
+    if (fps <= 0) continue;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / fps));
+    due += interval;
+    const Clock::time_point after = Clock::now();
+    // A frame that ran long starts the schedule afresh rather than racing to catch up.
+    if (due < after - interval) due = after;
+    std::this_thread::sleep_until(due);
+  }
+  return result;
+}
+
+}  // namespace platform

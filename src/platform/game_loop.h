@@ -1,0 +1,51 @@
+#pragma once
+// The windowed frame loop: events, one world frame, drawing, and a sleep until the
+// next frame is due at the clock's target frame rate (no spinning: a board at rest
+// costs the frame's work and nothing more). A screenshot run draws its frames at a
+// fixed step as fast as it can, off screen, and writes the last one to a PNG.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/renderer.h"
+
+namespace engine {
+class World;
+}
+
+namespace platform {
+
+class Window;
+
+// CPU seconds the loop's own thread spent on the parts of one frame (drawing includes
+// what the GL driver does on this thread; a software driver's worker threads are not
+// counted here).
+struct FrameCost {
+  double world = 0;    // the world's frame: input, game logic, tweens, physics
+  double draw = 0;     // building and issuing the draw calls
+  double present = 0;  // handing the picture to the window
+};
+
+struct LoopOptions {
+  int64_t maxFrames = 0;  // 0: until the window is closed
+  // Written after the last frame; requires maxFrames > 0.
+  std::optional<std::filesystem::path> screenshot;
+  int screenshotWidth = 540;
+  int screenshotHeight = 960;
+  RenderOptions render;
+  // Called after each frame with its number (from 1); returning false ends the run.
+  std::function<bool(int64_t frame, const FrameCost& cost)> afterFrame;
+};
+
+struct LoopResult {
+  int64_t frames = 0;
+  std::optional<std::string> error;
+};
+
+LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
+                   const LoopOptions& options);
+
+}  // namespace platform

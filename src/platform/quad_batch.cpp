@@ -1,0 +1,80 @@
+#include "platform/quad_batch.h"
+
+#include <cstddef>
+
+namespace platform {
+
+QuadBatch::QuadBatch() {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+  auto attribute = [&](GLuint index, GLint count, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 3, offsetof(QuadVertex, position));
+  attribute(1, 2, offsetof(QuadVertex, uv));
+  attribute(2, 4, offsetof(QuadVertex, color));
+  attribute(3, 4, offsetof(QuadVertex, shape));
+  attribute(4, 1, offsetof(QuadVertex, radius));
+  glBindVertexArray(0);
+}
+
+QuadBatch::~QuadBatch() {
+  glDeleteBuffers(1, &ibo_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin,
+                    engine::Vec2 uvMax, const engine::Vec4& color, engine::Vec2 half,
+                    float radius) {
+  const size_t quad = vertices_.size() / 4;
+  if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, quad, 0});
+  ++runs_.back().quads;
+  const engine::Vec2 uv[4] = {uvMin, {uvMin.x, uvMax.y}, uvMax, {uvMax.x, uvMin.y}};
+  const engine::Vec2 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y},
+                                 {half.x, -half.y}};
+  for (int i = 0; i < 4; ++i)
+    vertices_.push_back({c.p[i], uv[i], color, {local[i].x, local[i].y, half.x, half.y}, radius});
+}
+
+int QuadBatch::Flush() {
+  if (runs_.empty()) return 0;
+  const size_t quads = vertices_.size() / 4;
+  glBindVertexArray(vao_);
+  if (quads > indexQuads_) {
+    indices_.clear();
+    for (uint32_t q = 0; q < quads; ++q)
+      for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(q * 4 + i);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
+                 GL_STATIC_DRAW);
+    indexQuads_ = quads;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const size_t bytes = vertices_.size() * sizeof(QuadVertex);
+  if (bytes > bufferBytes_) {
+    bufferBytes_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  int calls = 0;
+  for (const Run& run : runs_) {
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(run.firstQuad * 6 * sizeof(uint32_t)));
+    ++calls;
+  }
+  glBindVertexArray(0);
+  vertices_.clear();
+  runs_.clear();
+  return calls;
+}
+
+}  // namespace platform

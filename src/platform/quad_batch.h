@@ -1,0 +1,54 @@
+#pragma once
+// Collects textured quads and draws them in as few calls as the textures allow, in
+// the order they were added. Needs a current GL context.
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/math.h"
+
+namespace platform {
+
+struct QuadVertex {
+  engine::Vec3 position;
+  engine::Vec2 uv;
+  engine::Vec4 color;
+  engine::Vec4 shape;  // position from the rectangle's centre, half size (rounded corners)
+  float radius;
+};
+
+// The four corners of a quad, counter-clockwise from the top-left as seen.
+struct QuadCorners {
+  engine::Vec3 p[4];
+};
+
+class QuadBatch {
+ public:
+  QuadBatch();
+  ~QuadBatch();
+  QuadBatch(const QuadBatch&) = delete;
+  QuadBatch& operator=(const QuadBatch&) = delete;
+
+  void Add(GLuint texture, const QuadCorners& corners, engine::Vec2 uvMin, engine::Vec2 uvMax,
+           const engine::Vec4& color, engine::Vec2 halfSize = {0, 0}, float radius = 0);
+  // Draws what was added with the program already in use, then empties the batch.
+  // Returns the number of draw calls.
+  int Flush();
+  size_t QuadCount() const { return vertices_.size() / 4; }
+
+ private:
+  struct Run {
+    GLuint texture;
+    size_t firstQuad;
+    size_t quads;
+  };
+  std::vector<QuadVertex> vertices_;
+  std::vector<Run> runs_;
+  std::vector<uint32_t> indices_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  size_t indexQuads_ = 0;
+  size_t bufferBytes_ = 0;
+};
+
+}  // namespace platform

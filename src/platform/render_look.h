@@ -1,0 +1,53 @@
+#pragma once
+// How the renderer makes things look, read from content/render/look.json: the light,
+// the sky, the font, the camera used when a scene has none, the colour-blind symbols
+// and how animator states move what they animate.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/render/color.h"
+
+namespace platform {
+
+struct MotionLook {
+  float walkBob = 0.08f;       // local units up and down per step
+  float walkHz = 2.2f;         // steps per second
+  float walkSway = 4.f;        // degrees of side lean per step
+  float sitSquash = 0.8f;      // height kept while seated
+  float idleBob = 0.04f;       // local units of the bob on the water
+  float idleRoll = 1.5f;       // degrees of roll on the water
+  float shakeDegrees = 10.f;   // turn of an impact shake at its start
+  float shakeSeconds = 0.45f;  // how long a shake lasts when its state gives no length
+  float shakeHz = 9.f;
+  float hintDegrees = 12.f;  // the idle hint's wiggle
+  float hintHz = 4.f;
+};
+
+struct RenderLook {
+  engine::Color clearColor{0.5f, 0.77f, 0.91f, 1};
+  std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  engine::Vec2 referenceSize{540, 960};  // the design's view, portrait
+
+  engine::Vec3 lightDirection{-0.35f, -1.f, 0.45f};  // the way the light travels
+  engine::Color lightColor{1.f, 0.96f, 0.88f, 1};
+  float lightIntensity = 0.5f;
+  engine::Color skyAmbient{0.86f, 0.92f, 1.f, 1};
+  engine::Color groundAmbient{0.55f, 0.6f, 0.66f, 1};
+  float ambient = 0.62f;
+
+  engine::Vec3 cameraPosition{0, 22, -14};
+  engine::Vec3 cameraLookAt{0, 0, 1};
+  float cameraFieldOfView = 40;
+
+  float symbolSize = 0.7f;  // of the smaller horizontal side of the mesh
+
+  MotionLook motion;
+};
+
+// Missing fields keep their defaults; a malformed file is an error naming it.
+std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, RenderLook& look);
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#pragma once
+// Draws a world: every live mesh, sprite, world text and particle effect of its
+// RenderScene through the main camera (or the look's default camera when the scene
+// has none), then its user interface on top. Needs a current OpenGL 3.3 core context
+// from construction to destruction.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "platform/font_atlas.h"
+#include "platform/image.h"
+#include "platform/particle_look.h"
+#include "platform/quad_batch.h"
+#include "platform/render_look.h"
+#include "platform/view_fit.h"
+
+namespace engine {
+class Animator;
+class MeshRenderer;
+class Transform;
+class World;
+}  // namespace engine
+
+namespace platform {
+
+class GlProgram;
+class TextureCache;
+struct GpuMesh;
+
+struct RenderOptions {
+  // Draw each material's symbol on its meshes ("display.colour_blind_symbols").
+  bool colourBlindSymbols = false;
+};
+
+struct RenderStats {
+  int meshes = 0;
+  int quads = 0;  // sprites, glyphs, particles, symbols and interface pieces
+  int drawCalls = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds the programs, meshes and font. Returns an error text, or nothing; a missing
+  // font is only logged (texts are then not drawn).
+  std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir);
+
+  // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
+  // FitView, and the main camera's viewport is set to it so taps meet what is drawn.
+  void Draw(engine::World& world, int width, int height, const RenderOptions& options);
+  // The game view of the last Draw, in drawable pixels.
+  const ViewRect& View() const { return view_; }
+  const RenderStats& Stats() const { return stats_; }
+
+  // The drawable's pixels as drawn so far, rows top to bottom, opaque.
+  Image ReadPixels(int width, int height) const;
+
+ private:
+  struct Eye {
+    engine::Mat4 viewProjection;
+    engine::Vec3 position, right, up, forward;
+  };
+  Eye CameraFor(engine::World& world, const ViewRect& view);
+  void UpdateMotion(engine::World& world);
+  engine::Mat4 MotionOf(const engine::Transform& node) const;
+  void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Eye& eye);
+  void DrawMeshes(engine::World& world, const Eye& eye, const RenderOptions& options);
+  void DrawWorldQuads(engine::World& world, const Eye& eye);
+  void DrawInterface(engine::World& world);
+  // Glyph quads of `text` whose block's top-left is `origin`; `right` and `down` span one
+  // line height each. World texts go to the sorted list, interface texts to the batch.
+  void AddText(const std::string& text, float align, engine::Vec3 origin, engine::Vec3 right,
+               engine::Vec3 down, const engine::Vec4& color, const Eye* world);
+
+  RenderLook look_;
+  std::unique_ptr<GlProgram> meshProgram_;
+  std::unique_ptr<GlProgram> quadProgram_;
+  std::unique_ptr<QuadBatch> batch_;
+  std::unique_ptr<TextureCache> textures_;
+  std::vector<std::unique_ptr<GpuMesh>> meshes_;  // by engine::MeshShape
+  FontAtlas font_;
+  unsigned fontTexture_ = 0;
+  unsigned repeatSampler_ = 0;
+  unsigned clampSampler_ = 0;
+
+  // The motion each live animator gives what is under it, this frame.
+  struct AnimatorTrack {
+    engine::Ref<engine::Animator> animator;
+    int shakes = 0;
+    double shakeStart = -1;
+  };
+  std::map<const engine::Animator*, AnimatorTrack> tracks_;
+  std::map<const engine::Transform*, engine::Mat4> motion_;  // world-space displacement
+  double time_ = 0;
+
+  // Transparent quads of the world pass, sorted far to near; reused between frames.
+  struct WorldQuad {
+    float depth;
+    unsigned texture;
+    QuadCorners corners;
+    engine::Vec2 uvMin, uvMax;
+    engine::Vec4 color;
+  };
+  void AddWorldQuad(const Eye& eye, unsigned texture, const QuadCorners& corners,
+                    engine::Vec2 uvMin, engine::Vec2 uvMax, const engine::Vec4& color);
+  std::vector<WorldQuad> worldQuads_;
+  std::vector<engine::Particle> particles_;
+
+  ViewRect view_;
+  RenderStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// GL textures by image name, made on first use: one of our generated images, else
+// content/images/NAME.png, else a checker that shows what is missing (logged once).
+// Needs a current GL context for its whole life.
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/image.h"
+
+namespace platform {
+
+class TextureCache {
+ public:
+  explicit TextureCache(std::filesystem::path imagesDir) : imagesDir_(std::move(imagesDir)) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  GLuint Get(std::string_view name);
+  GLuint White() { return Get("white"); }
+  // Uploads an image under a name of the caller's (the font atlas).
+  GLuint Put(const std::string& name, const Image& image);
+  size_t Count() const { return textures_.size(); }
+
+ private:
+  std::filesystem::path imagesDir_;
+  std::map<std::string, GLuint, std::less<>> textures_;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context, portrait by default and
+// resizable. It turns mouse presses (and touches, which SDL reports as the mouse) into
+// pointer events in game-view pixels, and keeps the desktop keys: Esc leaves full
+// screen or closes, F11 toggles full screen.
+
+#include <optional>
+#include <string>
+
+#include "platform/view_fit.h"
+
+struct SDL_Window;
+
+namespace engine {
+class PointerInput;
+}
+
+namespace platform {
+
+struct WindowConfig {
+  int width = 540;
+  int height = 960;
+  std::string title = "Dockside";
+  bool hidden = false;  // screenshots draw off screen and need no window on the desktop
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Whether a display server is there to open a window on; `why` says what is missing.
+  static bool DisplayAvailable(std::string* why);
+
+  // Returns an error text, or nothing once the window and its context are up.
+  std::optional<std::string> Open(const WindowConfig& config);
+
+  // Handles the events waiting; pointer events go to `pointer` relative to `view`.
+  // Returns false once the player has asked to close.
+  bool Pump(engine::PointerInput& pointer, const ViewRect& view);
+  void DrawableSize(int& width, int& height) const;
+  // Shown and not minimised: worth drawing.
+  bool Visible() const;
+  void Swap();
+  bool FullScreen() const;
+  void SetFullScreen(bool on);
+  // The OpenGL version string of the context, for the log.
+  std::string GlVersion() const;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool sdlStarted_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+// Runs `dockside --screenshot` in a real window under a private Xvfb and looks at the
+// picture: the objects of a known scene must be where the camera says and in their
+// colours, the user interface over them, and the level of the content must show.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/commands.h"
+#include "app/window_scene.h"
+#include "engine/game_object.h"
+#include "engine/physics/camera.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/world.h"
+#include "platform/png_io.h"
+#include "xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec3;
+
+const Vec3 kCameraAt{0, 9, -9};
+const Vec3 kBoxAt{-2, 0.5f, 0};
+const Vec3 kBallAt{2, 0.5f, 0};
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Dockside(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = app::Main(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+void PlaceCamera(engine::Transform& t) {
+  t.SetPosition(kCameraAt);
+  t.LookAt({0, 0, 0});
+}
+
+// A red box, a blue ball and a dark bar of interface along the bottom.
+app::WindowSceneResult KnownScene(engine::World& world, const app::WindowSceneContext&) {
+  struct Assets {
+    engine::Material red{"red", {0.9f, 0.15f, 0.1f, 1}};
+    engine::Material blue{"blue", {0.1f, 0.3f, 0.95f, 1}};
+  };
+  auto assets = std::make_shared<Assets>();
+  assets->red.symbol = "symbol_square";
+  engine::GameObject& camera = world.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.AddComponent<engine::Camera>().SetFieldOfView(50);
+  PlaceCamera(camera.GetTransform());
+  engine::GameObject& box = world.CreateObject("box");
+  box.GetTransform().SetPosition(kBoxAt);
+  auto& boxMesh = box.AddComponent<engine::MeshRenderer>();
+  boxMesh.size = {1.6f, 1, 1.6f};
+  boxMesh.SetMaterial(&assets->red);
+  engine::GameObject& ball = world.CreateObject("ball");
+  ball.GetTransform().SetPosition(kBallAt);
+  auto& ballMesh = ball.AddComponent<engine::MeshRenderer>();
+  ballMesh.shape = engine::MeshShape::Sphere;
+  ballMesh.size = {1.6f, 1.6f, 1.6f};
+  ballMesh.SetMaterial(&assets->blue);
+  engine::GameObject& canvas = world.CreateObject("Canvas");
+  canvas.AddComponent<engine::UiCanvas>();
+  engine::GameObject& bar = world.CreateObject("bar", &canvas.GetTransform());
+  bar.AddComponent<engine::UiRect>().Place({0.5f, 1}, {0, -60}, {540, 120});
+  bar.AddComponent<engine::UiImage>().color = {0.05f, 0.05f, 0.08f, 1};
+  engine::GameObject& label = world.CreateObject("label", &bar.GetTransform());
+  label.AddComponent<engine::UiRect>().Stretch();
+  auto& text = label.AddComponent<engine::UiText>();
+  text.text = "Dockside";
+  text.fontSize = 60;
+  text.color = {1, 1, 1, 1};
+  return app::WindowScene{assets, "a known scene"};
+}
+
+// Where a world point shows in the 540 x 960 view, as the engine's camera says.
+engine::Vec2 ScreenPointOf(const Vec3& world) {
+  engine::World scratch;
+  engine::GameObject& o = scratch.CreateObject("camera");
+  auto& camera = o.AddComponent<engine::Camera>();
+  camera.SetFieldOfView(50);
+  camera.SetViewportSize({540, 960});
+  PlaceCamera(o.GetTransform());
+  const Vec3 p = camera.WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const platform::Image& image, engine::Vec2 p) {
+  const uint8_t* px = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  return {px[0], px[1], px[2]};
+}
+
+class Screenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
+    xvfb_ = std::make_unique<test::Xvfb>();
+    ASSERT_TRUE(xvfb_->Running()) << xvfb_->Error();
+    display_ = std::make_unique<test::ScopedEnv>("DISPLAY", xvfb_->Display().c_str());
+    wayland_ = std::make_unique<test::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
+    dir_ = fs::temp_directory_path() / ("dockside-shot-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    app::SetWindowSceneBuilder({});
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  platform::Image Shoot(const std::string& name, std::vector<std::string> extra = {}) {
+    const fs::path file = dir_ / name;
+    std::vector<std::string> args = extra;
+    for (const char* a : {"--screenshot", "", "--frames", "3"}) args.push_back(a);
+    args[args.size() - 3] = file.string();
+    const Outcome run = Dockside(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    platform::PngRead read = platform::ReadPng(file);
+    EXPECT_EQ(read.error, "");
+    return read.image;
+  }
+
+  std::unique_ptr<test::Xvfb> xvfb_;
+  std::unique_ptr<test::ScopedEnv> display_, wayland_;
+  fs::path dir_;
+};
+
+TEST_F(Screenshot, ObjectsShowWhereTheCameraPutsThemInTheirColoursUnderTheInterface) {
+  app::SetWindowSceneBuilder(KnownScene);
+  const platform::Image image = Shoot("known.png");
+  ASSERT_EQ(image.width, 540);
+  ASSERT_EQ(image.height, 960);
+  const Rgb box = At(image, ScreenPointOf(kBoxAt + Vec3(0, 0.5f, 0)));  // its top face
+  EXPECT_GT(box.r, 150);
+  EXPECT_LT(box.g, box.r / 3);
+  EXPECT_LT(box.b, box.r / 3);
+  const Rgb ball = At(image, ScreenPointOf(kBallAt));
+  EXPECT_GT(ball.b, 150);
+  EXPECT_LT(ball.r, ball.b / 2);
+  const Rgb water = At(image, ScreenPointOf({0, 0, 6}));  // nothing there: the sky colour
+  EXPECT_GT(water.b, 180);
+  EXPECT_GT(water.g, 150);
+  const Rgb bar = At(image, {20, 950});
+  EXPECT_LT(bar.r + bar.g + bar.b, 60) << "the interface bar covers the bottom";
+  // The white label is drawn on the bar.
+  int bright = 0;
+  for (int x = 150; x < 390; ++x)
+    for (int y = 870; y < 950; ++y)
+      if (image.At(x, y)[0] > 200 && image.At(x, y)[2] > 200) ++bright;
+  EXPECT_GT(bright, 300);
+}
+
+TEST_F(Screenshot, TheColourBlindSymbolIsDrawnOnlyWhenTheSettingIsOn) {
+  app::SetWindowSceneBuilder(KnownScene);
+  const fs::path settings = dir_ / "settings.json";
+  std::ofstream(settings) << R"({"display.colour_blind_symbols": true})";
+  const engine::Vec2 top = ScreenPointOf(kBoxAt + Vec3(0, 0.5f, 0));
+  const Rgb plain = At(Shoot("plain.png"), top);
+  const Rgb marked = At(Shoot("marked.png", {"--settings", settings.string()}), top);
+  EXPECT_LT(plain.g, 80);
+  EXPECT_GT(marked.g, 200) << "the white square lies on the box's top";
+  EXPECT_GT(marked.b, 200);
+}
+
+TEST_F(Screenshot, TheFirstLevelOfTheContentShowsItsBoardInDistinctColours) {
+  const platform::Image image = Shoot("level.png");
+  ASSERT_FALSE(image.Empty());
+  // Count the clearly different colours (quantised) that cover a fair area.
+  std::map<int, int> buckets;
+  for (int y = 0; y < image.height; y += 2)
+    for (int x = 0; x < image.width; x += 2) {
+      const uint8_t* p = image.At(x, y);
+      ++buckets[(p[0] / 48) * 100 + (p[1] / 48) * 10 + p[2] / 48];
+    }
+  int colours = 0;
+  for (const auto& [key, count] : buckets)
+    if (count > 100) ++colours;
+  EXPECT_GE(colours, 5) << "water, docks, edges and boats of several colours";
+}
+
+TEST(NoDisplay, PlaySaysSoAndFails) {
+  test::ScopedEnv display("DISPLAY", nullptr);
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  test::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"play"}, std::vector<std::string>{"--screenshot", "/tmp/x.png"}}) {
+    const Outcome run = Dockside(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace

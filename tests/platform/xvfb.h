@@ -1,0 +1,41 @@
+#pragma once
+// A private X server for tests that open real windows: Xvfb on a display number it
+// picks itself, ended with the object.
+
+#include <string>
+
+namespace test {
+
+class Xvfb {
+ public:
+  static bool Installed();
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool Running() const { return !display_.empty(); }
+  const std::string& Display() const { return display_; }  // ":N"
+  const std::string& Error() const { return error_; }
+
+ private:
+  int pid_ = -1;
+  std::string display_;
+  std::string error_;
+};
+
+// Sets an environment variable for the life of the object, then puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);  // null value: unset
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+}  // namespace test
