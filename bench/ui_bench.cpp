@@ -29,7 +29,8 @@ struct Screen {
     };
     engine::GameObject& bar = add(canvas.GetTransform(), {0.5f, 1}, {0, -70}, {540, 140});
     for (int i = 0; i < 4; ++i) {
-      engine::GameObject& b = add(bar.GetTransform(), {0.5f, 0.5f}, {-180.f + 120 * i, 0}, {100, 100});
+      engine::GameObject& b =
+          add(bar.GetTransform(), {0.5f, 0.5f}, {-180.f + 120 * i, 0}, {100, 100});
       b.AddComponent<engine::UiButton>();
       add(b.GetTransform(), {0.5f, 0.5f}, {0, -10}, {60, 60});
       world.CreateObject("label", &b.GetTransform()).AddComponent<engine::UiText>().text = "Sort";
@@ -38,7 +39,8 @@ struct Screen {
     engine::GameObject& backdrop = add(canvas.GetTransform(), {0, 0}, {0, 0}, {0, 0});
     backdrop.GetComponent<engine::UiRect>()->Stretch();
     engine::GameObject& popup = add(backdrop.GetTransform(), {0.5f, 0.5f}, {0, 0}, {440, 520});
-    for (int i = 0; i < 12; ++i) add(popup.GetTransform(), {0.5f, 0}, {0, 40.f + 38 * i}, {360, 30});
+    for (int i = 0; i < 12; ++i)
+      add(popup.GetTransform(), {0.5f, 0}, {0, 40.f + 38 * i}, {360, 30});
     add(popup.GetTransform(), {0.5f, 1}, {-100, -60}, {160, 70}).AddComponent<engine::UiButton>();
     add(popup.GetTransform(), {0.5f, 1}, {100, -60}, {160, 70}).AddComponent<engine::UiButton>();
   }

@@ -24,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -49,7 +51,7 @@ std::optional<double> SecondsSinceProcessStart() {
   if (!(fields >> startTicks)) return std::nullopt;
   timespec now{};
   clock_gettime(CLOCK_BOOTTIME, &now);
-  const double uptime = static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+  const double uptime = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
   return uptime - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
@@ -141,18 +143,18 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   if (status != 0) return status;
 
   std::ostream& out = context.out;
+  const auto frames = static_cast<double>(busyFrames);
   out << std::fixed << std::setprecision(2);
   if (firstFrame) out << "start to first frame: " << *firstFrame * 1000 << " ms\n";
-  out << "cpu per frame, uncapped over " << busyFrames << " frames: " << busyCpu / busyFrames * 1000
-      << " ms (wall " << busyWall / busyFrames * 1000 << " ms, " << busyFrames / busyWall
-      << " frames/s)\n";
-  out << "  of which on the game thread: world " << busyCost.world / busyFrames * 1000
-      << " ms, drawing " << busyCost.draw / busyFrames * 1000 << " ms, presenting "
-      << busyCost.present / busyFrames * 1000 << " ms\n";
+  out << "cpu per frame, uncapped over " << busyFrames << " frames: " << busyCpu / frames * 1000
+      << " ms (wall " << busyWall / frames * 1000 << " ms, " << frames / busyWall << " frames/s)\n";
+  out << "  of which on the game thread: world " << busyCost.world / frames * 1000
+      << " ms, drawing " << busyCost.draw / frames * 1000 << " ms, presenting "
+      << busyCost.present / frames * 1000 << " ms\n";
   out << "peak memory: " << PeakMiB() << " MiB\n";
   if (idleFrames > 0)
-    out << "idle cpu at " << cap << " frames/s over " << idleWall << " s: "
-        << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames)\n";
+    out << "idle cpu at " << cap << " frames/s over " << idleWall
+        << " s: " << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames)\n";
   return 0;
 }
 

@@ -11,8 +11,8 @@ namespace app {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"play", "play [--frames N] [--headless]", "play the game in a window (the default command)",
-       RunPlay},
+      {"play", "play [--frames N] [--level FILE] [--headless]",
+       "play the game in a window (the default command)", RunPlay},
       {"bench-window", "bench-window [--idle-seconds S]",
        "measure drawing, start-up, memory and idle CPU in a window", RunBenchWindow},
       {"sim", "sim SCENARIO [--out F]", "play a level headless and print a JSON report", RunSim},

@@ -86,12 +86,15 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     size_t next = 0;
     stoppedBy = "max_seconds";
     const engine::Clock& clock = session->World().GetClock();
+    // The scene's first frame sets it up (docks clear their flags); a player's
+    // first tap can come no sooner.
+    session->Frame(scenario.dt);
     while (clock.Time() < scenario.maxSeconds) {
       while (next < scenario.actions.size() && scenario.actions[next].at <= clock.Time())
         session->TapBoat(scenario.actions[next++].tapBoat);
       const bool actionsDone = next == scenario.actions.size();
       const bool stopTime = scenario.until == Scenario::Until::Seconds || actionsDone;
-      if (stopTime && clock.FrameCount() > 0 && Met(scenario, *session)) {
+      if (stopTime && Met(scenario, *session)) {
         stoppedBy = "until";
         break;
       }

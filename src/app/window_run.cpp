@@ -19,7 +19,9 @@
 namespace app {
 
 namespace {
-bool IsTrue(const std::string& value) { return value == "true" || value == "1" || value == "yes"; }
+bool IsTrue(const std::string& value) {
+  return value == "true" || value == "1" || value == "yes";
+}
 }  // namespace
 
 int RunWindowed(RunContext& context, const WindowRunOptions& options) {
@@ -89,8 +91,8 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
   if (options.screenshot)
-    context.out << "dockside: wrote " << options.screenshot->string() << " after "
-                << result.frames << " frames\n";
+    context.out << "dockside: wrote " << options.screenshot->string() << " after " << result.frames
+                << " frames\n";
   return 0;
 }
 

@@ -33,7 +33,9 @@ const WindowSceneBuilder& CurrentWindowSceneBuilder() {
   return Slot() ? Slot() : fallback;
 }
 
-void SetWindowSceneBuilder(WindowSceneBuilder builder) { Slot() = std::move(builder); }
+void SetWindowSceneBuilder(WindowSceneBuilder builder) {
+  Slot() = std::move(builder);
+}
 
 WindowSceneResult BuildFirstLevelScene(engine::World& world, const WindowSceneContext& context) {
   std::optional<std::filesystem::path> file = context.levelFile;

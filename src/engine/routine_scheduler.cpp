@@ -167,10 +167,11 @@ size_t RoutineScheduler::Count() const {
 
 namespace engine {
 
-size_t RoutineScheduler::TimedWaitCount() const {
+size_t RoutineScheduler::TimedWaitCount(
+    const std::function<bool(const Component*)>& counts) const {
   size_t count = 0;
   for (const auto& task : tasks_)
-    if (!task->finished && !task->cancelled &&
+    if (!task->finished && !task->cancelled && (!counts || counts(task->owner)) &&
         (task->wait.kind == RoutineWait::Kind::ScaledTime ||
          task->wait.kind == RoutineWait::Kind::RealTime))
       ++count;

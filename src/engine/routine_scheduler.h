@@ -2,6 +2,7 @@
 // Owns the running routines and resumes those whose wait is over, once per frame.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,8 @@ class RoutineScheduler {
   size_t Count() const;
   // Routines waiting on scaled or real time (headless runs use it to tell a board
   // at rest from one that is about to change).
-  size_t TimedWaitCount() const;
+  // `counts` picks the owners that matter; without it every routine counts.
+  size_t TimedWaitCount(const std::function<bool(const Component*)>& counts = {}) const;
   const Clock& GetClock() const { return clock_; }
 
  private:

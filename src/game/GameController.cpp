@@ -121,10 +121,8 @@ void GameController::SpawnNPCRecursive(int32_t totalSpawned) {
       if (!group || group->Amount < 1) continue;
       // A negative draw would add to the group's amount.
       const int32_t chunk = std::max(0, std::min(GetRandomAmount(), group->Amount));
-      for (int32_t k = 0; k < chunk && filling; ++k) {
-        if (!MakeNpc(group->Color)) return;
-        filling = ++totalSpawned < target;
-      }
+      for (int32_t k = 0; k < chunk && filling; ++k)
+        filling = MakeNpc(group->Color) && ++totalSpawned < target;
       if (!filling) break;  // the group's amount stays as it was before this chunk
       group->Amount -= chunk;
     }

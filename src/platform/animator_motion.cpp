@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <numbers>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <numbers>
 
 namespace platform {
 
@@ -13,7 +12,9 @@ namespace {
 constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
 bool Mentions(std::string_view text, std::string_view word) {
-  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
   return std::search(text.begin(), text.end(), word.begin(), word.end(),
                      [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
 }
@@ -43,9 +44,9 @@ engine::Mat4 AnimatorMotion(const AnimatorPose& pose, const MotionLook& look) {
   const float shakeLength = std::max(look.shakeSeconds, 1e-3f);
   if (shakeAge >= 0 && shakeAge < shakeLength) {
     const float fade = 1 - shakeAge / shakeLength;
-    m = glm::rotate(m,
-                    glm::radians(look.shakeDegrees) * fade * std::sin(shakeAge * look.shakeHz * kTau),
-                    {0, 1, 0});
+    m = glm::rotate(
+        m, glm::radians(look.shakeDegrees) * fade * std::sin(shakeAge * look.shakeHz * kTau),
+        {0, 1, 0});
   }
   return m;
 }

@@ -81,7 +81,8 @@ std::optional<std::string> FontAtlas::Load(const std::filesystem::path& file, in
     glyph.uvMin = {static_cast<float>(penX) / side, static_cast<float>(penY) / side};
     glyph.uvMax = {static_cast<float>(penX + w) / side, static_cast<float>(penY + h) / side};
     glyph.size = {static_cast<float>(w) / em, static_cast<float>(h) / em};
-    glyph.bearing = {static_cast<float>(g->bitmap_left) / em, static_cast<float>(g->bitmap_top) / em};
+    glyph.bearing = {static_cast<float>(g->bitmap_left) / em,
+                     static_cast<float>(g->bitmap_top) / em};
     glyph.advance = static_cast<float>(g->advance.x) / 64.f / em;
     glyphs_.emplace_back(c, glyph);
     penX += w + pad;

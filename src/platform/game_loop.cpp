@@ -91,8 +91,8 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
 
     const int fps = world.GetClock().TargetFrameRate();
     if (fps <= 0) continue;
-    const auto interval = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / fps));
+    const auto interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     due += interval;
     const Clock::time_point after = Clock::now();
     // A frame that ran long starts the schedule afresh rather than racing to catch up.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 #include "platform/painter.h"
@@ -98,7 +99,9 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
        }},
       {"symbol_heart", [] { return Symbol(Heart()); }},
       {"symbol_moon",
-       [] { return Symbol(Subtract(Circle({0.5f, 0.5f}, 0.32f), Circle({0.66f, 0.4f}, 0.26f))); }},
+       [] {
+         return Symbol(Subtract(Circle({0.5f, 0.5f}, 0.32f), Circle({0.66f, 0.4f}, 0.26f)));
+       }},
       {"symbol_ring",
        [] {
          return Symbol(Ring(Circle({0.5f, 0.5f}, 0.25f), 0.08f));
@@ -211,6 +214,25 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
                     {1, 0.85f, 0.25f, 1});
          return image;
        }},
+      // The same badges on their own, for docks whose floor shows them.
+      {"ad",
+       [] {
+         Image image = Blank();
+         Painter paint(image);
+         paint.FillOutlined(Box({0.5f, 0.5f}, {0.36f, 0.26f}, 0.08f), {0.2f, 0.65f, 0.3f, 1},
+                            kWhite, 0.03f);
+         paint.Fill(Polygon({{0.42f, 0.36f}, {0.64f, 0.5f}, {0.42f, 0.64f}}), kWhite);
+         return image;
+       }},
+      {"crown",
+       [] {
+         Image image = Blank();
+         Painter(image).FillOutlined(
+             Polygon({{0.18f, 0.72f}, {0.18f, 0.3f}, {0.36f, 0.5f}, {0.5f, 0.24f}, {0.64f, 0.5f},
+                      {0.82f, 0.3f}, {0.82f, 0.72f}}),
+             {1, 0.82f, 0.22f, 1}, {0.55f, 0.35f, 0.05f, 1}, 0.03f);
+         return image;
+       }},
       {"lock",
        [] {
          Image image = Blank();
@@ -272,6 +294,31 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
            p.Fill(Box({0.6f, 0.38f}, {0.08f, 0.05f}, 0.02f), kInk);
            p.Fill(Segment({0.3f, 0.37f}, {0.7f, 0.37f}, 0.015f), kInk);
            p.Fill(Arc({0.5f, 0.5f}, 0.1f, 0.022f, 0.2f * kPi, 0.8f * kPi), kInk);
+         });
+       }},
+      {"emoji_wait",
+       [] {
+         return Emoji([](Painter& p) {
+           Eyes(p);
+           p.Fill(Segment({0.42f, 0.58f}, {0.58f, 0.58f}, 0.022f), kInk);
+           p.Fill(Ring(Circle({0.7f, 0.6f}, 0.07f), 0.012f), kInk);  // a little clock
+           p.Fill(Segment({0.7f, 0.6f}, {0.7f, 0.555f}, 0.01f), kInk);
+           p.Fill(Segment({0.7f, 0.6f}, {0.735f, 0.6f}, 0.01f), kInk);
+         });
+       }},
+      {"emoji_sleep",
+       [] {
+         return Emoji([](Painter& p) {
+           p.Fill(Arc({0.4f, 0.36f}, 0.045f, 0.012f, 0.1f * kPi, 0.9f * kPi), kInk);
+           p.Fill(Arc({0.6f, 0.36f}, 0.045f, 0.012f, 0.1f * kPi, 0.9f * kPi), kInk);
+           p.Fill(Circle({0.5f, 0.58f}, 0.035f), kInk);
+           // Two small z's rising from the sleeper.
+           for (auto [x, y, r] : {std::tuple{0.7f, 0.24f, 0.05f}, std::tuple{0.8f, 0.13f, 0.035f}}) {
+             const Vec4 blue{0.3f, 0.4f, 0.8f, 1};
+             p.Fill(Segment({x - r, y - r}, {x + r, y - r}, 0.012f), blue);
+             p.Fill(Segment({x + r, y - r}, {x - r, y + r}, 0.012f), blue);
+             p.Fill(Segment({x - r, y + r}, {x + r, y + r}, 0.012f), blue);
+           }
          });
        }},
       // Tiling textures (their edges meet).

@@ -3,10 +3,16 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace platform {
+
+// GL takes offsets into the bound buffer as pointers.
+inline const void* BufferOffset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 
 class GlProgram {
  public:

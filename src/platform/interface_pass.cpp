@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -21,7 +20,9 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-Vec4 ToVec(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 ToVec(const engine::Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 QuadCorners Rect(Vec2 min, Vec2 max) {
   return {{Vec3(min, 0), Vec3(min.x, max.y, 0), Vec3(max, 0), Vec3(max.x, min.y, 0)}};
@@ -61,8 +62,8 @@ void Renderer::DrawInterface(engine::World& world) {
                   std::min(image->cornerRadius * unit, std::min(half.x, half.y)));
     } else if (auto* slider = dynamic_cast<engine::UiSlider*>(p.graphic)) {
       const float radius = std::min(slider->cornerRadius * unit, std::min(half.x, half.y));
-      batch_->Add(white, Rect(lo, hi), {0, 0}, {1, 1}, ToVec(slider->backgroundColor) * ToVec(slider->color), half,
-                  radius);
+      batch_->Add(white, Rect(lo, hi), {0, 0}, {1, 1},
+                  ToVec(slider->backgroundColor) * ToVec(slider->color), half, radius);
       const float fill = slider->NormalizedValue();
       if (fill > 0) {
         const Vec2 fillHi(lo.x + (hi.x - lo.x) * fill, hi.y);

@@ -25,7 +25,11 @@ OffscreenTarget::~OffscreenTarget() {
   glDeleteFramebuffers(1, &framebuffer_);
 }
 
-void OffscreenTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
-void OffscreenTarget::BindWindow() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void OffscreenTarget::Bind() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+void OffscreenTarget::BindWindow() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 }  // namespace platform

@@ -55,23 +55,24 @@ Distance Arc(Vec2 centre, float radius, float halfWidth, float from, float to) {
   };
 }
 
-Distance Union(Distance a, Distance b) {
+Distance Union(const Distance& a, const Distance& b) {
   return [=](Vec2 p) { return std::min(a(p), b(p)); };
 }
 
-Distance Subtract(Distance a, Distance b) {
+Distance Subtract(const Distance& a, const Distance& b) {
   return [=](Vec2 p) { return std::max(a(p), -b(p)); };
 }
 
-Distance Ring(Distance shape, float halfWidth) {
+Distance Ring(const Distance& shape, float halfWidth) {
   return [=](Vec2 p) { return std::abs(shape(p)) - halfWidth; };
 }
 
 Distance Star(Vec2 centre, float outer, float inner, int points, float turn) {
   std::vector<Vec2> corners;
   for (int i = 0; i < points * 2; ++i) {
-    const float angle = turn - std::numbers::pi_v<float> / 2 +
-                        static_cast<float>(i) * std::numbers::pi_v<float> / points;
+    const float angle =
+        turn - std::numbers::pi_v<float> / 2 +
+        static_cast<float>(i) * std::numbers::pi_v<float> / static_cast<float>(points);
     const float r = i % 2 == 0 ? outer : inner;
     corners.push_back(centre + r * Vec2(std::cos(angle), std::sin(angle)));
   }
@@ -89,11 +90,11 @@ void Painter::Fill(const Distance& shape, const engine::Vec4& rgba) {
       if (coverage <= 0) continue;
       uint8_t* px = image_.At(x, y);
       // Straight-alpha "over".
-      const float dstA = px[3] / 255.f;
+      const float dstA = static_cast<float>(px[3]) / 255.f;
       const float outA = coverage + dstA * (1 - coverage);
       for (int c = 0; c < 3; ++c) {
         const float src = rgba[c];
-        const float dst = px[c] / 255.f;
+        const float dst = static_cast<float>(px[c]) / 255.f;
         const float out = (src * coverage + dst * dstA * (1 - coverage)) / std::max(outA, 1e-6f);
         px[c] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.f, 1.f) * 255));
       }

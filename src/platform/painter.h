@@ -24,9 +24,9 @@ Distance Segment(Vec2 a, Vec2 b, float halfWidth);
 // A band of `halfWidth` around a circle, kept where the angle (radians, 0 along +x,
 // growing clockwise on screen) lies in [from, to].
 Distance Arc(Vec2 centre, float radius, float halfWidth, float from, float to);
-Distance Union(Distance a, Distance b);
-Distance Subtract(Distance a, Distance b);
-Distance Ring(Distance shape, float halfWidth);  // the outline of a shape
+Distance Union(const Distance& a, const Distance& b);
+Distance Subtract(const Distance& a, const Distance& b);
+Distance Ring(const Distance& shape, float halfWidth);  // the outline of a shape
 Distance Star(Vec2 centre, float outer, float inner, int points, float turn = 0);
 }  // namespace sdf
 

@@ -6,7 +6,8 @@ namespace platform {
 
 EffectLook LookOf(std::string_view effect) {
   if (effect == "coins") return {"coin", false, 0};
-  if (effect == "impact" || effect == "reveal" || effect == "firework") return {"sparkle", false, -0.5f};
+  if (effect == "impact" || effect == "reveal" || effect == "firework")
+    return {"sparkle", false, -0.5f};
   if (effect == "ripple") return {"ring", true, 3};
   if (effect == "smoke" || effect == "moving") return {"soft", false, 1};
   return {"circle", false, -0.6f};  // "burst" and anything unnamed

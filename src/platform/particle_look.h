@@ -18,7 +18,7 @@ struct EffectLook {
 EffectLook LookOf(std::string_view effect);
 
 struct ParticleSprite {
-  engine::Vec3 position;
+  engine::Vec3 position{0};
   float size = 0;
   engine::Vec4 color{1};
 };

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/gl_program.h"
+
 namespace platform {
 
 QuadBatch::QuadBatch() {
@@ -14,8 +16,7 @@ QuadBatch::QuadBatch() {
   const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
   auto attribute = [&](GLuint index, GLint count, size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
   };
   attribute(0, 3, offsetof(QuadVertex, position));
   attribute(1, 2, offsetof(QuadVertex, uv));
@@ -31,15 +32,14 @@ QuadBatch::~QuadBatch() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin,
-                    engine::Vec2 uvMax, const engine::Vec4& color, engine::Vec2 half,
-                    float radius) {
+void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, engine::Vec2 uvMax,
+                    const engine::Vec4& color, engine::Vec2 half, float radius) {
   const size_t quad = vertices_.size() / 4;
   if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, quad, 0});
   ++runs_.back().quads;
   const engine::Vec2 uv[4] = {uvMin, {uvMin.x, uvMax.y}, uvMax, {uvMax.x, uvMin.y}};
-  const engine::Vec2 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y},
-                                 {half.x, -half.y}};
+  const engine::Vec2 local[4] = {
+      {-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
   for (int i = 0; i < 4; ++i)
     vertices_.push_back({c.p[i], uv[i], color, {local[i].x, local[i].y, half.x, half.y}, radius});
 }
@@ -68,7 +68,7 @@ int QuadBatch::Flush() {
   for (const Run& run : runs_) {
     glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(run.firstQuad * 6 * sizeof(uint32_t)));
+                   BufferOffset(run.firstQuad * 6 * sizeof(uint32_t)));
     ++calls;
   }
   glBindVertexArray(0);

@@ -21,8 +21,8 @@ struct Reader {
   }
   void Colour(const json& j, const char* key, engine::Color& out) {
     if (!j.contains(key)) return;
-    auto parsed = j[key].is_string() ? engine::ParseHexColor(j[key].get<std::string>())
-                                     : std::nullopt;
+    auto parsed =
+        j[key].is_string() ? engine::ParseHexColor(j[key].get<std::string>()) : std::nullopt;
     if (!parsed) return Fail(std::string(key) + " is not a colour like \"#rrggbb\"");
     out = *parsed;
   }

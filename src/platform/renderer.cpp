@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -36,7 +35,8 @@ struct GpuMesh {
     glGenBuffers(1, &ibo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -45,13 +45,12 @@ struct GpuMesh {
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+                          BufferOffset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+                          BufferOffset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     count = static_cast<GLsizei>(data.indices.size());
   }
@@ -67,8 +66,12 @@ constexpr engine::MeshShape kShapes[] = {engine::MeshShape::Box, engine::MeshSha
                                          engine::MeshShape::Capsule, engine::MeshShape::Sphere,
                                          engine::MeshShape::Plane};
 
-Vec4 ToVec(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
-Vec3 Rgb(const engine::Color& c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
+Vec4 ToVec(const engine::Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+Vec3 Rgb(const engine::Color& c, float k = 1) {
+  return Vec3(c.r, c.g, c.b) * k;
+}
 
 GLuint MakeSampler(GLint wrap) {
   GLuint sampler = 0;
@@ -100,7 +103,8 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
   if (auto e = quadProgram_->Build("quad", shaders::kQuadVertex, shaders::kQuadFragment)) return e;
   batch_ = std::make_unique<QuadBatch>();
   textures_ = std::make_unique<TextureCache>(contentDir / "images");
-  for (engine::MeshShape shape : kShapes) meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape)));
+  for (engine::MeshShape shape : kShapes)
+    meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape)));
   if (auto e = font_.Load(look_.font)) {
     engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
   } else {

@@ -54,7 +54,7 @@ int SdlAudioDevice::MixerChannel(int channel) {
     Mix_ReserveChannels(reserved_);
     Mix_GroupChannels(0, reserved_ - 1, -1);
     Mix_GroupChannels(reserved_, reserved_ + kPoolChannels - 1, kGroupPool);
-    poolOwner_.assign(static_cast<size_t>(reserved_ + kPoolChannels), -1);
+    poolOwner_.assign(static_cast<size_t>(reserved_) + kPoolChannels, -1);
     volumes_.resize(static_cast<size_t>(reserved_), 1.f);
     for (int c = 0; c < reserved_; ++c) Mix_Volume(c, MixVolume(volumes_[static_cast<size_t>(c)]));
   }
@@ -80,7 +80,9 @@ Mix_Chunk* SdlAudioDevice::Chunk(const engine::AudioClip& clip) {
   return chunk;
 }
 
-bool SdlAudioDevice::Preload(const engine::AudioClip& clip) { return Chunk(clip) != nullptr; }
+bool SdlAudioDevice::Preload(const engine::AudioClip& clip) {
+  return Chunk(clip) != nullptr;
+}
 
 void SdlAudioDevice::Play(int channel, const engine::AudioClip& clip, float volume, bool loop) {
   const int mixer = MixerChannel(channel);

@@ -10,7 +10,8 @@ ViewRect FitView(int drawableWidth, int drawableHeight, float narrowestAspect) {
   if (!(narrowestAspect > 0)) return view;
   const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
   if (aspect >= narrowestAspect) return view;
-  view.height = std::max(1, static_cast<int>(std::lround(view.width / narrowestAspect)));
+  view.height =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(view.width) / narrowestAspect)));
   view.y = (drawableHeight - view.height) / 2;
   return view;
 }

@@ -20,8 +20,9 @@ bool Window::DisplayAvailable(std::string* why) {
   // A chosen video driver (offscreen, kmsdrm, ...) is the player's call to make.
   if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER")) return true;
   if (why)
-    *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it from a desktop "
-           "session, or under Xvfb: xvfb-run -a dockside play)";
+    *why =
+        "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it from a desktop "
+        "session, or under Xvfb: xvfb-run -a dockside play)";
   return false;
 }
 
@@ -49,8 +50,7 @@ std::optional<std::string> Window::Open(const WindowConfig& config) {
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, 180, 240);
   context_ = SDL_GL_CreateContext(window_);
-  if (!context_)
-    return std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+  if (!context_) return std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
   if (epoxy_gl_version() < 33)
     return "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
            std::to_string(epoxy_gl_version() % 10) + "; the game needs 3.3";
@@ -66,8 +66,10 @@ bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
   auto toView = [&](int x, int y) {
     // Window points to drawable pixels (they differ on high-density screens), then
     // to the game view inside the window.
-    const float px = static_cast<float>(x) * static_cast<float>(drawW) / static_cast<float>(windowW);
-    const float py = static_cast<float>(y) * static_cast<float>(drawH) / static_cast<float>(windowH);
+    const float px =
+        static_cast<float>(x) * static_cast<float>(drawW) / static_cast<float>(windowW);
+    const float py =
+        static_cast<float>(y) * static_cast<float>(drawH) / static_cast<float>(windowH);
     return engine::Vec2(px - static_cast<float>(view.x), py - static_cast<float>(view.y));
   };
   bool open = true;
@@ -114,7 +116,9 @@ bool Window::Visible() const {
   return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 bool Window::FullScreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/material.h"
@@ -28,8 +27,12 @@ namespace {
 Vec4 Mul(const engine::Color& a, const engine::Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
-Vec3 Point(const Mat4& m, const Vec3& p) { return Vec3(m * engine::Vec4(p, 1)); }
-Vec3 Axis(const Mat4& m, const Vec3& v) { return Vec3(m * engine::Vec4(v, 0)); }
+Vec3 Point(const Mat4& m, const Vec3& p) {
+  return Vec3(m * engine::Vec4(p, 1));
+}
+Vec3 Axis(const Mat4& m, const Vec3& v) {
+  return Vec3(m * engine::Vec4(v, 0));
+}
 
 // Corners from a centre and the half-extent vectors to the right and to the top.
 QuadCorners Corners(const Vec3& centre, const Vec3& halfRight, const Vec3& halfUp) {

@@ -8,7 +8,9 @@ namespace {
 using engine::Mat4;
 using engine::Vec3;
 
-Vec3 Moved(const Mat4& m, Vec3 p = {0, 1, 0}) { return Vec3(m * engine::Vec4(p, 1)); }
+Vec3 Moved(const Mat4& m, Vec3 p = {0, 1, 0}) {
+  return Vec3(m * engine::Vec4(p, 1));
+}
 
 TEST(AnimatorMotion, AnAnimatorAtRestInNoKnownStateMovesNothing) {
   platform::AnimatorPose pose;

@@ -7,7 +7,13 @@
 #include "Configuration/GroupManager.h"
 #include "Configuration/SO/GroupSO.h"
 #include "Configuration/SO/TargetColorSO.h"
+#include "GameController.h"
 #include "Level/LevelAssets.h"
+#include "NPC/Emoji/EmojiBehaviour.h"
+#include "NPC/NpcConfiguration.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/PickupController.h"
+#include "PickupPoint/SO/SlotSO.h"
 #include "engine/game_object.h"
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
@@ -54,6 +60,8 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->WatchChannels(*assets_);
     scene_ = BuildLevelScene(*world_, *assets_);
+    timeline_->WatchDockArea(*scene_.pickup);
+    for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
   } catch (...) {
     world_.reset();
     engine::Log::RemoveSink(logSink_);
@@ -101,7 +109,13 @@ void LevelSession::Frame(double dt) {
 
 bool LevelSession::Idle() const {
   if (engine::Tweens(*world_).ActiveTweens() > 0) return false;
-  if (world_->Routines().TimedWaitCount() > 0) return false;
+  // The queue's emoji draws never end, and the bubbles they show come and go: a
+  // board at rest is one where nothing else waits on time.
+  auto counts = [](const engine::Component* owner) {
+    return !dynamic_cast<const GameController*>(owner) &&
+           !dynamic_cast<const EmojiBehaviour*>(owner);
+  };
+  if (world_->Routines().TimedWaitCount(counts) > 0) return false;
   for (RailController* rail : All<RailController>(*world_))
     if (rail->_isMoving && rail->Owner().ActiveInHierarchy() && !rail->_listOfBoat.empty())
       return false;
@@ -109,6 +123,7 @@ bool LevelSession::Idle() const {
 }
 
 bool LevelSession::Cleared() const {
+  if (!scene_.queue->ListNpc.empty()) return false;
   for (BoatConfiguration* boat : Boats())
     if (boat->Owner().ActiveInHierarchy()) return false;
   return true;
@@ -121,7 +136,12 @@ json LevelSession::Report() const {
   json boats = json::array();
   for (BoatConfiguration* boat : Boats()) {
     const engine::Vec3 p = boat->GetTransform().Position();
-    boats.push_back({{"name", boat->Owner().Name()},
+    json passengers = json::array();
+    for (engine::Transform* seat : boat->Seats)
+      for (engine::Transform* child : seat->Children())
+        if (auto* npc = child->Owner().GetComponent<NpcConfiguration>())
+          passengers.push_back(ColorName(npc->ColorSO));
+    boats.push_back({{"passengers", passengers},{"name", boat->Owner().Name()},
                      {"seats", boat->SeatCount()},
                      {"taken", boat->CurrentSlot},
                      {"kind", boat->TypeOfBoat() == ETypeOfBoat::Hidden ? "Hidden" : "Normal"},
@@ -168,6 +188,27 @@ json LevelSession::Report() const {
   report["spawn"] = {
       {"max_npc", assets_->spawn.MaxNPC}, {"min", assets_->spawn.Min}, {"max", assets_->spawn.Max}};
   report["template"] = scene_.groups->TemplateSOName();
+
+  json queue = json::array();
+  for (NpcConfiguration* npc : scene_.queue->ListNpc) queue.push_back(ColorName(npc->ColorSO));
+  report["queue"] = queue;
+  report["waiting_count"] = scene_.pickup->_waitingAmount ? json(scene_.pickup->_waitingAmount->text)
+                                                          : json(nullptr);
+  json docks = json::array();
+  for (const DockNode& node : scene_.docks) {
+    const SlotSO& slot = *node.slot;
+    static constexpr const char* kKinds[] = {"Free", "Ads", "Vip"};
+    const auto kind = static_cast<size_t>(slot.TypeOfSlot);
+    BoatConfiguration* boat = node.dock->BoatConfig();
+    docks.push_back({{"name", node.dock->Owner().Name()},
+                     {"kind", kind < 3 ? json(kKinds[kind]) : json(static_cast<int>(kind))},
+                     {"full", slot.IsFullSlot},
+                     {"docked", slot.IsDocked},
+                     {"picking", slot.IsPicking},
+                     {"color", ColorName(node.dock->Color)},
+                     {"boat", boat && slot.IsFullSlot ? json(boat->Owner().Name()) : json(nullptr)}});
+  }
+  report["docks"] = docks;
   report["timeline"] = timeline_->Entries();
   json log = json::array();
   for (const engine::LogLine& line : log_)

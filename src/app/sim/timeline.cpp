@@ -2,10 +2,15 @@
 
 #include "Boat/BoatBehaviour.h"
 #include "Level/LevelAssets.h"
+#include "NPC/NpcConfiguration.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/PickupController.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
 
 namespace app {
+
+using nlohmann::json;
 
 namespace {
 engine::ListenerKey KeyOf(const Timeline* timeline, int slot) {
@@ -59,6 +64,19 @@ void Timeline::WatchBoat(BoatBehaviour& boat) {
   boat.OnMovingAction.Add(KeyOf(this, 3), [this, name](BoatBehaviour*, bool moving) {
     Record("OnMovingAction", {name, moving});
   });
+}
+
+void Timeline::WatchDockArea(PickupController& area) {
+  area.OnMoveForward.Add(KeyOf(this, 0), [this](NpcConfiguration* npc) {
+    Record("OnMoveForward", {npc ? json(npc->Owner().Name()) : json(nullptr)});
+  });
+  area.OnStuck.Add(KeyOf(this, 1), [this] { Record("OnStuck"); });
+}
+
+void Timeline::WatchDock(BoatPickupPoint& dock) {
+  const std::string name = dock.Owner().Name();
+  dock.OnBoatEnter.Add(KeyOf(this, 0),
+                       [this, name](bool settled) { Record("OnBoatEnter", {name, settled}); });
 }
 
 }  // namespace app

@@ -11,6 +11,8 @@ namespace engine {
 class World;
 }
 class BoatBehaviour;
+class BoatPickupPoint;
+class PickupController;
 class LevelAssets;
 
 namespace app {
@@ -21,6 +23,8 @@ class Timeline {
   void Record(std::string event, nlohmann::json args = nlohmann::json::array());
   void WatchChannels(LevelAssets& assets);
   void WatchBoat(BoatBehaviour& boat);
+  void WatchDockArea(PickupController& area);
+  void WatchDock(BoatPickupPoint& dock);
 
   const std::vector<nlohmann::json>& Entries() const { return entries_; }
   // How many times `event` was recorded.

@@ -69,7 +69,7 @@ class LevelAssets {
   std::deque<engine::AudioClip> sfxClips;
   std::deque<engine::AudioClip> bgmClips;
 
-  engine::Template smallBoat, mediumBoat, largeBoat, basement, rail;
+  engine::Template smallBoat, mediumBoat, largeBoat, basement, rail, passenger;
 
  private:
   void ReadLooks();

@@ -3,6 +3,10 @@
 #include "Audio/AudioManager.h"
 #include "Configuration/GroupManager.h"
 #include "Configuration/PointNavigator.h"
+#include "GameController.h"
+#include "PickupPoint/BoatPickupConfiguration.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/PickupController.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelTemplates.h"
 #include "PrefabFromJsonLoader.h"
@@ -75,26 +79,119 @@ ETypeOfSlot SlotKind(const ContentNode& node) {
 }
 
 void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
-                const ContentNode& list) {
-  assets.checkPoints.Destinations.clear();
+                const ContentNode& list, const ContentNode& common) {
+  const ContentNode sprites = common["sprites"];
   size_t index = 0;
   for (const ContentNode& spec : list.Items()) {
     if (assets.slots.size() <= index) assets.slots.emplace_back();
     SlotSO& slot = assets.slots[index++];
     slot.name = spec["name"].String();
     slot.TypeOfSlot = SlotKind(spec["kind"]);
-    slot.IsFullSlot = false;
-    slot.IsDocked = false;
-    engine::GameObject& dock =
+
+    engine::GameObject& object =
         Node(world, slot.name, &scene.root->GetTransform(), spec["berth"].Vec3());
-    engine::Transform* parent = &dock.GetTransform();
-    Node(world, "Turn", parent, spec["turn"].Vec3());
-    Node(world, "Pickup", parent, spec["pickup"].Vec3());
-    Node(world, "ExitEnd", parent, spec["exit_end"].Vec3());
-    if (spec.Has("floor")) AddMeshPart(assets, dock, spec["floor"]);
-    assets.checkPoints.AddDestination(spec["turn"].Vec3(), spec["berth"].Vec3(), &slot, false);
+    // Wired while inactive: the dock wakes with every reference in place.
+    object.SetActive(false);
+    object.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
+    engine::Transform* parent = &object.GetTransform();
+    const ContentNode volume = spec["volume"];
+    object.AddComponent<engine::BoxCollider>(volume["size"].Vec3(), volume["center"].Vec3())
+        .SetTrigger(true);
+    auto& dock = object.AddComponent<BoatPickupPoint>();
+    dock.SlotSO = &slot;
+    dock.DockTransform = parent;
+    dock.RotateLocation = &Node(world, "Turn", parent, spec["turn"].Vec3()).GetTransform();
+    dock._locationToPickup =
+        &Node(world, "Pickup", parent, spec["pickup"].Vec3()).GetTransform();
+    dock._lastCheckPoint =
+        &Node(world, "ExitEnd", parent, spec["exit_end"].Vec3()).GetTransform();
+    dock._timeDelayToRemoveBoat = common["remove_delay"].Float();
+    dock._scaleVector = common["bounce_scale"].Vec3();
+    if (spec.Has("floor")) AddMeshPart(assets, object, spec["floor"]);
+
+    const ContentNode markerSpec = spec["marker"];
+    engine::GameObject& marker = world.CreateObject("Marker", parent);
+    marker.GetTransform().SetLocalPosition(markerSpec["offset"].Vec3());
+    auto& sprite = marker.AddComponent<engine::SpriteRenderer>();
+    sprite.size = markerSpec["size"].Vec2();
+    sprite.billboard = false;
+    dock._sprites = &marker;
+    auto& layout = object.AddComponent<BoatPickupConfiguration>();
+    layout._listSprite.push_back(&sprite);
+    layout._defaultSprite = assets.SpriteNamed(sprites["Free"].String(), sprites["Free"]);
+    layout._adsSprite = assets.SpriteNamed(sprites["Ads"].String(), sprites["Ads"]);
+    layout._vipSprite = assets.SpriteNamed(sprites["Vip"].String(), sprites["Vip"]);
+    object.SetActive(true);
     scene.docks.push_back({&dock, &slot});
   }
+}
+
+engine::TextMesh& AddText(engine::World& world, engine::Transform* parent, const ContentNode& spec) {
+  engine::GameObject& object = world.CreateObject("WaitingCount", parent);
+  object.GetTransform().SetLocalPosition(spec["offset"].Vec3());
+  auto& text = object.AddComponent<engine::TextMesh>();
+  text.height = spec["height"].Float();
+  text.color = spec["color"].Color();
+  return text;
+}
+
+engine::PathKind PathKindNamed(const ContentNode& node) {
+  const std::string kind = node.String();
+  if (kind == "CatmullRom") return engine::PathKind::CatmullRom;
+  if (kind == "Linear") return engine::PathKind::Linear;
+  node.Fail("must be CatmullRom or Linear");
+}
+
+void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
+                const ContentNode& walkway) {
+  engine::Transform* root = &scene.root->GetTransform();
+  engine::GameObject& path = world.CreateObject("Walkway", root);
+  engine::Transform* head = nullptr;
+  int index = 0;
+  for (const ContentNode& point : walkway["points"].Items())
+    head = &Node(world, "Point_" + std::to_string(index++), &path.GetTransform(), point.Vec3())
+                .GetTransform();
+  if (!head) walkway["points"].Fail("must list at least one point");
+
+  std::vector<BoatPickupPoint*> docks;
+  for (const DockNode& d : scene.docks) docks.push_back(d.dock);
+
+  engine::GameObject& area = Node(world, "PickupController", root, head->Position());
+  area.SetActive(false);
+  area.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
+  auto& volume =
+      area.AddComponent<engine::BoxCollider>(walkway["head_volume"]["size"].Vec3());
+  volume.SetTrigger(true);
+  engine::TextMesh& waiting = AddText(world, &area.GetTransform(), walkway["waiting_text"]);
+  auto& pickup = area.AddComponent<PickupController>();
+  pickup._pickupPoints = docks;
+  pickup._pickupPointSO = &assets.checkPoints;
+  pickup._boxCollider = &volume;
+  pickup._amount = &assets.spawn;
+  pickup._waitingAmount = &waiting;
+  pickup._loseEvent = &assets.channels.outOfSpace;
+  area.SetActive(true);
+  scene.pickup = &pickup;
+
+  engine::GameObject& spawn = Node(world, "Spawn", root, walkway["spawn"].Vec3());
+  engine::GameObject& controller = world.CreateObject("GameController", root);
+  controller.SetActive(false);
+  auto& queue = controller.AddComponent<GameController>();
+  queue._pickupController = &pickup;
+  queue._pickupPoints = docks;
+  queue._spawnSO = &assets.spawn;
+  queue._fistPathParent = &path.GetTransform();
+  queue._spawnLocation = &spawn.GetTransform();
+  queue._pathType = PathKindNamed(walkway["path_type"]);
+  queue._npcPrefab = &assets.passenger;
+  queue._timeDuration = walkway["walk_seconds"].Float();
+  queue._timeDelayToShowEmoji = walkway["emoji_delay"].Float();
+  queue._waitingAmount = &waiting;
+  queue._collider = &volume;
+  queue._showMessageEvent = &assets.channels.showMessage;
+  queue._showBoosterEvent = &assets.channels.boostersUsed;
+  controller.SetActive(true);
+  scene.queue = &queue;
 }
 
 void BuildAudio(engine::World& world, LevelAssets& assets, LevelScene& scene) {
@@ -121,7 +218,8 @@ LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets) {
   BuildVolumes(world, assets, scene, content["board"]["volumes"]);
   scene.waterLevel = content["board"]["water_level"].Float();
   BuildNavigator(world, scene, content["board"]["navigator"]);
-  BuildDocks(world, assets, scene, content["docks"]);
+  BuildDocks(world, assets, scene, content["docks"], content["dock"]);
+  BuildQueue(world, assets, scene, content["walkway"]);
 
   engine::GameObject& manager = world.CreateObject("GroupManager", &scene.root->GetTransform());
   auto& groups = manager.AddComponent<GroupManager>();
@@ -153,6 +251,9 @@ LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets) {
 std::vector<std::string> StartLevel(LevelScene& scene, const LevelText& level) {
   scene.loader->LoadPrefabFromData(&level);
   std::vector<std::string> errors = scene.loader->Errors();
-  if (errors.empty()) scene.groups->ConfigurationGroup();
+  if (!errors.empty()) return errors;
+  scene.groups->ConfigurationGroup();
+  scene.pickup->GetDestination();
+  scene.queue->InitialSetup(scene.groups->TemplateSO());
   return errors;
 }

@@ -12,7 +12,10 @@ class Camera;
 class GameObject;
 class World;
 }  // namespace engine
+class BoatPickupPoint;
+class GameController;
 class GroupManager;
+class PickupController;
 class LevelAssets;
 class PointNavigator;
 class PrefabFromJsonLoader;
@@ -20,7 +23,7 @@ class SlotSO;
 struct LevelText;
 
 struct DockNode {
-  engine::GameObject* object = nullptr;
+  BoatPickupPoint* dock = nullptr;
   SlotSO* slot = nullptr;
 };
 
@@ -31,6 +34,8 @@ struct LevelScene {
   GroupManager* groups = nullptr;
   PrefabFromJsonLoader* loader = nullptr;
   std::vector<DockNode> docks;
+  PickupController* pickup = nullptr;
+  GameController* queue = nullptr;
   float waterLevel = 0;  // boats below it are out of play (in a basement, under a belt)
 };
 
@@ -38,6 +43,7 @@ struct LevelScene {
 // in the authored values.
 LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets);
 
-// Loads a level file into the scene and colours its groups. Returns the content
-// errors (empty when the level is sound).
+// Loads a level file into the scene, colours its groups, builds the docks'
+// destinations and fills the passenger queue. Returns the content errors (empty
+// when the level is sound; nothing is started then).
 std::vector<std::string> StartLevel(LevelScene& scene, const LevelText& level);

@@ -5,6 +5,8 @@
 #include "Boat/BoatConfiguration.h"
 #include "Boat/Rail/RailController.h"
 #include "Level/LevelAssets.h"
+#include "NPC/Emoji/EmojiBehaviour.h"
+#include "NPC/NpcConfiguration.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/defaults.h"
@@ -140,6 +142,33 @@ void BuildRail(LevelAssets& assets, const ContentNode& spec, engine::GameObject&
   snapper.AddComponent<MoveBoatToRail>();
 }
 
+void BuildPassenger(LevelAssets& assets, const ContentNode& spec, engine::GameObject& object) {
+  object.SetTag("NPC");
+  object.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
+  object.AddComponent<engine::SphereCollider>(spec["collider_radius"].Float(),
+                                              engine::Vec3(0.f, spec["collider_radius"].Float(), 0.f));
+  auto& animator = object.AddComponent<engine::Animator>();
+  animator.SetController(assets.AnimatorNamed(spec["animator"].String(), spec["animator"]));
+  auto& npc = object.AddComponent<NpcConfiguration>();
+  npc._animator = &animator;
+  for (const ContentNode& part : spec["parts"].Items()) {
+    engine::MeshRenderer& mesh = AddMeshPart(assets, object, part);
+    if (part.Bool("colored", false)) npc._meshRenderer = &mesh;
+  }
+  const ContentNode bubble = spec["bubble"];
+  engine::GameObject& bubbleNode = Child(object, "Bubble", bubble["offset"].Vec3());
+  auto& sprite = bubbleNode.AddComponent<engine::SpriteRenderer>();
+  sprite.size = bubble["size"].Vec2();
+  bubbleNode.SetActive(false);
+  auto& emoji = object.AddComponent<EmojiBehaviour>();
+  emoji._sprite = &sprite;
+  emoji._timeDuration = bubble["seconds"].Float();
+  for (const ContentNode& name : spec["waiting_emojis"].Items())
+    emoji._waitingSprites.push_back(assets.SpriteNamed(name.String(), name));
+  for (const ContentNode& name : spec["on_boat_emojis"].Items())
+    emoji._onBoatSprites.push_back(assets.SpriteNamed(name.String(), name));
+}
+
 }  // namespace
 
 engine::MeshRenderer& AddMeshPart(LevelAssets& assets, engine::GameObject& parent,
@@ -189,11 +218,16 @@ void MakeLevelTemplates(LevelAssets& assets) {
                      [a, basement](engine::GameObject& o) { BuildBasement(*a, basement, o); }};
   const ContentNode rail = assets.Scene()["rail"];
   assets.rail = {"Rail", [a, rail](engine::GameObject& o) { BuildRail(*a, rail, o); }};
+  const ContentNode passenger = assets.Scene()["passenger"];
+  assets.passenger = {"Npc", [a, passenger](engine::GameObject& o) {
+                        BuildPassenger(*a, passenger, o);
+                      }};
 
   // Build each once now, so a fault in the authored values shows when the content
   // is loaded rather than in the middle of building a level.
   engine::World scratch;
   for (const engine::Template* t :
-       {&assets.smallBoat, &assets.mediumBoat, &assets.largeBoat, &assets.basement, &assets.rail})
+       {&assets.smallBoat, &assets.mediumBoat, &assets.largeBoat, &assets.basement, &assets.rail,
+        &assets.passenger})
     scratch.Instantiate(*t);
 }

@@ -24,8 +24,7 @@ class UiWorld {
   // An image pinned at `anchor` of `parent` (the canvas by default).
   engine::UiImage& Image(const std::string& name, engine::Vec2 anchor, engine::Vec2 position,
                          engine::Vec2 size, engine::Transform* parent = nullptr) {
-    engine::GameObject& o =
-        world.CreateObject(name, parent ? parent : &canvas->GetTransform());
+    engine::GameObject& o = world.CreateObject(name, parent ? parent : &canvas->GetTransform());
     o.AddComponent<engine::UiRect>().Place(anchor, position, size);
     return o.AddComponent<engine::UiImage>();
   }

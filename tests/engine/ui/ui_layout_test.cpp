@@ -67,8 +67,7 @@ TEST(UiLayout, TheCanvasFitsItsReferenceSizeAndAlwaysCoversTheWholeView) {
 TEST(UiLayout, ALocalScaleShrinksAnElementAndItsChildrenAboutItsPivot) {
   test::UiWorld ui;
   engine::UiImage& panel = ui.Image("panel", {0.5f, 0.5f}, {0, 0}, {400, 200});
-  engine::UiImage& child =
-      ui.Image("child", {0, 0}, {0, 0}, {100, 100}, &panel.GetTransform());
+  engine::UiImage& child = ui.Image("child", {0, 0}, {0, 0}, {100, 100}, &panel.GetTransform());
   child.Owner().GetComponent<engine::UiRect>()->pivot = {0, 0};
   panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
   const auto placed = ui.Layout();

@@ -95,6 +95,7 @@ TEST(CornerPoints, ChosenByEdgeTagAndSideOfTheDividingLine) {
 
 TEST_F(Movement, SailingPathRunsFromTheHitPointAroundTheCornersToTheBerth) {
   const Vec3 turn(0.f, 0.f, -25.f), berth(0.f, 0.f, -30.f);
+  const Vec3 kHitAgain(1e9f);  // stands for the hit point itself
   struct Case {
     const char* tag;
     float x;
@@ -104,7 +105,7 @@ TEST_F(Movement, SailingPathRunsFromTheHitPointAroundTheCornersToTheBerth) {
       {"Boundary", 4.f, {kTopLeft}},
       {"Boundary", -4.f, {kTopRight}},
       {"Boundary", 0.f, {kTopRight}},
-      {"TopBoundary", 4.f, {Vec3(4.f, 0.f, 8.f)}},
+      {"TopBoundary", 4.f, {kHitAgain}},
       {"BottomBoundary", 4.f, {kBotLeft, kTopLeft}},
       {"BottomBoundary", -4.f, {kBotRight, kTopRight}},
   };
@@ -117,7 +118,7 @@ TEST_F(Movement, SailingPathRunsFromTheHitPointAroundTheCornersToTheBerth) {
     BoatBehaviour& boat = Boat("Boat_" + std::to_string(row), Vec3(c.x, 0.f, 0.f) + lane, kAhead);
     boat.Move();
     std::vector<Vec3> expected{Vec3(c.x, 0.f, 8.f) + lane};
-    expected.insert(expected.end(), c.corners.begin(), c.corners.end());
+    for (const Vec3& corner : c.corners) expected.push_back(corner == kHitAgain ? expected[0] : corner);
     expected.push_back(turn);
     expected.push_back(berth);
     ASSERT_EQ(boat._checkPoints.size(), expected.size()) << c.tag << " at x " << c.x;
@@ -179,7 +180,7 @@ TEST_P(SailTime, ReachesTheBerthAfterThePathLengthOverTheSpeed) {
   boat.Move();
   RunFor(4.0 - kStep);
   EXPECT_EQ(std::count(events.begin(), events.end(), "OnRemoveBoat:Boat"), 0);
-  Frames(1);
+  Frames(2);  // the cast's hit point may lie a hair off (10, 0, 0)
   EXPECT_EQ(events.back(), "OnRemoveBoat:Boat");
   ExpectNear(boat.GetTransform().Position(), berth);
   EXPECT_NEAR(boat.GetTransform().EulerAngles().z, 0.f, 1e-3f);

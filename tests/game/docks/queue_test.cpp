@@ -159,6 +159,18 @@ TEST_F(Fill, TheSpawnCountAboveTheTemplateIsCappedToWhatWasMade) {
       "Passenger template '' places 3 of 10 passengers: its groups' amounts run out"));
 }
 
+TEST_F(Queue, APassengerTemplateWithoutAPassengerIsReportedAndMakesNoQueue) {
+  GameController& queue = Make(3);
+  prefab = {"Crate", [](engine::GameObject& o) { o.AddComponent<engine::BoxCollider>(); }};
+  queue.InitialSetup(&Template({{C::Red, 4}}, 2, 3));
+  EXPECT_TRUE(queue.ListNpc.empty());
+  EXPECT_TRUE(
+      logs.Contains(engine::LogLevel::Error, "Passenger template 'Crate' has no NpcConfiguration"));
+  EXPECT_EQ(spawn.MaxNPC, 0);
+  RunFor(0.5);
+  EXPECT_EQ(world.Find("Crate"), nullptr);
+}
+
 TEST_F(Queue, ItSizesTheTweensAndTheFrameRateWhenMade) {
   world.GetClock().SetTargetFrameRate(30);
   Make(3);

@@ -1,0 +1,89 @@
+// A level that cannot be built gives one clear message naming the file and the
+// fault, and nothing crashes.
+
+#include "level_fixture.h"
+
+namespace {
+
+using level::At;
+using level::BoatNode;
+using level::Container;
+using level::Holder;
+using level::json;
+using level::Strings;
+
+struct Fault {
+  const char* what;
+  std::string text;
+  const char* names;  // a part of the message that names the fault
+};
+
+json WithBoat(json boat) { return Container("Level", At(0, 0, 0), {std::move(boat)}); }
+
+std::vector<Fault> Faults() {
+  json wrongChildren = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  wrongChildren["Children"] = json::object();
+  json wrongVector = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  wrongVector["Children"][0]["Position"] = "(1, 0, 3)";
+  json wrongKind = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  wrongKind["Children"][0]["TypeOfBoat"] = "1";
+  json noGroup = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  noGroup["Children"][0].erase("Group");
+  json wrongEntry = Container("Level", At(0, 0, 0), {Holder("Rail_1", At(0, 0, 0), {})});
+  wrongEntry["Children"][0]["BoatName"] = json::array({4});
+  return {
+      {"text that is not JSON", R"({"Name": "Level", "Children": [)", "not JSON"},
+      {"JSON that is not an object", "[1, 2]", "JSON object"},
+      {"children that are not a list", wrongChildren.dump(), "\"Children\""},
+      {"a position written as text", wrongVector.dump(), "\"Position\""},
+      {"a kind written as text", wrongKind.dump(), "\"TypeOfBoat\""},
+      {"a kind that is neither 0 nor 1",
+       WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0), "Group_1", 2)).dump(), "\"TypeOfBoat\""},
+      {"a boat without a group", noGroup.dump(), "\"Group\""},
+      {"a group that is not in the content",
+       WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0), "Group_42")).dump(), "\"Group_42\""},
+      {"a group spelt in other letter case",
+       WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0), "group_1")).dump(), "\"group_1\""},
+      {"a boat list entry that is not a name", wrongEntry.dump(), "\"BoatName\""},
+      {"a boat list naming no boat",
+       Container("Level", At(0, 0, 0), {Holder("Basement_1", At(0, 0, 0), {"Boat_4_Seat_9"})})
+           .dump(),
+       "\"Boat_4_Seat_9\""},
+      {"an unknown passenger template",
+       Container("Level", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}, "Template_9")
+           .dump(),
+       "\"Template_9\""},
+  };
+}
+
+class ContentErrors : public level::LevelFixture, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(ContentErrors, GiveOneMessageNamingTheFileAndTheFault) {
+  const Strings errors = LoadText(GetParam().text);
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors[0].rfind(kFile, 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find(GetParam().names), std::string::npos) << errors[0];
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, errors[0])) << "the fault is logged too";
+  world.Frame(1.0 / 60.0);  // what was built before the fault stays playable
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, ContentErrors, ::testing::ValuesIn(Faults()),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+TEST(LevelFiles, EveryShippedLevelIsSound) {
+  engine::LogCapture quiet;
+  std::unique_ptr<LevelAssets> assets = LevelAssets::Load(DOCKSIDE_CONTENT_DIR);
+  ASSERT_FALSE(assets->levelMap.LevelMapDataList.empty());
+  for (const LevelText& level : assets->levelMap.LevelMapDataList) {
+    engine::World world(5);
+    LevelScene scene = BuildLevelScene(world, *assets);
+    EXPECT_EQ(StartLevel(scene, level), Strings{}) << level.name;
+  }
+}
+
+}  // namespace

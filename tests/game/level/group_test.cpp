@@ -1,0 +1,205 @@
+// Colour groups: which colours a group may draw, passenger counts from free seats,
+// shuffles over the boats still on the board, and lookups by name.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+#include <utility>
+
+#include "Boat/BoatBehaviour.h"
+#include "Boat/BoatConfiguration.h"
+#include "Configuration/GroupManager.h"
+#include "Configuration/PointNavigator.h"
+#include "Configuration/SO/GroupSO.h"
+#include "Configuration/SO/TargetColorSO.h"
+#include "NPC/SO/SpawnNPCSO.h"
+#include "engine/log.h"
+#include "engine/template.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace {
+
+class Groups : public ::testing::Test {
+ protected:
+  Groups() {
+    for (int i = 0; i < 9; ++i) {
+      auto& color = colors.emplace_back();
+      color.Color = static_cast<EColorTarget>(i);
+      color.name = std::string(ColorTargetName(color.Color));
+    }
+    for (int i = 1; i <= 9; ++i) assets.emplace_back().name = "Group_" + std::to_string(i);
+    engine::GameObject& object = world.CreateObject("GroupManager");
+    manager = &object.AddComponent<GroupManager>();
+    manager->_spawnSO = &spawn;
+    manager->_pointNavigator = &world.CreateObject("PointNavigator").AddComponent<PointNavigator>();
+    for (GroupSO& asset : assets) manager->_listGroupSO.push_back(&asset);
+    Use({EColorTarget::Red, EColorTarget::Blue, EColorTarget::Green});
+  }
+
+  TargetColorSO* Color(EColorTarget c) { return &colors[static_cast<size_t>(c)]; }
+  GroupSO& Asset(int n) { return assets[static_cast<size_t>(n - 1)]; }
+  void Use(std::initializer_list<EColorTarget> inPlay) {
+    manager->_colors.clear();
+    for (EColorTarget c : inPlay) manager->_colors.push_back(Color(c));
+  }
+
+  // A normal boat with `seats` seats, registered in `group`.
+  BoatConfiguration& Boat(int seats, const std::string& group, const std::string& name = "Boat") {
+    engine::Template recipe{name, [seats](engine::GameObject& boat) {
+                              auto& config = boat.AddComponent<BoatConfiguration>();
+                              config._boatBehaviour = &boat.AddComponent<BoatBehaviour>();
+                              for (int i = 0; i < seats; ++i)
+                                config.Seats.push_back(
+                                    &boat.GetWorld().CreateObject("Seat", &boat.GetTransform()).GetTransform());
+                            }};
+    auto& config = *world.Instantiate(recipe).GetComponent<BoatConfiguration>();
+    manager->AddBoatToGroup(&config, group);
+    return config;
+  }
+
+  engine::LogCapture logs;  // the boats' missing idle clips
+  std::deque<TargetColorSO> colors;
+  std::deque<GroupSO> assets;
+  SpawnNPCSO spawn;
+  engine::World world{11};
+  GroupManager* manager = nullptr;
+};
+
+TEST_F(Groups, AGroupNeverDrawsItsOwnColourNorOneTakenEarlierInThePass) {
+  Boat(4, "Group_1");
+  Boat(4, "Group_2");
+  using Pair = std::pair<std::string, std::string>;
+  std::set<Pair> seen;
+  for (int draw = 0; draw < 200; ++draw) {
+    Asset(1).Color = Color(EColorTarget::Red);
+    Asset(2).Color = Color(EColorTarget::Blue);
+    manager->ShuffleColorByGroup();
+    seen.insert({Asset(1).Color->name, Asset(2).Color->name});
+  }
+  // The first draws from Blue and Green; after Blue the second draws from Red and
+  // Green, after Green from Red alone.
+  EXPECT_EQ(seen, (std::set<Pair>{{"Blue", "Red"}, {"Blue", "Green"}, {"Green", "Red"}}));
+  for (const Group& group : manager->Groups())
+    for (BoatConfiguration* boat : group.Objects()) EXPECT_EQ(boat->Color, group.GetGroupSO()->Color);
+}
+
+TEST_F(Groups, NoColourRepeatsWithinAPassAndEveryGroupChangesWhenThereIsOneToSpare) {
+  for (int groupCount : {8, 9}) {
+    SCOPED_TRACE(std::to_string(groupCount) + " groups, 9 colours");
+    GroupManager& m = world.CreateObject("Manager").AddComponent<GroupManager>();
+    for (TargetColorSO& c : colors) m._colors.push_back(&c);
+    for (GroupSO& asset : assets) m._listGroupSO.push_back(&asset);
+    for (int g = 1; g <= groupCount; ++g) {
+      auto& config = world.CreateObject("Boat").AddComponent<BoatConfiguration>();
+      m.AddBoatToGroup(&config, "Group_" + std::to_string(g));
+      Asset(g).Color = nullptr;
+    }
+    for (int pass = 0; pass < 100; ++pass) {
+      std::vector<TargetColorSO*> before, after;
+      for (const Group& group : m.Groups()) before.push_back(group.GetGroupSO()->Color);
+      m.ShuffleColorByGroup();
+      for (const Group& group : m.Groups()) after.push_back(group.GetGroupSO()->Color);
+      EXPECT_EQ(std::set<TargetColorSO*>(after.begin(), after.end()).size(), after.size());
+      for (size_t g = 0; g + 1 < after.size(); ++g) EXPECT_NE(after[g], before[g]);
+      if (groupCount == 8) EXPECT_NE(after.back(), before.back());
+    }
+  }
+}
+
+TEST_F(Groups, WithTwoColoursTheSecondGroupMayBeLeftWithoutOne) {
+  Use({EColorTarget::Red, EColorTarget::Blue});
+  BoatConfiguration& first = Boat(4, "Group_1");
+  BoatConfiguration& second = Boat(6, "Group_2");
+  second.Color = Color(EColorTarget::Pink);
+  Asset(1).Color = Color(EColorTarget::Red);   // draws Blue, the only other colour
+  Asset(2).Color = Color(EColorTarget::Red);   // left with Red, its own
+  Asset(2).Amount = 99;
+  manager->ConfigurationGroup();
+  EXPECT_EQ(Asset(1).Color, Color(EColorTarget::Blue));
+  EXPECT_EQ(first.Color, Color(EColorTarget::Blue));
+  EXPECT_EQ(Asset(2).Color, Color(EColorTarget::Red));
+  EXPECT_EQ(Asset(2).Amount, 0) << "no passengers for its boats";
+  EXPECT_EQ(manager->Groups()[1].SlotAmount(), 0);
+  EXPECT_EQ(second.Color, Color(EColorTarget::Pink)) << "its boats keep their colour";
+  EXPECT_EQ(spawn.MaxNPC, 4);
+}
+
+TEST_F(Groups, AmountsAreFreeSeatsOfTheBoatsOnTheBoardRecountedAtAShuffle) {
+  Boat(4, "Group_1");
+  BoatConfiguration& six = Boat(6, "Group_1");
+  Boat(8, "Group_1");
+  BoatConfiguration& waiting = Boat(4, "Group_1");  // will be inside a basement at the shuffle
+  Boat(6, "Group_2");
+  manager->ImportGroupConfig("", 2, 5);
+  manager->ConfigurationGroup();
+  EXPECT_EQ(Asset(1).Amount, 22);
+  EXPECT_EQ(manager->Groups()[0].SlotAmount(), 22);
+  EXPECT_EQ(spawn.MaxNPC, 22 + 6);
+  EXPECT_EQ(spawn.Min, 2);
+  EXPECT_EQ(spawn.Max, 5);
+
+  six.CurrentSlot = 3;
+  waiting.Owner().SetActive(false);
+  TargetColorSO* waitingColour = waiting.Color;
+  manager->ShuffleColorByGroup();
+  EXPECT_EQ(Asset(1).Amount, 4 + 3 + 8);
+  EXPECT_EQ(manager->Groups()[0].SlotAmount(), 15);
+  EXPECT_EQ(six.Color, Asset(1).Color);
+  EXPECT_EQ(waiting.Color, waitingColour) << "a boat off the board is not recoloured";
+  EXPECT_EQ(spawn.MaxNPC, 28) << "a shuffle leaves the passenger count alone";
+}
+
+TEST_F(Groups, ColouredBoatsOnTheBoardGetThePointNavigator) {
+  BoatConfiguration& shown = Boat(4, "Group_1");
+  BoatConfiguration& hidden = Boat(4, "Group_1");
+  hidden.Owner().SetActive(false);
+  manager->ConfigurationGroup();
+  EXPECT_EQ(shown._boatBehaviour->_pointNavigator, manager->_pointNavigator);
+  EXPECT_EQ(hidden._boatBehaviour->_pointNavigator, nullptr);
+}
+
+TEST_F(Groups, GroupNamesAreExactAndLookupsTakeTheEarliestGroup) {
+  BoatConfiguration& a = Boat(4, "Group_2", "Boat_4_Seat_A");
+  BoatConfiguration& twinInSecond = Boat(6, "Group_1", "Boat_6_Seat_D");
+  BoatConfiguration& twinInFirst = Boat(6, "Group_2", "Boat_6_Seat_D");
+  BoatConfiguration& oddCase = Boat(4, "group_1", "Boat_4_Seat_Odd");
+  Boat(4, "", "Boat_4_Seat_Empty");
+  manager->AddBoatToGroup(&a, nullptr);  // a missing name is ignored
+  manager->AddBoatToGroup(nullptr, std::string("Group_1"));
+
+  ASSERT_EQ(manager->Groups().size(), 4u);
+  EXPECT_EQ(manager->Groups()[0].GetGroupSO(), &Asset(2));
+  EXPECT_EQ(manager->Groups()[0].Objects(), (std::vector<BoatConfiguration*>{&a, &twinInFirst}));
+  EXPECT_EQ(manager->Groups()[1].Objects(), std::vector<BoatConfiguration*>{&twinInSecond});
+  EXPECT_EQ(manager->Groups()[2].GetGroupSO(), nullptr) << "\"group_1\" is not \"Group_1\"";
+  EXPECT_EQ(manager->UnknownGroupNames(), (std::vector<std::string>{"group_1", ""}));
+  EXPECT_EQ(manager->GetBoatConfigByName("Boat_6_Seat_D"), &twinInFirst);
+  EXPECT_EQ(manager->GetBoatConfigByName("Boat_4_Seat_Odd"), &oddCase);
+  EXPECT_EQ(manager->GetBoatConfigByName("boat_4_seat_a"), nullptr);
+  EXPECT_EQ(manager->GetBoatConfigByName("Boat_4_Seat"), nullptr) << "whole names only";
+}
+
+TEST_F(Groups, TheTemplateIsChosenByExactName) {
+  GroupTemplateSO one, two;
+  one.name = "Template_1";
+  two.name = "Template_2";
+  manager->_listGroupTemplateSO = {&one, &two};
+  const std::pair<const char*, GroupTemplateSO*> cases[] = {
+      {"Template_2", &two}, {"Template_1", &one}, {"template_1", nullptr}, {"", nullptr}};
+  for (const auto& [name, expected] : cases) {
+    manager->ImportGroupConfig(name, 3, 7);
+    EXPECT_EQ(manager->TemplateSO(), expected) << name;
+    EXPECT_EQ(manager->Min(), 3);
+    EXPECT_EQ(manager->Max(), 7);
+  }
+}
+
+TEST_F(Groups, NoGroupsMeanNoPassengers) {
+  spawn.MaxNPC = 40;
+  manager->ConfigurationGroup();
+  EXPECT_EQ(spawn.MaxNPC, 0);
+}
+
+}  // namespace
