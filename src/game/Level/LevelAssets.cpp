@@ -71,6 +71,7 @@ void LevelAssets::ReadLooks() {
     material.name = m["name"].String();
     material.color = m["color"].Color();
     material.texture = m.String("texture", "");
+    material.symbol = m.String("symbol", "");
     materials.push_back(material);
   }
   for (const ContentNode& s : scene_["sprites"].Items()) {

@@ -112,6 +112,7 @@ void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
     const ContentNode markerSpec = spec["marker"];
     engine::GameObject& marker = world.CreateObject("Marker", parent);
     marker.GetTransform().SetLocalPosition(markerSpec["offset"].Vec3());
+    marker.GetTransform().SetLocalEulerAngles(markerSpec.Vec3("euler", engine::Vec3(0.f)));
     auto& sprite = marker.AddComponent<engine::SpriteRenderer>();
     sprite.size = markerSpec["size"].Vec2();
     sprite.billboard = false;

@@ -179,6 +179,7 @@ engine::MeshRenderer& AddMeshPart(LevelAssets& assets, engine::GameObject& paren
   mesh.shape = ShapeNamed(part["shape"]);
   mesh.size = part["size"].Vec3();
   mesh.offset = part.Vec3("offset", engine::Vec3(0.f));
+  mesh.showSymbol = part.Bool("show_symbol", mesh.showSymbol);
   if (part.Has("material")) mesh.SetMaterial(assets.MaterialNamed(part["material"].String(), part));
   return mesh;
 }

@@ -103,7 +103,9 @@ TEST_F(Groups, NoColourRepeatsWithinAPassAndEveryGroupChangesWhenThereIsOneToSpa
       for (const Group& group : m.Groups()) after.push_back(group.GetGroupSO()->Color);
       EXPECT_EQ(std::set<TargetColorSO*>(after.begin(), after.end()).size(), after.size());
       for (size_t g = 0; g + 1 < after.size(); ++g) EXPECT_NE(after[g], before[g]);
-      if (groupCount == 8) EXPECT_NE(after.back(), before.back());
+      if (groupCount == 8) {
+        EXPECT_NE(after.back(), before.back());
+      }
     }
   }
 }
