@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/window_run.h"
 #include "engine/headless_loop.h"
+#include "app/services.h"
 #include "engine/world.h"
 
 namespace app {
@@ -15,6 +16,7 @@ int RunHeadlessPlay(RunContext& context, int64_t frames) {
   context.out << "dockside: the game runs headless for " << frames << " frames (seed "
               << context.seed << ")\n";
   engine::World world(context.seed);
+  InstallServices(world, context.settings);
   engine::HeadlessRun run;
   run.maxFrames = frames;
   const engine::HeadlessResult result = engine::RunHeadless(world, run);

@@ -9,6 +9,7 @@
 #include "engine/device/device_facts.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
+#include "app/services.h"
 #include "engine/world.h"
 #include "platform/game_loop.h"
 #include "platform/render_look.h"
@@ -54,6 +55,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
+  InstallServices(world, context.settings);
   if (options.sound) {
     std::string audioError;
     if (auto device = platform::SdlAudioDevice::Open(contentDir, audioError)) {
