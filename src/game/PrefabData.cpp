@@ -1,10 +1,15 @@
 #include "PrefabData.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace {
 
 using nlohmann::json;
+
+// Far beyond any designed board; a deeper tree is a damaged file, and building it
+// would exhaust the stack.
+constexpr int kMaxDepth = 100;
 
 // A fault in one node, with the path of keys that leads to it.
 struct Fault {
@@ -23,7 +28,9 @@ float Number(const json& object, const char* key, const std::string& where) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return 0.f;
   if (!it->is_number()) throw Fault{where, std::string("\"") + key + "\" is not a number"};
-  return it->get<float>();
+  const float value = it->get<float>();
+  if (!std::isfinite(value)) throw Fault{where, std::string("\"") + key + "\" is out of range"};
+  return value;
 }
 
 const json* Member(const json& node, const char* key, json::value_t type, const char* typeName,
@@ -55,8 +62,10 @@ int32_t ReadInt(const json& node, const char* key, const std::string& where) {
   return it->get<int32_t>();
 }
 
-PrefabData ReadNode(const json& node, const std::string& where) {
+PrefabData ReadNode(const json& node, const std::string& where, int depth = 0) {
   if (!node.is_object()) throw Fault{where, "a node must be a JSON object"};
+  if (depth > kMaxDepth)
+    throw Fault{where, "nodes are nested more than " + std::to_string(kMaxDepth) + " deep"};
   PrefabData data;
   data.Name = ReadString(node, "Name", where);
   const std::string at = where.empty() ? NodePath("", data.Name, 0) : where;
@@ -88,7 +97,7 @@ PrefabData ReadNode(const json& node, const std::string& where) {
           child.is_object() && child.contains("Name") && child["Name"].is_string()
               ? child["Name"].get<std::string>()
               : std::string();
-      data.Children.push_back(ReadNode(child, NodePath(at, childName, index)));
+      data.Children.push_back(ReadNode(child, NodePath(at, childName, index), depth + 1));
       ++index;
     }
   }

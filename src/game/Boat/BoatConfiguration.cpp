@@ -6,6 +6,7 @@
 #include "NPC/NpcConfiguration.h"
 #include "engine/game_object.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
@@ -115,7 +116,11 @@ engine::Routine BoatConfiguration::ChangeTypeOfBoat() {
   co_await engine::WaitForSeconds(_timeDelayToShowHiddenBoat);
   if (CanMove() && _typeOfBoat == ETypeOfBoat::Hidden) {
     _typeOfBoat = ETypeOfBoat::Normal;
-    if (_blownParticle) _blownParticle->SetActive(true);
+    if (_blownParticle) {
+      // Shown for the reveal, so it bursts now rather than only when first drawn.
+      _blownParticle->SetActive(true);
+      for (auto* effect : _blownParticle->GetComponents<engine::ParticleSystem>()) effect->Play();
+    }
     ChangeBoatColor(Color);
   }
 }

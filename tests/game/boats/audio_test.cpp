@@ -1,13 +1,14 @@
 // The sound player: tracks out of range only set the volume, effects play on top
 // of each other, music restarts, and one player serves the whole run.
 
+#include "engine/audio/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
 
 #include "Audio/AudioManager.h"
-#include "engine/audio/audio.h"
 #include "engine/template.h"
 #include "engine/world.h"
 
@@ -58,8 +59,8 @@ TEST_F(Audio, ATrackOutOfRangeOnlySetsTheVolume) {
     int track;
     float volume;
   };
-  const Case cases[] = {{false, 12, 0.5f}, {false, 10, 0.4f}, {false, -1, 0.7f},
-                        {true, -1, 0.2f},  {true, 1, 0.3f}};
+  const Case cases[] = {
+      {false, 12, 0.5f}, {false, 10, 0.4f}, {false, -1, 0.7f}, {true, -1, 0.2f}, {true, 1, 0.3f}};
   for (const Case& c : cases) {
     recorder->Clear();
     if (c.music)

@@ -28,9 +28,9 @@ class Basement : public boats::Harbour {
     const EColorTarget colours[] = {EColorTarget::Red, EColorTarget::Blue, EColorTarget::Green};
     std::vector<BoatBehaviour*> list;
     for (int i = 0; i < n; ++i) {
-      BoatBehaviour& boat = Boat(std::string(1, static_cast<char>('A' + i)),
-                                 Vec3(-20.f - 3.f * static_cast<float>(i), 0.f, 0.f), kAhead,
-                                 {.speed = 20.f});
+      BoatBehaviour& boat =
+          Boat(std::string(1, static_cast<char>('A' + i)),
+               Vec3(-20.f - 3.f * static_cast<float>(i), 0.f, 0.f), kAhead, {.speed = 20.f});
       ConfigOf(boat).ChangeBoatColor(Color(colours[i % 3]));
       list.push_back(&boat);
     }

@@ -118,7 +118,8 @@ TEST_F(Movement, SailingPathRunsFromTheHitPointAroundTheCornersToTheBerth) {
     BoatBehaviour& boat = Boat("Boat_" + std::to_string(row), Vec3(c.x, 0.f, 0.f) + lane, kAhead);
     boat.Move();
     std::vector<Vec3> expected{Vec3(c.x, 0.f, 8.f) + lane};
-    for (const Vec3& corner : c.corners) expected.push_back(corner == kHitAgain ? expected[0] : corner);
+    for (const Vec3& corner : c.corners)
+      expected.push_back(corner == kHitAgain ? expected[0] : corner);
     expected.push_back(turn);
     expected.push_back(berth);
     ASSERT_EQ(boat._checkPoints.size(), expected.size()) << c.tag << " at x " << c.x;
@@ -158,7 +159,9 @@ TEST(SailingDuration, IsThePathLengthOverTheSpeed) {
   };
   const Case cases[] = {
       {{Vec3(10.f, 0.f, 0.f), Vec3(10.f, 0.f, 10.f), Vec3(0.f, 0.f, 10.f)}, 5.f, 4.f},
-      {{Vec3(0.f), Vec3(3.f, 4.f, 0.f), Vec3(3.f, 4.f, 0.f)}, 2.f, 2.5f},  // a repeated point adds nothing
+      {{Vec3(0.f), Vec3(3.f, 4.f, 0.f), Vec3(3.f, 4.f, 0.f)},
+       2.f,
+       2.5f},  // a repeated point adds nothing
       {{Vec3(1.f, 2.f, 3.f)}, 5.f, 0.f},
       {{}, 5.f, 0.f},
   };
@@ -175,7 +178,8 @@ TEST_P(SailTime, ReachesTheBerthAfterThePathLengthOverTheSpeed) {
   const Vec3 turn(10.f, 0.f, 10.f), berth(0.f, 0.f, 10.f);
   Dock(turn, berth);
   Wall("TopBoundary", Vec3(11.f, 0.f, 0.f));  // met at (10, 0, 0): path length 20
-  BoatBehaviour& boat = Boat("Boat", Vec3(GetParam(), 0.f, 0.f), Vec3(1.f, 0.f, 0.f), {.speed = 5.f});
+  BoatBehaviour& boat =
+      Boat("Boat", Vec3(GetParam(), 0.f, 0.f), Vec3(1.f, 0.f, 0.f), {.speed = 5.f});
   Watch(boat);
   boat.Move();
   RunFor(4.0 - kStep);
@@ -263,7 +267,8 @@ TEST_F(Movement, TheExitVolumeRaisesBoatGoneOnceAndDeactivatesTheBoat) {
   EXPECT_EQ(events, Strings{"boat-gone"});
   EXPECT_FALSE(boat.Owner().ActiveSelf());
   EXPECT_FALSE(silent.Owner().ActiveSelf());
-  EXPECT_EQ(boatMoving.OnEventRaised.Count(), listening - 2) << "their configurations stop listening";
+  EXPECT_EQ(boatMoving.OnEventRaised.Count(), listening - 2)
+      << "their configurations stop listening";
 }
 
 TEST_F(Movement, AWaitingBoatShakesOncePerContactWithALurchingBoat) {

@@ -103,9 +103,9 @@ class Harbour : public ::testing::Test {
   // `position` facing `forward`, coloured red.
   BoatBehaviour& Boat(const std::string& name, const Vec3& position, const Vec3& forward,
                       const BoatSpec& spec = {}) {
-    engine::Template recipe{name, [this, spec](engine::GameObject& boat) { BuildBoat(boat, spec); }};
-    engine::GameObject& object =
-        world.Instantiate(recipe, position, engine::LookRotation(forward));
+    engine::Template recipe{name,
+                            [this, spec](engine::GameObject& boat) { BuildBoat(boat, spec); }};
+    engine::GameObject& object = world.Instantiate(recipe, position, engine::LookRotation(forward));
     auto& config = *object.GetComponent<BoatConfiguration>();
     config.SetTypeOfBoat(spec.kind);
     config.ChangeBoatColor(Color(EColorTarget::Red));
@@ -160,10 +160,10 @@ class Harbour : public ::testing::Test {
     boat.OnMovingBoat.Add(engine::ListenerKey::Of(this, 12), [this, name](bool moving) {
       events.push_back("OnMovingBoat:" + name + ":" + (moving ? "1" : "0"));
     });
-    boat.OnMovingAction.Add(engine::ListenerKey::Of(this, 13),
-                            [this, name](BoatBehaviour*, bool moving) {
-                              events.push_back("OnMovingAction:" + name + ":" + (moving ? "1" : "0"));
-                            });
+    boat.OnMovingAction.Add(
+        engine::ListenerKey::Of(this, 13), [this, name](BoatBehaviour*, bool moving) {
+          events.push_back("OnMovingAction:" + name + ":" + (moving ? "1" : "0"));
+        });
   }
 
   void Frames(int n) {
@@ -222,7 +222,8 @@ class Harbour : public ::testing::Test {
     config._timeDelayToShowHiddenBoat = spec.revealDelay;
     engine::GameObject& seats = world.CreateObject("Seats", &boat.GetTransform());
     for (int i = 0; i < spec.seats; ++i) {
-      engine::GameObject& seat = world.CreateObject("Seat_" + std::to_string(i), &seats.GetTransform());
+      engine::GameObject& seat =
+          world.CreateObject("Seat_" + std::to_string(i), &seats.GetTransform());
       seat.GetTransform().SetLocalPosition(Vec3(0.f, 0.4f, 0.3f * static_cast<float>(i)));
       config.Seats.push_back(&seat.GetTransform());
     }
@@ -257,10 +258,9 @@ class Harbour : public ::testing::Test {
   }
 
   void MakeAudio() {
-    static const char* kNames[] = {"Sfx_BoatMoving", "Sfx_Booster",    "Sfx_ButtonClick",
-                                   "Sfx_FillDone",   "Sfx_FillNpc",    "Sfx_Popup_Win",
-                                   "Sfx_Popup_Fail", "Sfx_BoatImpact", "Sfx_Revive",
-                                   "Sfx_Revived_Ads"};
+    static const char* kNames[] = {
+        "Sfx_BoatMoving", "Sfx_Booster",    "Sfx_ButtonClick", "Sfx_FillDone", "Sfx_FillNpc",
+        "Sfx_Popup_Win",  "Sfx_Popup_Fail", "Sfx_BoatImpact",  "Sfx_Revive",   "Sfx_Revived_Ads"};
     auto device = std::make_unique<engine::RecordingAudioDevice>();
     recorder = device.get();
     engine::Audio(world).SetDevice(std::move(device));

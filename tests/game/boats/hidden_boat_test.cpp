@@ -49,6 +49,7 @@ TEST_F(Hidden, RevealedOnlyWhenTheBoatAheadDepartsAfterTheDelay) {
   EXPECT_EQ(LookOf(hidden), Look::Shown);
   EXPECT_EQ(ConfigOf(hidden).Color, Color(EColorTarget::Red));
   EXPECT_TRUE(Blown(hidden));
+  EXPECT_EQ(Effect(ConfigOf(hidden)._blownParticle).PlayCount(), 1u) << "the reveal effect plays";
 
   // Recolouring a revealed boat makes no reveal test: a boat parked in front now
   // changes nothing but the colour.

@@ -46,8 +46,9 @@ class Rail : public boats::Harbour {
   std::vector<BoatBehaviour*> Boats(int n, const std::string& prefix = "R") {
     std::vector<BoatBehaviour*> list;
     for (int i = 0; i < n; ++i)
-      list.push_back(&Boat(prefix + std::to_string(i), Vec3(40.f + 3.f * static_cast<float>(i), 0.f, 0.f),
-                           Vec3(0.f, 0.f, 1.f), {.speed = 5.f}));
+      list.push_back(&Boat(prefix + std::to_string(i),
+                           Vec3(40.f + 3.f * static_cast<float>(i), 0.f, 0.f), Vec3(0.f, 0.f, 1.f),
+                           {.speed = 5.f}));
     return list;
   }
 
@@ -191,7 +192,9 @@ TEST_F(Rail, TheVipBoosterTakesABoatOffAtOnceAndAnEmptyRailStillScrolls) {
   EXPECT_FALSE(rail._isMoving);
   boats[1]->MoveToVipSlot();
   EXPECT_TRUE(rail._listOfBoat.empty());
-  RunFor(1.0);
+  RunFor(1.0 - kStep);
+  EXPECT_FALSE(rail._isMoving) << "a departure stops the belt for a whole second";
+  Frames(1);
   ASSERT_TRUE(rail._isMoving);
   const float offset = belt.mainTextureOffset.x;
   Frames(1);

@@ -18,7 +18,13 @@ struct Fault {
   const char* names;  // a part of the message that names the fault
 };
 
-json WithBoat(json boat) { return Container("Level", At(0, 0, 0), {std::move(boat)}); }
+void PrintTo(const Fault& fault, std::ostream* os) {
+  *os << fault.what;
+}
+
+json WithBoat(json boat) {
+  return Container("Level", At(0, 0, 0), {std::move(boat)});
+}
 
 std::vector<Fault> Faults() {
   json wrongChildren = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
@@ -31,6 +37,13 @@ std::vector<Fault> Faults() {
   noGroup["Children"][0].erase("Group");
   json wrongEntry = Container("Level", At(0, 0, 0), {Holder("Rail_1", At(0, 0, 0), {})});
   wrongEntry["Children"][0]["BoatName"] = json::array({4});
+  json tooFar = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  tooFar["Children"][0]["Position"]["x"] = 1e39;  // beyond single precision
+  json noScale = WithBoat(Container("Flat", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}));
+  noScale["Children"][0].erase("Scale");
+  std::string deep = BoatNode("Boat_4_Seat_1", At(0, 0, 0)).dump();
+  for (int depth = 0; depth < 5000; ++depth)  // deep enough to exhaust a naive reader's stack
+    deep = R"({"Name": "Box", "Scale": {"x": 1, "y": 1, "z": 1}, "Children": [)" + deep + "]}";
   return {
       {"text that is not JSON", R"({"Name": "Level", "Children": [)", "not JSON"},
       {"JSON that is not an object", "[1, 2]", "JSON object"},
@@ -49,6 +62,9 @@ std::vector<Fault> Faults() {
        Container("Level", At(0, 0, 0), {Holder("Basement_1", At(0, 0, 0), {"Boat_4_Seat_9"})})
            .dump(),
        "\"Boat_4_Seat_9\""},
+      {"a number out of range", tooFar.dump(), "\"x\" is out of range"},
+      {"a container without a scale", noScale.dump(), "\"Scale\""},
+      {"nodes nested beyond reason", deep, "nested"},
       {"an unknown passenger template",
        Container("Level", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}, "Template_9")
            .dump(),

@@ -47,13 +47,14 @@ class Groups : public ::testing::Test {
 
   // A normal boat with `seats` seats, registered in `group`.
   BoatConfiguration& Boat(int seats, const std::string& group, const std::string& name = "Boat") {
-    engine::Template recipe{name, [seats](engine::GameObject& boat) {
-                              auto& config = boat.AddComponent<BoatConfiguration>();
-                              config._boatBehaviour = &boat.AddComponent<BoatBehaviour>();
-                              for (int i = 0; i < seats; ++i)
-                                config.Seats.push_back(
-                                    &boat.GetWorld().CreateObject("Seat", &boat.GetTransform()).GetTransform());
-                            }};
+    engine::Template recipe{
+        name, [seats](engine::GameObject& boat) {
+          auto& config = boat.AddComponent<BoatConfiguration>();
+          config._boatBehaviour = &boat.AddComponent<BoatBehaviour>();
+          for (int i = 0; i < seats; ++i)
+            config.Seats.push_back(
+                &boat.GetWorld().CreateObject("Seat", &boat.GetTransform()).GetTransform());
+        }};
     auto& config = *world.Instantiate(recipe).GetComponent<BoatConfiguration>();
     manager->AddBoatToGroup(&config, group);
     return config;
@@ -82,7 +83,8 @@ TEST_F(Groups, AGroupNeverDrawsItsOwnColourNorOneTakenEarlierInThePass) {
   // Green, after Green from Red alone.
   EXPECT_EQ(seen, (std::set<Pair>{{"Blue", "Red"}, {"Blue", "Green"}, {"Green", "Red"}}));
   for (const Group& group : manager->Groups())
-    for (BoatConfiguration* boat : group.Objects()) EXPECT_EQ(boat->Color, group.GetGroupSO()->Color);
+    for (BoatConfiguration* boat : group.Objects())
+      EXPECT_EQ(boat->Color, group.GetGroupSO()->Color);
 }
 
 TEST_F(Groups, NoColourRepeatsWithinAPassAndEveryGroupChangesWhenThereIsOneToSpare) {
@@ -115,8 +117,8 @@ TEST_F(Groups, WithTwoColoursTheSecondGroupMayBeLeftWithoutOne) {
   BoatConfiguration& first = Boat(4, "Group_1");
   BoatConfiguration& second = Boat(6, "Group_2");
   second.Color = Color(EColorTarget::Pink);
-  Asset(1).Color = Color(EColorTarget::Red);   // draws Blue, the only other colour
-  Asset(2).Color = Color(EColorTarget::Red);   // left with Red, its own
+  Asset(1).Color = Color(EColorTarget::Red);  // draws Blue, the only other colour
+  Asset(2).Color = Color(EColorTarget::Red);  // left with Red, its own
   Asset(2).Amount = 99;
   manager->ConfigurationGroup();
   EXPECT_EQ(Asset(1).Color, Color(EColorTarget::Blue));
@@ -132,24 +134,29 @@ TEST_F(Groups, AmountsAreFreeSeatsOfTheBoatsOnTheBoardRecountedAtAShuffle) {
   Boat(4, "Group_1");
   BoatConfiguration& six = Boat(6, "Group_1");
   Boat(8, "Group_1");
-  BoatConfiguration& waiting = Boat(4, "Group_1");  // will be inside a basement at the shuffle
   Boat(6, "Group_2");
+  BoatConfiguration& waiting = Boat(4, "Group_2");  // will be inside a basement at the shuffle
   manager->ImportGroupConfig("", 2, 5);
   manager->ConfigurationGroup();
-  EXPECT_EQ(Asset(1).Amount, 22);
-  EXPECT_EQ(manager->Groups()[0].SlotAmount(), 22);
-  EXPECT_EQ(spawn.MaxNPC, 22 + 6);
+  EXPECT_EQ(Asset(1).Amount, 18);
+  EXPECT_EQ(manager->Groups()[0].SlotAmount(), 18);
+  EXPECT_EQ(Asset(2).Amount, 10);
+  int slots = 0;
+  for (const Group& group : manager->Groups()) slots += group.SlotAmount();
+  EXPECT_EQ(spawn.MaxNPC, slots);
+  EXPECT_EQ(spawn.MaxNPC, 28);
   EXPECT_EQ(spawn.Min, 2);
   EXPECT_EQ(spawn.Max, 5);
 
-  six.CurrentSlot = 3;
+  six.CurrentSlot = 3;  // three passengers already sent to it
   waiting.Owner().SetActive(false);
   TargetColorSO* waitingColour = waiting.Color;
   manager->ShuffleColorByGroup();
   EXPECT_EQ(Asset(1).Amount, 4 + 3 + 8);
   EXPECT_EQ(manager->Groups()[0].SlotAmount(), 15);
   EXPECT_EQ(six.Color, Asset(1).Color);
-  EXPECT_EQ(waiting.Color, waitingColour) << "a boat off the board is not recoloured";
+  EXPECT_EQ(Asset(2).Amount, 6) << "a boat off the board adds no seats";
+  EXPECT_EQ(waiting.Color, waitingColour) << "nor is it recoloured";
   EXPECT_EQ(spawn.MaxNPC, 28) << "a shuffle leaves the passenger count alone";
 }
 

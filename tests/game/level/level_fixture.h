@@ -27,7 +27,9 @@ using engine::Vec3;
 using nlohmann::json;
 using Strings = std::vector<std::string>;
 
-inline json At(float x, float y, float z) { return {{"x", x}, {"y", y}, {"z", z}}; }
+inline json At(float x, float y, float z) {
+  return {{"x", x}, {"y", y}, {"z", z}};
+}
 inline json Turn(float x, float y, float z, float w) {
   return {{"x", x}, {"y", y}, {"z", z}, {"w", w}};
 }
@@ -36,8 +38,11 @@ inline const json kIdentity = Turn(0.f, 0.f, 0.f, 1.f);
 inline json BoatNode(const std::string& name, const json& position,
                      const std::string& group = "Group_1", int kind = 0,
                      const json& rotation = kIdentity) {
-  return {{"Name", name},       {"Position", position}, {"Rotation", rotation},
-          {"TypeOfBoat", kind}, {"Group", group}};
+  return {{"Name", name},
+          {"Position", position},
+          {"Rotation", rotation},
+          {"TypeOfBoat", kind},
+          {"Group", group}};
 }
 
 inline json Container(const std::string& name, const json& position, json children,
@@ -69,9 +74,7 @@ class LevelFixture : public ::testing::Test {
   static constexpr const char* kFile = "levels/test_level.json";
 
   Strings Load(const json& level) { return LoadText(level.dump()); }
-  Strings LoadText(const std::string& text) {
-    return StartLevel(scene, LevelText{kFile, text});
-  }
+  Strings LoadText(const std::string& text) { return StartLevel(scene, LevelText{kFile, text}); }
 
   GroupManager& Groups() { return *scene.groups; }
   BoatConfiguration* Boat(const std::string& name) { return Groups().GetBoatConfigByName(name); }

@@ -19,12 +19,12 @@ class Loader : public level::LevelFixture {};
 
 TEST_F(Loader, TheOffsetIsAddedAtEveryDepthAndBoatsKeepTheirWorldPosition) {
   const json level = Container(
-      "Level", At(0, 0, 0),
+      "Root", At(0, 0, 0),
       {BoatNode("Boat_6_Seat_1", At(0, 0, 0)),
        Container("Inner", At(0, 0, 0),
                  {Container("Deep", At(0, 0, 0), {BoatNode("Boat_4_Seat_3", At(1, 0, 3))})})});
   ASSERT_EQ(Load(level), Strings{});
-  ExpectNear(Find("Level")->GetTransform().Position(), Vec3(-0.8f, 2.f, 0.f));
+  ExpectNear(Find("Root")->GetTransform().Position(), Vec3(-0.8f, 2.f, 0.f));
   ExpectNear(Find("Inner")->GetTransform().Position(), Vec3(-1.6f, 4.f, 0.f));
   ExpectNear(Find("Deep")->GetTransform().Position(), Vec3(-2.4f, 6.f, 0.f));
   ExpectNear(Boat("Boat_6_Seat_1")->GetTransform().Position(), Vec3(-0.8f, 2.f, 0.f));
@@ -45,7 +45,8 @@ TEST_F(Loader, TheNameDecidesTheKindByPlainTestsInOrder) {
   const Case cases[] = {
       {"Boat_4_Seat_3", 4, false, false}, {"6_Seat_4_Seat", 4, false, false},
       {"Boat_6_Seat", 6, false, false},   {"Big_8_Seat", 8, false, false},
-      {"Trails", 0, false, true},         {"Basement_8_Seat", 8, true, false},
+      {"HandRails", 0, false, true},      {"Basement_8_Seat", 8, true, false},
+      {"Trails", 0, false, false},  // holds "rail", not "Rail": the tests are case-sensitive
       {"Rail_6_Seat", 6, false, true},    {"Basement_Rail", 0, true, true},
       {"basement_rail", 0, false, false}, {"Dock", 0, false, false},
   };
@@ -83,22 +84,24 @@ TEST_F(Loader, TheNameDecidesTheKindByPlainTestsInOrder) {
 }
 
 TEST_F(Loader, BasementsAndRailsGetTheirBoatsInBoatNameOrder) {
-  const json level = Container(
-      "Level", At(0, 0, 0),
-      {BoatNode("Boat_4_Seat_A", At(-3, 0, 0), "Group_1"),
-       BoatNode("Boat_6_Seat_B", At(-1, 0, 0), "Group_2"),
-       BoatNode("Boat_8_Seat_C", At(1, 0, 0), "Group_3"),
-       [] {
-         json rail = Holder("Rail_1", At(4, 0, -2), {"Boat_6_Seat_B", "Boat_4_Seat_A"});
-         rail["TemplateName"] = "Template_2";  // a leaf's settings are not applied
-         rail["Min"] = 7;
-         rail["Max"] = 9;
-         return rail;
-       }(),
-       Holder("Basement_1", At(-4, 0, 4), {"Boat_8_Seat_C"})},
-      "Template_1", 2, 4);
+  const json level =
+      Container("Level", At(0, 0, 0),
+                {BoatNode("Boat_4_Seat_A", At(-3, 0, 0), "Group_1"),
+                 BoatNode("Boat_6_Seat_B", At(-1, 0, 0), "Group_2"),
+                 BoatNode("Boat_8_Seat_C", At(1, 0, 0), "Group_3"),
+                 [] {
+                   json rail = Holder("Rail_1", At(4, 0, -2), {"Boat_6_Seat_B", "Boat_4_Seat_A"});
+                   rail["TemplateName"] = "Template_2";  // a leaf's settings are not applied
+                   rail["Min"] = 7;
+                   rail["Max"] = 9;
+                   return rail;
+                 }(),
+                 Holder("Basement_1", At(-4, 0, 4), {"Boat_8_Seat_C"})},
+                "Template_1", 2, 4);
   ASSERT_EQ(Load(level), Strings{});
-  auto behaviour = [&](const char* name) { return Boat(name)->Owner().GetComponent<BoatBehaviour>(); };
+  auto behaviour = [&](const char* name) {
+    return Boat(name)->Owner().GetComponent<BoatBehaviour>();
+  };
   ASSERT_EQ(All<RailController>().size(), 1u);
   EXPECT_EQ(All<RailController>()[0]->_listOfBoat,
             (std::vector<BoatBehaviour*>{behaviour("Boat_6_Seat_B"), behaviour("Boat_4_Seat_A")}));
@@ -113,10 +116,11 @@ TEST_F(Loader, BasementsAndRailsGetTheirBoatsInBoatNameOrder) {
 }
 
 TEST_F(Loader, TheRootsSettingsAreInForceAfterLoading) {
-  const json level = Container(
-      "Level", At(0, 0, 0),
-      {Container("Inner", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}, "Template_2", 1, 3)},
-      "Template_1", 2, 4);
+  const json level =
+      Container("Level", At(0, 0, 0),
+                {Container("Inner", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))},
+                           "Template_2", 1, 3)},
+                "Template_1", 2, 4);
   ASSERT_EQ(Load(level), Strings{});
   EXPECT_EQ(Groups().TemplateSOName(), "Template_1");
   EXPECT_EQ(Groups().Min(), 2);
@@ -161,12 +165,12 @@ TEST_F(Loader, BoatsUnderScaledTurnedContainersSitAtTheirWorldPlacement) {
 }
 
 TEST_F(Loader, ADuplicateNameFindsTheBoatOfTheEarliestGroup) {
-  const json level = Container(
-      "Level", At(0, 0, 0),
-      {BoatNode("Boat_4_Seat_A", At(-4, 0, 0), "Group_1"),
-       BoatNode("Boat_6_Seat_D", At(-2, 0, 0), "Group_2"),  // registered first ...
-       BoatNode("Boat_6_Seat_D", At(2, 0, 0), "Group_1"),   // ... but its group is younger
-       Holder("Rail_1", At(4, 0, -2), {"Boat_6_Seat_D"})});
+  const json level =
+      Container("Level", At(0, 0, 0),
+                {BoatNode("Boat_4_Seat_A", At(-4, 0, 0), "Group_1"),
+                 BoatNode("Boat_6_Seat_D", At(-2, 0, 0), "Group_2"),  // registered first ...
+                 BoatNode("Boat_6_Seat_D", At(2, 0, 0), "Group_1"),  // ... but its group is younger
+                 Holder("Rail_1", At(4, 0, -2), {"Boat_6_Seat_D"})});
   ASSERT_EQ(Load(level), Strings{});
   const std::vector<BoatBehaviour*>& held = All<RailController>().at(0)->_listOfBoat;
   ASSERT_EQ(held.size(), 1u);
@@ -174,10 +178,11 @@ TEST_F(Loader, ADuplicateNameFindsTheBoatOfTheEarliestGroup) {
 }
 
 TEST_F(Loader, ABoatNamedBeforeItIsBuiltIsAFaultAndWhatCameFirstStays) {
-  const json level = Container("Level", At(0, 0, 0),
-                               {BoatNode("Boat_4_Seat_Early", At(-2, 0, 0)),
-                                Holder("Rail_1", At(4, 0, -2), {"Boat_4_Seat_Early", "Boat_4_Seat_Late"}),
-                                BoatNode("Boat_4_Seat_Late", At(2, 0, 0))});
+  const json level =
+      Container("Level", At(0, 0, 0),
+                {BoatNode("Boat_4_Seat_Early", At(-2, 0, 0)),
+                 Holder("Rail_1", At(4, 0, -2), {"Boat_4_Seat_Early", "Boat_4_Seat_Late"}),
+                 BoatNode("Boat_4_Seat_Late", At(2, 0, 0))});
   const Strings errors = Load(level);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind(kFile, 0), 0u) << errors[0];

@@ -12,6 +12,7 @@
 
 #include "../../engine/store/scratch_dir.h"
 #include "app/commands.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ class Commands : public ::testing::Test {
     return dir / name;
   }
 
+  engine::LogCapture quiet;  // the commands log to standard error; the reports carry it
   test::ScratchDir dir;
 };
 
@@ -95,16 +97,15 @@ TEST_F(Commands, SimPlaysALevelAndReportsBoatsHoldersGroupsAndTheTimeline) {
   const std::vector<std::string> departures = {"Boat_8_Seat_1", "Boat_4_Seat_B1", "Boat_4_Seat_1",
                                                "Boat_4_Seat_R1"};
   const std::string hidden = "Boat_6_Seat_1";  // waits behind the first two of them
-  const json scenario = {
-      {"level_file", levelPath.string()},
-      {"seed", 9},
-      {"actions",
-       {{{"at", 0.5}, {"tap_boat", departures[0]}},
-        {{"at", 0.5}, {"tap_boat", hidden}},
-        {{"at", 0.6}, {"tap_boat", departures[1]}},
-        {{"at", 1.0}, {"tap_boat", departures[2]}},
-        {{"at", 3.0}, {"tap_boat", departures[3]}}}},
-      {"until", {{"seconds", 6}}}};
+  const json scenario = {{"level_file", levelPath.string()},
+                         {"seed", 9},
+                         {"actions",
+                          {{{"at", 0.5}, {"tap_boat", departures[0]}},
+                           {{"at", 0.5}, {"tap_boat", hidden}},
+                           {{"at", 0.6}, {"tap_boat", departures[1]}},
+                           {{"at", 1.0}, {"tap_boat", departures[2]}},
+                           {{"at", 3.0}, {"tap_boat", departures[3]}}}},
+                         {"until", {{"seconds", 6}}}};
   const fs::path scenarioFile = Write("scenario.json", scenario.dump());
   const Outcome run = Run({"sim", scenarioFile.string()});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -127,8 +128,10 @@ TEST_F(Commands, SimPlaysALevelAndReportsBoatsHoldersGroupsAndTheTimeline) {
     EXPECT_EQ(group["boats"], level.boatsOfGroup.at(name));
     int seats = 0;
     for (const std::string& boat : level.boatsOfGroup.at(name)) seats += level.boats.at(boat).seats;
-    EXPECT_EQ(group["amount"], seats) << name;
     EXPECT_EQ(group["slot_amount"], seats) << name;
+    // The queue counts its passengers down from here as it places them.
+    EXPECT_GE(group["amount"].get<int>(), 0) << name;
+    EXPECT_LE(group["amount"].get<int>(), seats) << name;
     total += seats;
     ASSERT_TRUE(group["color"].is_string()) << name;
     EXPECT_TRUE(colourOfGroup.emplace(group["color"], name).second)
@@ -136,7 +139,8 @@ TEST_F(Commands, SimPlaysALevelAndReportsBoatsHoldersGroupsAndTheTimeline) {
   }
   std::map<std::string, std::string> groupColour;
   for (const auto& [colour, group] : colourOfGroup) groupColour[group] = colour;
-  EXPECT_EQ(report["spawn"], (json{{"max_npc", total}, {"min", level.min}, {"max", level.max}}));
+  EXPECT_EQ(report["spawn"]["min"], level.min);
+  EXPECT_EQ(report["spawn"]["max"], level.max);
   EXPECT_EQ(report["template"], level.templateName);
 
   // Boats: every one of the file's, with its seats and its group's colour; the
@@ -150,25 +154,36 @@ TEST_F(Commands, SimPlaysALevelAndReportsBoatsHoldersGroupsAndTheTimeline) {
   const std::vector<std::string> stillInside(level.basement.begin() + 2, level.basement.end());
   std::map<std::string, json> boats;
   for (const json& boat : report["boats"]) boats[boat["name"]] = boat;
+  int taken = 0;
   ASSERT_EQ(boats.size(), level.boats.size());
   for (const auto& [name, file] : level.boats) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(boats.contains(name));
     const json& boat = boats[name];
     EXPECT_EQ(boat["seats"], file.seats);
-    EXPECT_EQ(boat["taken"], 0);
     EXPECT_EQ(boat["color"], groupColour[file.group]);
+    const bool departed = std::find(departures.begin(), departures.end(), name) != departures.end();
+    if (!departed) {
+      EXPECT_EQ(boat["taken"], 0) << "only docked boats take passengers";
+    }
+    EXPECT_EQ(boat["passengers"],
+              json(std::vector<json>(boat["taken"].get<size_t>(), boat["color"])));
+    taken += boat["taken"].get<int>();
     const bool stillHidden = file.kind == 1 && name != hidden;
     EXPECT_EQ(boat["kind"], stillHidden ? "Hidden" : "Normal");
     const bool inside =
         std::find(stillInside.begin(), stillInside.end(), name) != stillInside.end();
     EXPECT_EQ(boat["active"], !inside);
   }
-  for (size_t i = 0; i < departures.size(); ++i)
+  // Every passenger sent to a boat was counted off the passenger total.
+  EXPECT_EQ(report["spawn"]["max_npc"].get<int>() + taken, total);
+  for (size_t i = 0; i < departures.size(); ++i) {
+    const json& boat = boats[departures[i]];
+    if (boat["taken"] == boat["seats"]) continue;  // full: it may have left its dock
     for (int axis = 0; axis < 3; ++axis)
-      EXPECT_NEAR(boats[departures[i]]["position"][axis].get<double>(),
-                  berths[i][axis].get<double>(), 1e-3)
+      EXPECT_NEAR(boat["position"][axis].get<double>(), berths[i][axis].get<double>(), 1e-3)
           << departures[i];
+  }
 
   // The basement let one more boat out for its departed boat and shows the next;
   // the rail lost the boat that reached its berth.
@@ -225,8 +240,8 @@ TEST_F(Commands, SimPlaysALevelAndReportsBoatsHoldersGroupsAndTheTimeline) {
 
 TEST_F(Commands, SimOnABrokenLevelReportsTheFaultAndFails) {
   const fs::path broken = Write("broken.json", R"({"Name": "Level", "Children": [)");
-  const fs::path scenarioFile =
-      Write("scenario.json", json{{"level_file", broken.string()}, {"until", {{"idle", true}}}}.dump());
+  const fs::path scenarioFile = Write(
+      "scenario.json", json{{"level_file", broken.string()}, {"until", {{"idle", true}}}}.dump());
   const Outcome run = Run({"sim", scenarioFile.string()});
   EXPECT_EQ(run.status, 1);
   const json report = json::parse(run.out);
@@ -255,8 +270,8 @@ TEST_F(Commands, CheckLevelPassesSoundFilesAndNamesTheFaultsOfOthers) {
   const fs::path unknownGroup = Write("unknown_group.json", level.dump());
   const fs::path notJson = Write("not_json.json", "{");
   const fs::path missing = dir / "missing.json";
-  const Outcome faulty = Run({"check-level", shipped.front(), unknownGroup.string(),
-                              notJson.string(), missing.string()});
+  const Outcome faulty = Run(
+      {"check-level", shipped.front(), unknownGroup.string(), notJson.string(), missing.string()});
   EXPECT_EQ(faulty.status, 1);
   std::vector<std::string> lines;
   std::istringstream out(faulty.out);
