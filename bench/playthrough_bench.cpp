@@ -54,7 +54,8 @@ bool WayOut(BoatConfiguration& boat) {
   filter.layerMask = engine::physics_defaults::kDefaultQueryLayers;
   filter.ignore = &boat.Owner();
   const engine::Transform& t = boat.GetTransform();
-  auto hit = engine::Physics(boat.GetWorld()).SphereCast(t.Position(), 0.5f, t.Forward(), 1000.f, filter);
+  auto hit =
+      engine::Physics(boat.GetWorld()).SphereCast(t.Position(), 0.5f, t.Forward(), 1000.f, filter);
   return hit && hit->Tag() != "Boat";
 }
 

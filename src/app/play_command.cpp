@@ -1,9 +1,9 @@
 #include <ostream>
 
 #include "app/commands.h"
+#include "app/services.h"
 #include "app/window_run.h"
 #include "engine/headless_loop.h"
-#include "app/services.h"
 #include "engine/world.h"
 
 namespace app {

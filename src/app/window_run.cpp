@@ -4,12 +4,12 @@
 #include <ostream>
 
 #include "app/content_dir.h"
+#include "app/services.h"
 #include "app/window_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/device/device_facts.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
-#include "app/services.h"
 #include "engine/world.h"
 #include "platform/game_loop.h"
 #include "platform/render_look.h"

@@ -167,8 +167,7 @@ size_t RoutineScheduler::Count() const {
 
 namespace engine {
 
-size_t RoutineScheduler::TimedWaitCount(
-    const std::function<bool(const Component*)>& counts) const {
+size_t RoutineScheduler::TimedWaitCount(const std::function<bool(const Component*)>& counts) const {
   size_t count = 0;
   for (const auto& task : tasks_)
     if (!task->finished && !task->cancelled && (!counts || counts(task->owner)) &&

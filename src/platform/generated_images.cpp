@@ -227,10 +227,14 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
       {"crown",
        [] {
          Image image = Blank();
-         Painter(image).FillOutlined(
-             Polygon({{0.18f, 0.72f}, {0.18f, 0.3f}, {0.36f, 0.5f}, {0.5f, 0.24f}, {0.64f, 0.5f},
-                      {0.82f, 0.3f}, {0.82f, 0.72f}}),
-             {1, 0.82f, 0.22f, 1}, {0.55f, 0.35f, 0.05f, 1}, 0.03f);
+         Painter(image).FillOutlined(Polygon({{0.18f, 0.72f},
+                                              {0.18f, 0.3f},
+                                              {0.36f, 0.5f},
+                                              {0.5f, 0.24f},
+                                              {0.64f, 0.5f},
+                                              {0.82f, 0.3f},
+                                              {0.82f, 0.72f}}),
+                                     {1, 0.82f, 0.22f, 1}, {0.55f, 0.35f, 0.05f, 1}, 0.03f);
          return image;
        }},
       {"lock",
@@ -313,7 +317,8 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
            p.Fill(Arc({0.6f, 0.36f}, 0.045f, 0.012f, 0.1f * kPi, 0.9f * kPi), kInk);
            p.Fill(Circle({0.5f, 0.58f}, 0.035f), kInk);
            // Two small z's rising from the sleeper.
-           for (auto [x, y, r] : {std::tuple{0.7f, 0.24f, 0.05f}, std::tuple{0.8f, 0.13f, 0.035f}}) {
+           for (auto [x, y, r] :
+                {std::tuple{0.7f, 0.24f, 0.05f}, std::tuple{0.8f, 0.13f, 0.035f}}) {
              const Vec4 blue{0.3f, 0.4f, 0.8f, 1};
              p.Fill(Segment({x - r, y - r}, {x + r, y - r}, 0.012f), blue);
              p.Fill(Segment({x + r, y - r}, {x - r, y + r}, 0.012f), blue);

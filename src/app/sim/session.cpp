@@ -141,7 +141,8 @@ json LevelSession::Report() const {
       for (engine::Transform* child : seat->Children())
         if (auto* npc = child->Owner().GetComponent<NpcConfiguration>())
           passengers.push_back(ColorName(npc->ColorSO));
-    boats.push_back({{"passengers", passengers},{"name", boat->Owner().Name()},
+    boats.push_back({{"passengers", passengers},
+                     {"name", boat->Owner().Name()},
                      {"seats", boat->SeatCount()},
                      {"taken", boat->CurrentSlot},
                      {"kind", boat->TypeOfBoat() == ETypeOfBoat::Hidden ? "Hidden" : "Normal"},
@@ -192,21 +193,22 @@ json LevelSession::Report() const {
   json queue = json::array();
   for (NpcConfiguration* npc : scene_.queue->ListNpc) queue.push_back(ColorName(npc->ColorSO));
   report["queue"] = queue;
-  report["waiting_count"] = scene_.pickup->_waitingAmount ? json(scene_.pickup->_waitingAmount->text)
-                                                          : json(nullptr);
+  report["waiting_count"] =
+      scene_.pickup->_waitingAmount ? json(scene_.pickup->_waitingAmount->text) : json(nullptr);
   json docks = json::array();
   for (const DockNode& node : scene_.docks) {
     const SlotSO& slot = *node.slot;
     static constexpr const char* kKinds[] = {"Free", "Ads", "Vip"};
     const auto kind = static_cast<size_t>(slot.TypeOfSlot);
     BoatConfiguration* boat = node.dock->BoatConfig();
-    docks.push_back({{"name", node.dock->Owner().Name()},
-                     {"kind", kind < 3 ? json(kKinds[kind]) : json(static_cast<int>(kind))},
-                     {"full", slot.IsFullSlot},
-                     {"docked", slot.IsDocked},
-                     {"picking", slot.IsPicking},
-                     {"color", ColorName(node.dock->Color)},
-                     {"boat", boat && slot.IsFullSlot ? json(boat->Owner().Name()) : json(nullptr)}});
+    docks.push_back(
+        {{"name", node.dock->Owner().Name()},
+         {"kind", kind < 3 ? json(kKinds[kind]) : json(static_cast<int>(kind))},
+         {"full", slot.IsFullSlot},
+         {"docked", slot.IsDocked},
+         {"picking", slot.IsPicking},
+         {"color", ColorName(node.dock->Color)},
+         {"boat", boat && slot.IsFullSlot ? json(boat->Owner().Name()) : json(nullptr)}});
   }
   report["docks"] = docks;
   report["timeline"] = timeline_->Entries();

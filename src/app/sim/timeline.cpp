@@ -75,8 +75,9 @@ void Timeline::WatchDockArea(PickupController& area) {
 
 void Timeline::WatchDock(BoatPickupPoint& dock) {
   const std::string name = dock.Owner().Name();
-  dock.OnBoatEnter.Add(KeyOf(this, 0),
-                       [this, name](bool settled) { Record("OnBoatEnter", {name, settled}); });
+  dock.OnBoatEnter.Add(KeyOf(this, 0), [this, name](bool settled) {
+    Record("OnBoatEnter", {name, settled});
+  });
 }
 
 }  // namespace app

@@ -4,11 +4,11 @@
 #include "Configuration/GroupManager.h"
 #include "Configuration/PointNavigator.h"
 #include "GameController.h"
+#include "Level/LevelAssets.h"
+#include "Level/LevelTemplates.h"
 #include "PickupPoint/BoatPickupConfiguration.h"
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
-#include "Level/LevelAssets.h"
-#include "Level/LevelTemplates.h"
 #include "PrefabFromJsonLoader.h"
 #include "engine/game_object.h"
 #include "engine/physics/camera.h"
@@ -101,10 +101,8 @@ void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
     dock.SlotSO = &slot;
     dock.DockTransform = parent;
     dock.RotateLocation = &Node(world, "Turn", parent, spec["turn"].Vec3()).GetTransform();
-    dock._locationToPickup =
-        &Node(world, "Pickup", parent, spec["pickup"].Vec3()).GetTransform();
-    dock._lastCheckPoint =
-        &Node(world, "ExitEnd", parent, spec["exit_end"].Vec3()).GetTransform();
+    dock._locationToPickup = &Node(world, "Pickup", parent, spec["pickup"].Vec3()).GetTransform();
+    dock._lastCheckPoint = &Node(world, "ExitEnd", parent, spec["exit_end"].Vec3()).GetTransform();
     dock._timeDelayToRemoveBoat = common["remove_delay"].Float();
     dock._scaleVector = common["bounce_scale"].Vec3();
     if (spec.Has("floor")) AddMeshPart(assets, object, spec["floor"]);
@@ -127,7 +125,8 @@ void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
   }
 }
 
-engine::TextMesh& AddText(engine::World& world, engine::Transform* parent, const ContentNode& spec) {
+engine::TextMesh& AddText(engine::World& world, engine::Transform* parent,
+                          const ContentNode& spec) {
   engine::GameObject& object = world.CreateObject("WaitingCount", parent);
   object.GetTransform().SetLocalPosition(spec["offset"].Vec3());
   auto& text = object.AddComponent<engine::TextMesh>();
@@ -160,8 +159,7 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   engine::GameObject& area = Node(world, "PickupController", root, head->Position());
   area.SetActive(false);
   area.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
-  auto& volume =
-      area.AddComponent<engine::BoxCollider>(walkway["head_volume"]["size"].Vec3());
+  auto& volume = area.AddComponent<engine::BoxCollider>(walkway["head_volume"]["size"].Vec3());
   volume.SetTrigger(true);
   engine::TextMesh& waiting = AddText(world, &area.GetTransform(), walkway["waiting_text"]);
   auto& pickup = area.AddComponent<PickupController>();

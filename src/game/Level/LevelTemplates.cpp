@@ -145,8 +145,8 @@ void BuildRail(LevelAssets& assets, const ContentNode& spec, engine::GameObject&
 void BuildPassenger(LevelAssets& assets, const ContentNode& spec, engine::GameObject& object) {
   object.SetTag("NPC");
   object.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
-  object.AddComponent<engine::SphereCollider>(spec["collider_radius"].Float(),
-                                              engine::Vec3(0.f, spec["collider_radius"].Float(), 0.f));
+  object.AddComponent<engine::SphereCollider>(
+      spec["collider_radius"].Float(), engine::Vec3(0.f, spec["collider_radius"].Float(), 0.f));
   auto& animator = object.AddComponent<engine::Animator>();
   animator.SetController(assets.AnimatorNamed(spec["animator"].String(), spec["animator"]));
   auto& npc = object.AddComponent<NpcConfiguration>();
@@ -220,15 +220,13 @@ void MakeLevelTemplates(LevelAssets& assets) {
   const ContentNode rail = assets.Scene()["rail"];
   assets.rail = {"Rail", [a, rail](engine::GameObject& o) { BuildRail(*a, rail, o); }};
   const ContentNode passenger = assets.Scene()["passenger"];
-  assets.passenger = {"Npc", [a, passenger](engine::GameObject& o) {
-                        BuildPassenger(*a, passenger, o);
-                      }};
+  assets.passenger = {"Npc",
+                      [a, passenger](engine::GameObject& o) { BuildPassenger(*a, passenger, o); }};
 
   // Build each once now, so a fault in the authored values shows when the content
   // is loaded rather than in the middle of building a level.
   engine::World scratch;
-  for (const engine::Template* t :
-       {&assets.smallBoat, &assets.mediumBoat, &assets.largeBoat, &assets.basement, &assets.rail,
-        &assets.passenger})
+  for (const engine::Template* t : {&assets.smallBoat, &assets.mediumBoat, &assets.largeBoat,
+                                    &assets.basement, &assets.rail, &assets.passenger})
     scratch.Instantiate(*t);
 }

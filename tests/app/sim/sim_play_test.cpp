@@ -2,12 +2,12 @@
 // another runs it out of space.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/commands.h"
 
@@ -51,13 +51,12 @@ size_t Count(const json& timeline, const std::string& event) {
 }
 
 TEST(SimPlay, ThreeBoatsTappedInTurnClearTheBoard) {
-  const json report = Sim({{"level_file", (kContentLevels / "level_002.json").string()},
-                           {"seed", 3},
-                           {"actions", Taps({{0.5, "Boat_4_Seat_1"},
-                                             {0.6, "Boat_6_Seat_1"},
-                                             {0.7, "Boat_8_Seat_1"}})},
-                           {"until", {{"cleared", true}}},
-                           {"max_seconds", 60}});
+  const json report = Sim(
+      {{"level_file", (kContentLevels / "level_002.json").string()},
+       {"seed", 3},
+       {"actions", Taps({{0.5, "Boat_4_Seat_1"}, {0.6, "Boat_6_Seat_1"}, {0.7, "Boat_8_Seat_1"}})},
+       {"until", {{"cleared", true}}},
+       {"max_seconds", 60}});
   EXPECT_EQ(report["stopped_by"], "until");
   EXPECT_TRUE(report["queue"].empty());
   EXPECT_EQ(report["waiting_count"], "0");
@@ -145,8 +144,7 @@ TEST(SimPlay, ABrokenLevelIsReportedNotPlayed) {
   std::ofstream(file) << R"({"Name": "Root", "Scale": {"x": 1, "y": 1, "z": 1},
     "TemplateName": "Template_1", "Children": [{"Name": "Boat_4_Seat_1", "Group": "Nope"}]})";
   int status = 0;
-  const json report =
-      Sim({{"level_file", file.string()}, {"until", {{"seconds", 1}}}}, &status);
+  const json report = Sim({{"level_file", file.string()}, {"until", {{"seconds", 1}}}}, &status);
   std::filesystem::remove(file);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(report["stopped_by"], "error");
