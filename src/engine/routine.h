@@ -4,7 +4,7 @@
 // its owner (destroyed or deactivated).
 //
 //   Routine Blink(Renderer& r) {
-//     while (true) { r.Hide(); co_await WaitForSeconds(0.5f); r.Show(); co_await NextFrame(); }
+//     while (true) { r.Hide(); co_await WaitForSeconds{0.5f}; r.Show(); co_await NextFrame(); }
 //   }
 //
 // A wait is never over in the frame it began, as the game's timing assumes.

@@ -75,7 +75,7 @@ Vec3 PathCurve::PointAt(float distance) const {
 float PathCurve::DistanceTo(int pointIndex) const {
   if (table_.empty()) return 0.f;
   const int i = std::clamp(pointIndex, 0, SegmentCount());
-  return table_[static_cast<size_t>(i * samples_)];
+  return table_[static_cast<size_t>(i) * static_cast<size_t>(samples_)];
 }
 
 }  // namespace engine

@@ -113,7 +113,7 @@ void BoatConfiguration::Move(BoatBehaviour* /*boat*/, bool /*isMoving*/) {
 }
 
 engine::Routine BoatConfiguration::ChangeTypeOfBoat() {
-  co_await engine::WaitForSeconds(_timeDelayToShowHiddenBoat);
+  co_await engine::WaitForSeconds{_timeDelayToShowHiddenBoat};
   if (CanMove() && _typeOfBoat == ETypeOfBoat::Hidden) {
     _typeOfBoat = ETypeOfBoat::Normal;
     if (_blownParticle) {

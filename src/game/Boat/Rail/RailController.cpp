@@ -83,7 +83,7 @@ void RailController::MovingAction(BoatBehaviour* /*boat*/, bool isMoving) {
 
 engine::Routine RailController::StopMovementTemporarily() {
   _isMoving = false;
-  co_await engine::WaitForSeconds(kDeparturePauseSeconds);
+  co_await engine::WaitForSeconds{kDeparturePauseSeconds};
   _isMoving = true;
 }
 
