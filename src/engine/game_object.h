@@ -69,9 +69,25 @@ class GameObject : public Object {
       if (T* t = child->Owner().GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  // Every T on this object and below it, depth first; inactive objects only when asked.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
  private:
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_.Children())
+      child->Owner().CollectInChildren(out, includeInactive);
+  }
+
   friend class Transform;
   friend class World;
   friend class Scene;

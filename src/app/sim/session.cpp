@@ -27,16 +27,11 @@ using nlohmann::json;
 namespace {
 
 template <class T>
-void Collect(engine::GameObject& object, std::vector<T*>& out) {
-  for (T* t : object.GetComponents<T>()) out.push_back(t);
-  for (engine::Transform* child : object.GetTransform().Children()) Collect(child->Owner(), out);
-}
-
-template <class T>
 std::vector<T*> All(const engine::World& world) {
   std::vector<T*> out;
   for (engine::Scene* scene : const_cast<engine::World&>(world).Scenes().LoadedScenes())
-    for (engine::GameObject* root : scene->RootObjects()) Collect(*root, out);
+    for (engine::GameObject* root : scene->RootObjects())
+      for (T* t : root->GetComponentsInChildren<T>(true)) out.push_back(t);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 
@@ -83,6 +84,12 @@ int ParticleSystem::GetParticles(std::span<Particle> buffer) const {
 void ParticleSystem::SetParticles(std::span<const Particle> particles, int count) {
   const size_t n = std::min(particles.size(), static_cast<size_t>(std::max(count, 0)));
   particles_.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void PlayEffect(GameObject& effect) {
+  effect.SetActive(true);
+  for (ParticleSystem* particle : effect.GetComponentsInChildren<ParticleSystem>())
+    particle->Play();
 }
 
 }  // namespace engine

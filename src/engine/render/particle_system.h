@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class GameObject;
+
 // One live particle, in world space.
 struct Particle {
   Vec3 position{0.f};
@@ -70,5 +72,8 @@ class ParticleSystem : public Component {
   uint32_t emitted_ = 0;       // spreads successive particles around the up axis
   std::vector<Particle> particles_;
 };
+
+// Shows an effect object and plays every particle effect on it and below it.
+void PlayEffect(GameObject& effect);
 
 }  // namespace engine

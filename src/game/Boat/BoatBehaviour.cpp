@@ -27,19 +27,8 @@ constexpr float kTurnSeconds = 0.01f;
 constexpr float kRippleDelaySpread = 2.f;
 constexpr const char* kIdleClip = "Idle";
 
-void CollectParticles(engine::GameObject& object, std::vector<engine::ParticleSystem*>& out) {
-  if (!object.ActiveInHierarchy()) return;
-  for (auto* particle : object.GetComponents<engine::ParticleSystem>()) out.push_back(particle);
-  for (engine::Transform* child : object.GetTransform().Children())
-    CollectParticles(child->Owner(), out);
-}
-
 void ShowAndPlay(engine::GameObject* effect) {
-  if (!effect) return;
-  effect->SetActive(true);
-  std::vector<engine::ParticleSystem*> particles;
-  CollectParticles(*effect, particles);
-  for (auto* particle : particles) particle->Play();
+  if (effect) engine::PlayEffect(*effect);
 }
 }  // namespace
 
@@ -71,9 +60,7 @@ void BoatBehaviour::SetRandomFrameInAnimation() {
 void BoatBehaviour::SetRandomTimeDelayForRippleParticle() {
   if (!_rippleParticle) return;
   const float delay = GetWorld().GetRandom().Range(0.f, kRippleDelaySpread);
-  std::vector<engine::ParticleSystem*> particles;
-  CollectParticles(*_rippleParticle, particles);
-  for (auto* particle : particles) {
+  for (auto* particle : _rippleParticle->GetComponentsInChildren<engine::ParticleSystem>()) {
     particle->startDelay += delay;
     particle->Play();
   }

@@ -116,11 +116,7 @@ engine::Routine BoatConfiguration::ChangeTypeOfBoat() {
   co_await engine::WaitForSeconds{_timeDelayToShowHiddenBoat};
   if (CanMove() && _typeOfBoat == ETypeOfBoat::Hidden) {
     _typeOfBoat = ETypeOfBoat::Normal;
-    if (_blownParticle) {
-      // Shown for the reveal, so it bursts now rather than only when first drawn.
-      _blownParticle->SetActive(true);
-      for (auto* effect : _blownParticle->GetComponents<engine::ParticleSystem>()) effect->Play();
-    }
+    if (_blownParticle) engine::PlayEffect(*_blownParticle);
     ChangeBoatColor(Color);
   }
 }
