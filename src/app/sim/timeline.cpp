@@ -19,6 +19,7 @@ engine::ListenerKey KeyOf(const Timeline* timeline, int slot) {
 }  // namespace
 
 void Timeline::Record(std::string event, nlohmann::json args) {
+  ++counts_[event];
   entries_.push_back({{"t", world_.GetClock().Time()},
                       {"frame", world_.GetClock().FrameCount()},
                       {"event", std::move(event)},
@@ -26,9 +27,8 @@ void Timeline::Record(std::string event, nlohmann::json args) {
 }
 
 size_t Timeline::Count(std::string_view event) const {
-  size_t n = 0;
-  for (const auto& e : entries_) n += e["event"] == event ? 1 : 0;
-  return n;
+  auto it = counts_.find(event);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 void Timeline::WatchChannels(LevelAssets& assets) {

@@ -3,6 +3,7 @@
 // and game time it happened at.
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class Timeline {
  private:
   const engine::World& world_;
   std::vector<nlohmann::json> entries_;
+  std::map<std::string, size_t, std::less<>> counts_;
 };
 
 }  // namespace app
