@@ -20,7 +20,6 @@
 #include "app/sim/session.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/physics/physics_world.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 
@@ -49,13 +48,8 @@ int FreeDocks(app::LevelSession& session) {
   return free;
 }
 
-bool WayOut(BoatConfiguration& boat) {
-  engine::QueryFilter filter;
-  filter.layerMask = engine::physics_defaults::kDefaultQueryLayers;
-  filter.ignore = &boat.Owner();
-  const engine::Transform& t = boat.GetTransform();
-  auto hit =
-      engine::Physics(boat.GetWorld()).SphereCast(t.Position(), 0.5f, t.Forward(), 1000.f, filter);
+bool WayOut(BoatBehaviour& boat) {
+  auto hit = boat.CastAhead();
   return hit && hit->Tag() != "Boat";
 }
 
@@ -96,7 +90,7 @@ BoatConfiguration* Choose(app::LevelSession& session) {
     auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>();
     if (!boat->Owner().ActiveInHierarchy() || !behaviour || !behaviour->CanMoving()) continue;
     if (boat->GetTransform().Position().y < session.Scene().waterLevel) continue;
-    if (!WayOut(*boat)) continue;
+    if (!WayOut(*behaviour)) continue;
     const size_t rank =
         static_cast<size_t>(std::find(needed.begin(), needed.end(), boat->Color) - needed.begin());
     if (rank < needed.size() && rank < bestRank) {

@@ -12,6 +12,7 @@
 #include "engine/math.h"
 #include "engine/multicast.h"
 #include "engine/physics/defaults.h"
+#include "engine/physics/query.h"
 
 namespace engine {
 class Animator;
@@ -66,6 +67,9 @@ class BoatBehaviour : public engine::Component {
   void OnContactEnter(engine::Collider& other) override;
 
   static float ConvertTimeDurationToSpeed(const std::vector<engine::Vec3>& path, float speed);
+
+  // What the boat's way-out cast meets first from `from` (its own node by default).
+  std::optional<engine::CastHit> CastAhead() const { return CastAhead(GetTransform()); }
 
  protected:
   void OnEnable() override;

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/GroupManager.h"
 #include "Configuration/SO/GroupSO.h"
 #include "Level/LevelScene.h"
 #include "engine/game_object.h"
-#include "engine/physics/physics_world.h"
 #include "engine/transform.h"
-
-namespace {
-constexpr float kCastDistance = 1000.f;
-}
 
 std::vector<std::string> CheckLevelRules(const LevelScene& scene, const std::string& source) {
   std::vector<std::string> faults;
@@ -29,13 +25,8 @@ std::vector<std::string> CheckLevelRules(const LevelScene& scene, const std::str
     for (BoatConfiguration* boat : group.Objects()) {
       if (!boat->Owner().ActiveInHierarchy()) continue;
       if (boat->GetTransform().Position().y < scene.waterLevel) continue;
-      engine::QueryFilter filter;
-      filter.layerMask = engine::physics_defaults::kDefaultQueryLayers;
-      filter.ignore = &boat->Owner();
-      const engine::Transform& t = boat->GetTransform();
-      auto hit = engine::Physics(boat->GetWorld())
-                     .SphereCast(t.Position(), 0.5f, t.Forward(), kCastDistance, filter);
-      if (!hit)
+      auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>();
+      if (behaviour && !behaviour->CastAhead())
         faults.push_back(source + ": boat \"" + boat->Owner().Name() +
                          "\" sees nothing ahead of it; the board's edges must enclose every boat");
     }
