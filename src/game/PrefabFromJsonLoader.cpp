@@ -29,7 +29,6 @@ engine::Quat Orientation(const engine::Quat& q) {
   return length > 1e-6f ? q / length : engine::Quat(1.f, 0.f, 0.f, 0.f);
 }
 
-template <class Controller>
 std::vector<BoatBehaviour*> BoatsNamed(const PrefabData& node, GroupManager* groups,
                                        const std::function<void(const std::string&)>& fail) {
   std::vector<BoatBehaviour*> list;
@@ -114,7 +113,7 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
   if (Contains(node.Name, "Basement") && _basement) {
     engine::GameObject& object = world.Instantiate(*_basement, node.Position, rotation, parent);
     if (auto* basement = object.GetComponent<BasementController>()) {
-      basement->_listOfBoat = BoatsNamed<BasementController>(node, _groupManager, fail);
+      basement->_listOfBoat = BoatsNamed(node, _groupManager, fail);
       basement->RegisterEvents(true);
     }
     handled = true;
@@ -122,7 +121,7 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
   if (Contains(node.Name, "Rail") && _rail) {
     engine::GameObject& object = world.Instantiate(*_rail, node.Position, rotation, parent);
     if (auto* rail = object.GetComponent<RailController>()) {
-      rail->_listOfBoat = BoatsNamed<RailController>(node, _groupManager, fail);
+      rail->_listOfBoat = BoatsNamed(node, _groupManager, fail);
       rail->RegisterBoatEvents(true);
     }
     return;

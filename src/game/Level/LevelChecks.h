@@ -6,7 +6,6 @@
 #include <vector>
 
 struct LevelScene;
-class LevelAssets;
 
 // Each fault names `source` and what breaks.
 std::vector<std::string> CheckLevelRules(const LevelScene& scene, const std::string& source);

@@ -193,9 +193,8 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   scene.queue = &queue;
 }
 
-void BuildAudio(engine::World& world, LevelAssets& assets, LevelScene& scene) {
+void BuildAudio(engine::World& world, LevelAssets& assets) {
   engine::GameObject& object = world.CreateObject("AudioManager");
-  (void)scene;
   auto& bgm = object.AddComponent<engine::AudioSource>();
   bgm.loop = true;
   auto& sfx = object.AddComponent<engine::AudioSource>();
@@ -243,7 +242,7 @@ LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets) {
   loader._groupManager = &groups;
   scene.loader = &loader;
 
-  BuildAudio(world, assets, scene);
+  BuildAudio(world, assets);
   return scene;
 }
 
