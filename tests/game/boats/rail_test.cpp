@@ -221,4 +221,18 @@ TEST_F(Rail, ABoatThatSeesNothingLeavesTheDeparturePauseAlone) {
   EXPECT_EQ(boats[1]->GetTransform().Position().x, x);
 }
 
+// A boat named twice by a rail rides it once: one place in the line, one shift a frame.
+TEST_F(Rail, ABoatNamedTwiceRidesOnce) {
+  const std::vector<BoatBehaviour*> boats = Boats(2);
+  RailController& rail = Make({boats[0], boats[1], boats[0]}, 0.f, 2.f);
+  EXPECT_EQ(rail._listOfBoat, boats);
+  Frames(1);
+  rail._speed = 5.f;
+  EXPECT_EQ(boats[0]->GetTransform().LocalPosition().x, -2.f);
+  EXPECT_EQ(boats[1]->GetTransform().LocalPosition().x, -4.f);
+  const float x = boats[0]->GetTransform().Position().x;
+  world.Frame(0.02);
+  EXPECT_NEAR(boats[0]->GetTransform().Position().x, x - 0.1f, 1e-4f);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Boat/BoatBehaviour.h"
+#include "Boat/BoatHolding.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
@@ -17,6 +18,7 @@ constexpr float kTextureSpeedDivisor = 5.f;
 }  // namespace
 
 void RailController::RegisterBoatEvents(bool subscribe) {
+  if (subscribe) TakeHeldBoats(_listOfBoat, *this);
   for (BoatBehaviour* boat : _listOfBoat) {
     if (!boat) continue;
     if (subscribe) {
