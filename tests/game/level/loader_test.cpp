@@ -164,6 +164,25 @@ TEST_F(Loader, BoatsUnderScaledTurnedContainersSitAtTheirWorldPlacement) {
   EXPECT_NEAR(span(scaled), 2.f * span(plain), 1e-4f) << "everything under it is scaled";
 }
 
+// Boats are placed by world position, however far away the containers above
+// them are: the placement is exact to the float the file gives.
+TEST_F(Loader, BoatsUnderFarAwayContainersKeepTheirWorldPositionExactly) {
+  const float distances[] = {1e5f, 1e6f, 1e7f, 1e8f};
+  json children = json::array();
+  for (size_t i = 0; i < std::size(distances); ++i) {
+    const float far = distances[i];
+    children.push_back(Container("Far_" + std::to_string(i), At(far, -far, far),
+                                 {BoatNode("Boat_4_Seat_" + std::to_string(i),
+                                           At(1.3f + static_cast<float>(i), 0.7f, 3.1f))}));
+  }
+  ASSERT_EQ(Load(Container("Root", At(0, 0, 0), children)), Strings{});
+  for (size_t i = 0; i < std::size(distances); ++i) {
+    SCOPED_TRACE(distances[i]);
+    const Vec3 expected(1.3f + static_cast<float>(i) - 0.8f, 0.7f + 2.f, 3.1f);
+    EXPECT_EQ(Boat("Boat_4_Seat_" + std::to_string(i))->GetTransform().Position(), expected);
+  }
+}
+
 TEST_F(Loader, ADuplicateNameFindsTheBoatOfTheEarliestGroup) {
   const json level =
       Container("Level", At(0, 0, 0),
