@@ -4,22 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Level/LevelTemplates.h"
-
 namespace fs = std::filesystem;
-
-std::unique_ptr<LevelAssets> LevelAssets::Load(const fs::path& contentDir) {
-  auto assets = std::make_unique<LevelAssets>(LoadContentFile((contentDir / "scene.json").string()),
-                                              contentDir);
-  assets->ReadLooks();
-  assets->ReadColors();
-  assets->ReadGroups();
-  assets->ReadAnimators();
-  assets->ReadAudio();
-  assets->ReadLevels();
-  MakeLevelTemplates(*assets);
-  return assets;
-}
 
 LevelAssets::LevelAssets(ContentNode scene, fs::path contentDir)
     : scene_(std::move(scene)), contentDir_(std::move(contentDir)) {}
