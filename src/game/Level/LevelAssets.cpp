@@ -142,6 +142,12 @@ void LevelAssets::ReadLevels() {
 }
 
 std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return path.string() + ": no such file";
+  // A folder opens as a stream that reads nothing, which would pass for "not JSON".
+  if (status.type() == fs::file_type::directory)
+    return path.string() + ": is a folder, not a level file";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path.string() + ": cannot be read";
   std::stringstream text;
