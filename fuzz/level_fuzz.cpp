@@ -29,8 +29,7 @@ LevelAssets& Assets() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LevelAssets& assets = Assets();
-  const LevelText level{"fuzz/level.json",
-                        std::string(reinterpret_cast<const char*>(data), size)};
+  const LevelText level{"fuzz/level.json", std::string(reinterpret_cast<const char*>(data), size)};
   auto parsed = ParseLevelText(level.text, level.name);
   if (auto* root = std::get_if<PrefabData>(&parsed)) CheckLevelFile(*root, level.name);
   engine::World world(1);

@@ -32,10 +32,30 @@ constexpr unsigned kSecondsPerInput = 20;
 // Pieces that have found faults in content readers: numbers beyond their types,
 // deep nesting, names that a level reader tests for.
 const char* const kTokens[] = {
-    "1e39",        "-1e39",       "4294967297", "2147483648", "-2147483649", "0",
-    "1",           "[[[[[[[[",    "{\"a\":{",   "\"\\n\"",    "\"\\u001b\"", "\"Name\"",
-    "\"4_Seat\"",  "\"Basement\"", "\"Rail\"",  "\"Min\"",    "\"Max\"",     "\"BoatName\"",
-    "\"Children\"", "null",       "true",       ",",          ":",           "\"\"",
+    "1e39",
+    "-1e39",
+    "4294967297",
+    "2147483648",
+    "-2147483649",
+    "0",
+    "1",
+    "[[[[[[[[",
+    "{\"a\":{",
+    "\"\\n\"",
+    "\"\\u001b\"",
+    "\"Name\"",
+    "\"4_Seat\"",
+    "\"Basement\"",
+    "\"Rail\"",
+    "\"Min\"",
+    "\"Max\"",
+    "\"BoatName\"",
+    "\"Children\"",
+    "null",
+    "true",
+    ",",
+    ":",
+    "\"\"",
 };
 
 std::string Mutate(std::string input, std::mt19937_64& random) {
@@ -60,8 +80,7 @@ std::string Mutate(std::string input, std::mt19937_64& random) {
         const size_t at = input.find_first_of("0123456789", pick(input.size()));
         if (at == std::string::npos) break;
         const size_t end = input.find_first_not_of("0123456789.e-", at);
-        input.replace(at, (end == std::string::npos ? input.size() : end) - at,
-                      kTokens[pick(6)]);
+        input.replace(at, (end == std::string::npos ? input.size() : end) - at, kTokens[pick(6)]);
         break;
       }
       case 4: {  // repeat a stretch

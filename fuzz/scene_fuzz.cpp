@@ -18,8 +18,8 @@ namespace {
 const LevelText& ShippedLevel() {
   static const LevelText level = [] {
     engine::Log::SetStderrEnabled(false);
-    auto read = ReadLevelFile(std::filesystem::path(DOCKSIDE_CONTENT_DIR) / "levels" /
-                              "level_005.json");
+    auto read =
+        ReadLevelFile(std::filesystem::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_005.json");
     return std::get<LevelText>(read);
   }();
   return level;

@@ -120,12 +120,6 @@ void CheckNames(const Tree& tree, const std::string& source, std::vector<std::st
   }
 }
 
-bool Turned(const engine::Quat& q) {
-  const float length = glm::length(q);
-  if (length < 1e-6f) return false;  // missing: the loader takes it as no turn
-  return std::abs(q.w / length) < 1.f - 1e-5f;
-}
-
 }  // namespace
 
 std::optional<std::string> RunBoundsFault(const PrefabData& root) {
@@ -170,9 +164,5 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
                              " is not above \"Min\" " + std::to_string(root.Min) +
                              ", so every run of passengers is " + std::to_string(root.Min) +
                              " long");
-  for (const HolderNode& h : tree.holders)
-    if (std::string(h.kind) == "rail" && Turned(h.node->Rotation))
-      found.warnings.push_back(source + ": warning: rail " + Quoted(h.node->Name) +
-                               " is turned, but its boats move along the world's -x");
   return found;
 }
