@@ -124,8 +124,12 @@ void CheckNames(const Tree& tree, const std::string& source, std::vector<std::st
 
 std::optional<std::string> RunBoundsFault(const PrefabData& root) {
   const std::string bounds = "(runs of passengers are drawn from [Min, Max))";
-  if (!root.HasMin || !root.HasMax)
-    return std::string("the root has no ") + (root.HasMin ? "\"Max\"" : "\"Min\"") + " " + bounds;
+  if (!root.HasMin || !root.HasMax) {
+    std::string fault = "the root has no ";
+    fault += root.HasMin ? "\"Max\" " : "\"Min\" ";
+    fault += bounds;
+    return fault;
+  }
   if (root.Min < 0)
     return "the root's \"Min\" " + std::to_string(root.Min) + " is below 0 " + bounds;
   if (root.Min == 0 && root.Max <= 1)
