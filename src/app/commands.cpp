@@ -19,6 +19,8 @@ const std::vector<Command>& Commands() {
       {"check-level", "check-level [--] FILE...", "report the faults of level files",
        RunCheckLevel},
       {"store", "store list|get|set|...", "look into or change the saved progress", RunStore},
+      {"events", "events [--follow]", "print the recorded analytics events as JSON lines",
+       RunEvents},
   };
   return commands;
 }
