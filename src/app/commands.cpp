@@ -18,6 +18,7 @@ const std::vector<Command>& Commands() {
       {"sim", "sim SCENARIO [--out F]", "play a level headless and print a JSON report", RunSim},
       {"check-level", "check-level FILE...", "report the faults of level files", RunCheckLevel},
       {"store", "store list|get|set|...", "look into or change the saved progress", RunStore},
+      {"solve", "solve FILE... [--seeds A..B]", "prove levels winnable and measure them", RunSolve},
   };
   return commands;
 }
