@@ -85,7 +85,7 @@ class Recipe:
         relief = level % 5 == 1 and level > 6
         peak = level % 5 == 0
         self.groups = min(9, 2 + int(round(t * 7.2)) + (1 if peak else 0) - (1 if relief else 0))
-        self.groups = max(2, self.groups - ease)
+        self.groups = max(2, self.groups - (ease if self.groups < 5 else ease // 2))
         self.columns = min(8, 4 + int(t * 5) + (1 if peak else 0) - (1 if relief else 0))
         self.depth = max(1, 2 + int(t * 2.5) + (1 if peak else 0) - (1 if relief else 0) - ease)
         self.sizes = [4, 4, 6] if level < 8 else [4, 6, 6, 8] if level < 20 else [4, 6, 8, 8]
@@ -98,11 +98,12 @@ class Recipe:
         self.run_hi = self.run_lo + rng.choice([2, 3, 4]) - (1 if peak else 0)
         self.run_hi = max(self.run_lo + 1, self.run_hi)
         if self.groups >= 5:
-            # Many colours through four docks: runs as long as a small boat, so
-            # a boat of the head's colour fills within one run and makes room.
-            self.sizes = [4, 4, 4, 6, 8]
-            self.run_lo = rng.choice([4, 4, 5])
-            self.run_hi = self.run_lo + rng.choice([1, 2])
+            # Many colours through four docks: every run exactly as long as a
+            # small boat, so a boat of the head's colour fills within one run (a
+            # large one within two) and makes room again.
+            self.sizes = [4, 4, 4, 8] if self.groups < 8 else [4, 4, 4, 4, 8]
+            self.run_lo = 4
+            self.run_hi = 5
         self.template = "Template_2" if rng.random() < 0.3 else "Template_1"
         self.nest = level >= 9
 
@@ -269,14 +270,18 @@ def pick(args, scratch, level, rng, ease):
     seeds = "1..100" if level <= 10 else "1..20"
     figures = measure(args.dockside, files, seeds)
     must = 100 if level <= 10 else 15
-    best, best_gap = None, None
-    for node, fig in zip(nodes, figures):
-        if "error" in fig or fig["winnable"] < must or fig["faults"] or fig["out_of_budget"]:
-            continue
-        gap = abs(fig["greedy_win"] - target(level))
-        if best is None or gap < best_gap:
-            best, best_gap = (node, fig), gap
-    return best
+    passing = [(node, fig) for node, fig in zip(nodes, figures)
+               if "error" not in fig and fig["winnable"] >= must and not fig["faults"]
+               and not fig["out_of_budget"]]
+    if not passing:
+        return None
+    # A peak takes the hardest candidate, the relief after it the easiest, and
+    # the levels between the one nearest the curve.
+    if level % 5 == 0:
+        return min(passing, key=lambda c: c[1]["greedy_win"])
+    if level % 5 == 1:
+        return max(passing, key=lambda c: c[1]["greedy_win"])
+    return min(passing, key=lambda c: abs(c[1]["greedy_win"] - target(level)))
 
 
 def main():
