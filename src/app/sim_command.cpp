@@ -1,3 +1,6 @@
+#include <stdlib.h>
+
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -7,12 +10,34 @@
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/sim/scenario.h"
+#include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
 #include "engine/world.h"
 
 namespace app {
 
 namespace {
+
+// A fresh folder for a run that names none, removed with everything in it afterwards.
+class ScratchDataDir {
+ public:
+  ScratchDataDir() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "dockside-sim-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDataDir(const ScratchDataDir&) = delete;
+  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -23,7 +48,7 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
 }
 
 bool Met(const Scenario& s, LevelSession& session) {
-  const double time = session.World().GetClock().Time();
+  const double time = session.RunTime();
   switch (s.until) {
     case Scenario::Until::Seconds:
       return time >= s.untilSeconds;
@@ -56,42 +81,69 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
     return 2;
   }
+  auto write = [&](const nlohmann::json& report) {
+    const std::string out = report.dump(2) + "\n";
+    if (!outFile) {
+      context.out << out;
+      return true;
+    }
+    std::ofstream file(*outFile, std::ios::binary);
+    if (!(file << out)) {
+      context.err << "dockside sim: " << outFile->string() << ": cannot be written\n";
+      return false;
+    }
+    return true;
+  };
+  // Whatever stops the run before it plays still leaves a report that says why.
+  auto failed = [&](const std::string& error) {
+    context.err << "dockside sim: " << error << "\n";
+    write({{"frames", 0}, {"time", 0}, {"stopped_by", "error"}, {"error", error}});
+    return 1;
+  };
+
   auto text = ReadText(*scenarioFile);
-  if (!text) {
-    context.err << "dockside sim: " << scenarioFile->string() << ": cannot be read\n";
-    return 1;
-  }
+  if (!text) return failed(scenarioFile->string() + ": cannot be read");
   auto parsed = ParseScenario(*text, *scenarioFile);
-  if (auto* error = std::get_if<std::string>(&parsed)) {
-    context.err << "dockside sim: " << *error << "\n";
-    return 1;
-  }
+  if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
   const Scenario& scenario = std::get<Scenario>(parsed);
   auto level = ReadLevelFile(scenario.levelFile);
-  if (auto* error = std::get_if<std::string>(&level)) {
-    context.err << "dockside sim: " << *error << "\n";
-    return 1;
-  }
+  if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
 
+  std::optional<ScratchDataDir> scratch;
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &context.settings};
+  if (!scenario.dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
+    options.dataDir = scratch->Path();
+  }
   std::unique_ptr<LevelSession> session;
   try {
-    session = std::make_unique<LevelSession>(ContentDir(context.settings), scenario.seed);
+    session = std::make_unique<LevelSession>(ContentDir(context.settings),
+                                             scenario.seed.value_or(context.seed), options);
   } catch (const ContentError& e) {
-    context.err << "dockside sim: " << e.what() << "\n";
-    return 1;
+    return failed(e.what());
   }
+  // The run's clock is frames times the step: no step is cut short, whatever its size.
+  engine::Clock& runClock = session->World().GetClock();
+  runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
   const bool built = session->Load(std::get<LevelText>(level)).empty();
   std::string stoppedBy = "error";
+  std::optional<std::string> fault;
   if (built) {
     size_t next = 0;
     stoppedBy = "max_seconds";
-    const engine::Clock& clock = session->World().GetClock();
     // The scene's first frame sets it up (docks clear their flags); a player's
-    // first tap can come no sooner.
+    // first tap can come no sooner. Actions and stops count the run's clock, so they
+    // still come while game time stands still behind the network popup.
     session->Frame(scenario.dt);
-    while (clock.Time() < scenario.maxSeconds) {
-      while (next < scenario.actions.size() && scenario.actions[next].at <= clock.Time())
-        session->TapBoat(scenario.actions[next++].tapBoat);
+    while (session->RunTime() < scenario.maxSeconds && !fault) {
+      while (!fault && next < scenario.actions.size() &&
+             scenario.actions[next].at <= session->RunTime()) {
+        const ScenarioAction& action = scenario.actions[next++];
+        if (auto wrong = action.kind->run(*session, action.value))
+          fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;
+      }
+      if (fault) break;
       const bool actionsDone = next == scenario.actions.size();
       const bool stopTime = scenario.until == Scenario::Until::Seconds || actionsDone;
       if (stopTime && Met(scenario, *session)) {
@@ -102,18 +154,14 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     }
   }
   nlohmann::json report = session->Report();
-  report["stopped_by"] = stoppedBy;
-  const std::string out = report.dump(2) + "\n";
-  if (outFile) {
-    std::ofstream file(*outFile, std::ios::binary);
-    if (!(file << out)) {
-      context.err << "dockside sim: " << outFile->string() << ": cannot be written\n";
-      return 1;
-    }
-  } else {
-    context.out << out;
+  if (fault) {
+    stoppedBy = "error";
+    report["error"] = *fault;
+    context.err << "dockside sim: " << *fault << "\n";
   }
-  return built ? 0 : 1;
+  report["stopped_by"] = stoppedBy;
+  if (!write(report)) return 1;
+  return built && !fault ? 0 : 1;
 }
 
 }  // namespace app

@@ -1,9 +1,12 @@
 #pragma once
 // A sim scenario: which level, which seed, the frame step, timed actions and when
-// to stop.
+// to stop. What each key, action and stop condition means is listed once, in
+// scenario_keys.cpp.
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,20 +14,26 @@
 
 namespace app {
 
+struct ScenarioActionKind;
+
 struct ScenarioAction {
-  double at = 0;  // game seconds
-  std::string tapBoat;
+  double at = 0;  // seconds of the run's clock (frames times the frame step)
+  const ScenarioActionKind* kind = nullptr;
+  nlohmann::json value;  // the action's argument, checked by its kind
+  std::string where;     // "actions[N]", for messages
 };
 
 struct Scenario {
   enum class Until { Seconds, Idle, Stuck, Cleared };
   std::filesystem::path levelFile;
-  uint64_t seed = 1;
+  std::optional<uint64_t> seed;  // none: the run's own seed (--seed, else 1)
   double dt = 1.0 / 60.0;
   std::vector<ScenarioAction> actions;  // sorted by `at`, ties in file order
   Until until = Until::Seconds;
   double untilSeconds = 0;
   double maxSeconds = 600;  // a run that never meets its condition stops here
+  // The store and whatever else the run keeps; none: a fresh temporary folder.
+  std::optional<std::filesystem::path> dataDir;
 };
 
 // `source` names the file in errors; a relative level_file is taken from its folder.

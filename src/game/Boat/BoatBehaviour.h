@@ -11,8 +11,10 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/multicast.h"
+#include "engine/object.h"
 #include "engine/physics/defaults.h"
 #include "engine/physics/query.h"
+#include "engine/tween/tween_system.h"
 
 namespace engine {
 class Animator;
@@ -59,6 +61,10 @@ class BoatBehaviour : public engine::Component {
   void SetAnimation();
   void SetPointNavigator(PointNavigator* point) { _pointNavigator = point; }
 
+  // The basement or rail holding the boat, if any (see BoatHolding.h).
+  const engine::Component* Holder() const { return holder_.Get(); }
+  void SetHolder(const engine::Component* holder) { holder_ = holder; }
+
   bool IsMovingToDestination() const { return isMovingToDestination_; }
   bool CanMoving() const { return _canMoving; }
 
@@ -88,7 +94,17 @@ class BoatBehaviour : public engine::Component {
   void SetRandomTimeDelayForRippleParticle();
   void HandleContact(engine::Collider& other);
   Destination* FirstFreeDestination() const;
+  // Every move ends the ones the boat had running, so two never drive it at once,
+  // and a callback of an ended move finds its number out of date and does nothing.
+  uint32_t BeginMove();
+  void Track(engine::TweenHandle tween) { moves_.push_back(tween); }
 
   bool _canMoving = false;
   bool isMovingToDestination_ = false;
+  engine::Ref<const engine::Component> holder_;
+  std::vector<engine::TweenHandle> moves_;
+  uint32_t move_ = 0;
+  // Where a short move (out of a basement) was taking the boat, while it runs: a
+  // lurch that ends it comes back there rather than to a spot half inside.
+  std::optional<engine::Vec3> shortMoveTarget_;
 };

@@ -1,14 +1,30 @@
 #include "Configuration/GroupManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/SO/GroupSO.h"
 #include "Configuration/SO/TargetColorSO.h"
+#include "NPC/NpcConfiguration.h"
 #include "NPC/SO/SpawnNPCSO.h"
 #include "engine/game_object.h"
+#include "engine/transform.h"
 #include "engine/world.h"
+
+namespace {
+
+// Passengers ride on their seats from the moment they are sent. A docked boat's
+// are recoloured by its dock after a shuffle; a boat that has filled and is
+// leaving has no dock any more, and its passengers must still wear its colour.
+void RecolourPassengers(BoatConfiguration& boat) {
+  for (engine::Transform* seat : boat.Seats)
+    for (engine::Transform* child : seat->Children())
+      if (auto* npc = child->Owner().GetComponent<NpcConfiguration>()) npc->ChangeColor(boat.Color);
+}
+
+}  // namespace
 
 void Group::SetupGroupColor(TargetColorSO* color, PointNavigator* pointNavigator) {
   slotAmount_ = 0;
@@ -19,6 +35,7 @@ void Group::SetupGroupColor(TargetColorSO* color, PointNavigator* pointNavigator
     const int32_t seats = boat->SeatCount();
     const int32_t taken = boat->CurrentSlot;
     boat->ChangeBoatColor(color);
+    if (taken > 0) RecolourPassengers(*boat);
     GroupSO_->Amount += seats - taken;
   }
   slotAmount_ = GroupSO_->Amount;
@@ -66,6 +83,18 @@ void GroupManager::ImportGroupConfig(std::string_view templateName, int32_t min,
       templateSO_ = candidate;
       break;
     }
+}
+
+std::map<const TargetColorSO*, int32_t> GroupManager::FreeSeatsOffTheBoard() const {
+  std::map<const TargetColorSO*, int32_t> seats;
+  std::unordered_set<const BoatConfiguration*> counted;  // a boat may be listed twice
+  for (const Group& g : _groups)
+    for (const BoatConfiguration* boat : g.Objects()) {
+      if (!boat || boat->Owner().ActiveInHierarchy() || !counted.insert(boat).second) continue;
+      const int32_t free = boat->SeatCount() - boat->CurrentSlot;
+      if (free > 0) seats[boat->Color] += free;
+    }
+  return seats;
 }
 
 std::string GroupManager::TemplateSOName() const {
