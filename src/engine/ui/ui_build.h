@@ -21,8 +21,8 @@ inline GameObject& CanvasRoot(World& world, std::string name, int sortOrder) {
 }
 
 // A rectangle of `color` pinned at `anchor` of its parent.
-inline UiImage& Panel(World& world, Transform& parent, std::string name, Vec2 anchor,
-                      Vec2 position, Vec2 size, Color color, float cornerRadius = 0) {
+inline UiImage& Panel(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 position,
+                      Vec2 size, Color color, float cornerRadius = 0) {
   GameObject& o = world.CreateObject(std::move(name), &parent);
   o.AddComponent<UiRect>().Place(anchor, position, size);
   UiImage& image = o.AddComponent<UiImage>();
@@ -40,9 +40,8 @@ inline UiImage& Backdrop(World& world, Transform& parent, std::string name, Colo
   return image;
 }
 
-inline UiText& Label(World& world, Transform& parent, std::string name, Vec2 anchor,
-                     Vec2 position, Vec2 size, std::string text, float fontSize,
-                     Color color = {1, 1, 1, 1}) {
+inline UiText& Label(World& world, Transform& parent, std::string name, Vec2 anchor, Vec2 position,
+                     Vec2 size, std::string text, float fontSize, Color color = {1, 1, 1, 1}) {
   GameObject& o = world.CreateObject(std::move(name), &parent);
   o.AddComponent<UiRect>().Place(anchor, position, size);
   UiText& label = o.AddComponent<UiText>();

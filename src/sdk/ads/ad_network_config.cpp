@@ -32,8 +32,8 @@ std::string_view Trim(std::string_view text) {
 }
 
 void Warn(const std::string& name, const std::string& value, std::string_view expected) {
-  engine::Log::Warning("setting " + name + " = \"" + value + "\" is not " +
-                       std::string(expected) + "; the default is kept");
+  engine::Log::Warning("setting " + name + " = \"" + value + "\" is not " + std::string(expected) +
+                       "; the default is kept");
 }
 
 void ReadNumber(const engine::Settings& settings, const std::string& name, double& value,

@@ -26,14 +26,14 @@ struct AttemptSet {
 bool ParseAttemptSet(std::string_view text, AttemptSet& set);
 
 struct FormatBehaviour {
-  double fill = 1.0;        // chance that a load not set to fail finds an ad
-  double loadSeconds = 0.5; // real seconds a load takes
-  AttemptSet failLoads;     // loads that fail with a network error
-  AttemptSet failShows;     // shows that fail to display
-  bool earnReward = true;   // rewarded: the viewer watches to the end ("earn") or closes early
-  double watchSeconds = 5;  // real seconds until the ad may be closed (rewarded: the reward)
-  bool click = false;       // the scripted viewer taps the ad once while it shows
-  double revenue = 0.01;    // USD of one impression, before the network's spread
+  double fill = 1.0;         // chance that a load not set to fail finds an ad
+  double loadSeconds = 0.5;  // real seconds a load takes
+  AttemptSet failLoads;      // loads that fail with a network error
+  AttemptSet failShows;      // shows that fail to display
+  bool earnReward = true;    // rewarded: the viewer watches to the end ("earn") or closes early
+  double watchSeconds = 5;   // real seconds until the ad may be closed (rewarded: the reward)
+  bool click = false;        // the scripted viewer taps the ad once while it shows
+  double revenue = 0.01;     // USD of one impression, before the network's spread
 };
 
 // Who acts on ads and forms: a scripted viewer (headless runs, tests) or the player at
@@ -53,9 +53,8 @@ struct AdNetworkConfig {
 };
 
 // The knobs of a format and their defaults, for the documentation and the sim.
-inline constexpr std::string_view kFormatKnobs[] = {"fill",     "load_s",  "fail_loads",
-                                                    "fail_shows", "rewarded", "watch_s",
-                                                    "click",    "revenue"};
+inline constexpr std::string_view kFormatKnobs[] = {
+    "fill", "load_s", "fail_loads", "fail_shows", "rewarded", "watch_s", "click", "revenue"};
 std::string NetworkSettingName(AdFormat format, std::string_view knob);
 
 }  // namespace sdk::ads

@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kNetworkName = "Desktop";
 // A banner or MREC whose load failed tries again after this long, as phone SDKs do.
 constexpr double kAdViewRetrySeconds = 30;
-int Index(AdFormat format) { return static_cast<int>(format); }
+int Index(AdFormat format) {
+  return static_cast<int>(format);
+}
 }  // namespace
 
 struct DesktopAdNetwork::Shown {
@@ -54,7 +56,9 @@ bool DesktopAdNetwork::Scripted() const {
   return !playerAtWindow_;
 }
 
-double DesktopAdNetwork::RealNow() const { return world_.GetClock().UnscaledTime(); }
+double DesktopAdNetwork::RealNow() const {
+  return world_.GetClock().UnscaledTime();
+}
 
 engine::Routine DesktopAdNetwork::RunLater(std::function<void()> call, double realSeconds) {
   std::weak_ptr<bool> alive = alive_;
@@ -481,8 +485,7 @@ void DesktopAdNetwork::AddImpressionListener(std::function<void(const AdInfo&)> 
 DesktopAdNetwork& AdNetwork(engine::World& world) {
   if (auto* network = world.GetSystem<DesktopAdNetwork>()) return *network;
   // A stream of its own, so ad draws never shift the game's random sequence.
-  return world.AddSystem<DesktopAdNetwork>(world,
-                                           world.GetRandom().SeedValue() ^ 0xAD5AD5AD5ull);
+  return world.AddSystem<DesktopAdNetwork>(world, world.GetRandom().SeedValue() ^ 0xAD5AD5AD5ull);
 }
 
 DesktopAdNetwork& AdNetwork(engine::World& world, const engine::Settings& settings) {
@@ -491,6 +494,8 @@ DesktopAdNetwork& AdNetwork(engine::World& world, const engine::Settings& settin
   return network;
 }
 
-MediationSdk& Mediation(engine::World& world) { return AdNetwork(world); }
+MediationSdk& Mediation(engine::World& world) {
+  return AdNetwork(world);
+}
 
 }  // namespace sdk::ads

@@ -67,12 +67,11 @@ class DesktopAdNetwork final : public MediationSdk {
   bool IsAdReady(AdFormat format, const std::string& adUnitId) const override;
   void ShowAd(AdFormat format, const std::string& adUnitId, const std::string& placement) override;
   void SetViewCallbacks(AdFormat format, AdViewCallbacks callbacks) override;
-  void CreateAdView(AdFormat format, const std::string& adUnitId,
-                    AdViewPosition position) override;
+  void CreateAdView(AdFormat format, const std::string& adUnitId, AdViewPosition position) override;
   void SetAdViewPlacement(AdFormat format, const std::string& adUnitId,
                           const std::string& placement) override;
-  void SetAdViewExtraParameter(AdFormat format, const std::string& adUnitId,
-                               const std::string& key, const std::string& value) override;
+  void SetAdViewExtraParameter(AdFormat format, const std::string& adUnitId, const std::string& key,
+                               const std::string& value) override;
   void SetAdViewBackgroundColor(AdFormat format, const std::string& adUnitId,
                                 const engine::Color& color) override;
   void ShowAdView(AdFormat format, const std::string& adUnitId) override;

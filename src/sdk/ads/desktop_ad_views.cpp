@@ -49,13 +49,12 @@ std::string Title(AdFormat format) {
 FullScreenAdView BuildFullScreenAdView(engine::World& world, AdFormat format,
                                        const std::string& adUnitId, const std::string& placement) {
   using namespace engine::ui;
-  engine::GameObject& root = CanvasRoot(world, "DesktopAd_" + std::string(AdFormatKey(format)),
-                                        kFullScreenAdOrder);
+  engine::GameObject& root =
+      CanvasRoot(world, "DesktopAd_" + std::string(AdFormatKey(format)), kFullScreenAdOrder);
   world.DontDestroyOnLoad(root);
   engine::Transform& top = root.GetTransform();
   Backdrop(world, top, "Shade", kShade);
-  engine::UiImage& card =
-      Panel(world, top, "Card", {0.5f, 0.5f}, {0, 0}, {460, 640}, kCard, 28);
+  engine::UiImage& card = Panel(world, top, "Card", {0.5f, 0.5f}, {0, 0}, {460, 640}, kCard, 28);
   engine::Transform& c = card.GetTransform();
   Panel(world, c, "Banner", {0.5f, 0}, {0, 70}, {460, 140}, Accent(format), 28);
   Label(world, c, "Title", {0.5f, 0}, {0, 70}, {420, 60}, Title(format), 40);
@@ -87,7 +86,8 @@ void SetCloseButton(FullScreenAdView& view, const std::string& caption) {
   engine::UiButton* close = view.close.Get();
   if (!close) return;
   close->Owner().SetActive(!caption.empty());
-  if (engine::UiText* text = view.closeCaption.Get(); text && !caption.empty()) text->text = caption;
+  if (engine::UiText* text = view.closeCaption.Get(); text && !caption.empty())
+    text->text = caption;
 }
 
 AdViewRect AdViewLayout(AdFormat format, AdViewPosition position, bool adaptive) {

@@ -20,14 +20,12 @@ struct FullScreenCallbacks {
   AdCall onLoaded;
   ErrorCall onLoadFailed;
   AdCall onDisplayed;
-  std::function<void(const std::string& adUnitId, const ErrorInfo&, const AdInfo&)>
-      onDisplayFailed;
+  std::function<void(const std::string& adUnitId, const ErrorInfo&, const AdInfo&)> onDisplayFailed;
   AdCall onClicked;
   AdCall onHidden;
   AdCall onRevenuePaid;
   // Rewarded ads only: the reward is granted, before the ad is hidden.
-  std::function<void(const std::string& adUnitId, const Reward&, const AdInfo&)>
-      onReceivedReward;
+  std::function<void(const std::string& adUnitId, const Reward&, const AdInfo&)> onReceivedReward;
 };
 
 struct AdViewCallbacks {

@@ -54,9 +54,9 @@ std::string_view DebugGeographyName(DebugGeography geography) {
 
 bool ParseScriptedAnswer(std::string_view text, ScriptedAnswer& answer) {
   static constexpr std::pair<std::string_view, ScriptedAnswer> kAnswers[] = {
-      {"accept", ScriptedAnswer::Accept},          {"refuse", ScriptedAnswer::Refuse},
-      {"dismiss", ScriptedAnswer::Dismiss},        {"update_error", ScriptedAnswer::UpdateError},
-      {"load_error", ScriptedAnswer::LoadError},   {"show_error", ScriptedAnswer::ShowError},
+      {"accept", ScriptedAnswer::Accept},        {"refuse", ScriptedAnswer::Refuse},
+      {"dismiss", ScriptedAnswer::Dismiss},      {"update_error", ScriptedAnswer::UpdateError},
+      {"load_error", ScriptedAnswer::LoadError}, {"show_error", ScriptedAnswer::ShowError},
   };
   for (const auto& [name, value] : kAnswers) {
     if (name == text) {
@@ -104,7 +104,8 @@ ConsentConfig ConsentConfig::FromSettings(const engine::Settings& settings) {
 
 class DesktopConsent::Form final : public ConsentForm {
  public:
-  Form(DesktopConsent& owner, std::weak_ptr<bool> alive) : owner_(owner), alive_(std::move(alive)) {}
+  Form(DesktopConsent& owner, std::weak_ptr<bool> alive)
+      : owner_(owner), alive_(std::move(alive)) {}
   void Show(ErrorCallback onDismissed) override {
     if (auto alive = alive_.lock(); alive && *alive) owner_.OpenForm(std::move(onDismissed));
   }
@@ -116,7 +117,9 @@ class DesktopConsent::Form final : public ConsentForm {
 
 DesktopConsent::DesktopConsent(engine::World& world) : world_(world) {}
 
-DesktopConsent::~DesktopConsent() { *alive_ = false; }
+DesktopConsent::~DesktopConsent() {
+  *alive_ = false;
+}
 
 bool DesktopConsent::Scripted() const {
   switch (config_.viewer) {
@@ -211,11 +214,17 @@ void DesktopConsent::Reset() {
   }
 }
 
-bool DesktopConsent::FormShowing() const { return formRoot_.Get() != nullptr; }
+bool DesktopConsent::FormShowing() const {
+  return formRoot_.Get() != nullptr;
+}
 
 void DesktopConsent::OpenForm(ErrorCallback onDismissed) {
   auto failLater = [this](ErrorCallback cb, FormError error) {
-    Later([cb = std::move(cb), error] { if (cb) cb(error); }, 0);
+    Later(
+        [cb = std::move(cb), error] {
+          if (cb) cb(error);
+        },
+        0);
   };
   if (config_.answer == ScriptedAnswer::ShowError) {
     failLater(std::move(onDismissed), {4, "The consent form could not be shown (set to fail)"});
@@ -243,8 +252,8 @@ void DesktopConsent::OpenForm(ErrorCallback onDismissed) {
                          {0.16f, 0.45f, 0.85f, 1});
   auto& refuse = Button(world_, c, "DoNotConsent", {0.5f, 1}, {0, -140}, {380, 76},
                         "Do not consent", {0.4f, 0.42f, 0.48f, 1});
-  auto& close = Button(world_, c, "Close", {1, 0}, {-44, 44}, {64, 64}, "X",
-                       {0.6f, 0.6f, 0.64f, 1}, 30);
+  auto& close =
+      Button(world_, c, "Close", {1, 0}, {-44, 44}, {64, 64}, "X", {0.6f, 0.6f, 0.64f, 1}, 30);
   const auto key = engine::ListenerKey::Of(this, 0);
   consent.onClick.Add(key, [this] { Choose(true); });
   refuse.onClick.Add(key, [this] { Choose(false); });
@@ -292,7 +301,11 @@ void DesktopConsent::CloseForm() {
   if (engine::GameObject* root = formRoot_.Get()) world_.Destroy(*root);
   formRoot_ = nullptr;
   ++formGeneration_;
-  Later([cb = std::move(onDismissed_)] { if (cb) cb(std::nullopt); }, 0);
+  Later(
+      [cb = std::move(onDismissed_)] {
+        if (cb) cb(std::nullopt);
+      },
+      0);
   onDismissed_ = nullptr;
 }
 

@@ -1,3 +1,5 @@
+#include "sdk/ads/desktop_ad_network.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,11 +7,10 @@
 
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
-#include "engine/settings.h"
 #include "engine/game_object.h"
+#include "engine/settings.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
-#include "sdk/ads/desktop_ad_network.h"
 
 namespace {
 
@@ -20,21 +21,30 @@ struct NetworkRun {
   explicit NetworkRun(AdNetworkConfig config = {}, uint64_t seed = 1) : world(seed) {
     config.initSeconds = 0.1;
     network().SetConfig(config);
-    network().onEvent.Add(engine::ListenerKey::Of(this, 0),
-                          [this](const NetworkEvent& e) { events.push_back(e.op + ":" + e.result); });
+    network().onEvent.Add(engine::ListenerKey::Of(this, 0), [this](const NetworkEvent& e) {
+      events.push_back(e.op + ":" + e.result);
+    });
     for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}) {
       FullScreenCallbacks cb;
       const std::string name(AdFormatKey(format));
-      cb.onLoaded = [this, name](const std::string&, const AdInfo&) { calls.push_back(name + " loaded"); };
+      cb.onLoaded = [this, name](const std::string&, const AdInfo&) {
+        calls.push_back(name + " loaded");
+      };
       cb.onLoadFailed = [this, name](const std::string&, const ErrorInfo& e) {
         calls.push_back(name + " load failed " + std::string(ErrorCodeName(e.code)));
       };
-      cb.onDisplayed = [this, name](const std::string&, const AdInfo&) { calls.push_back(name + " displayed"); };
+      cb.onDisplayed = [this, name](const std::string&, const AdInfo&) {
+        calls.push_back(name + " displayed");
+      };
       cb.onDisplayFailed = [this, name](const std::string&, const ErrorInfo& e, const AdInfo&) {
         calls.push_back(name + " display failed " + std::string(ErrorCodeName(e.code)));
       };
-      cb.onHidden = [this, name](const std::string&, const AdInfo&) { calls.push_back(name + " hidden"); };
-      cb.onClicked = [this, name](const std::string&, const AdInfo&) { calls.push_back(name + " clicked"); };
+      cb.onHidden = [this, name](const std::string&, const AdInfo&) {
+        calls.push_back(name + " hidden");
+      };
+      cb.onClicked = [this, name](const std::string&, const AdInfo&) {
+        calls.push_back(name + " clicked");
+      };
       cb.onRevenuePaid = [this, name](const std::string&, const AdInfo& info) {
         calls.push_back(name + " revenue");
         revenue = info.revenue;
@@ -74,7 +84,8 @@ TEST(AttemptSet, ReadsNumbersRangesAndAll) {
   EXPECT_TRUE(set.Contains(1000));
   ASSERT_TRUE(ParseAttemptSet("", set));
   EXPECT_FALSE(set.Contains(1));
-  for (const char* bad : {"0", "x", "3-1", "1,,2", "-2"}) EXPECT_FALSE(ParseAttemptSet(bad, set)) << bad;
+  for (const char* bad : {"0", "x", "3-1", "1,,2", "-2"})
+    EXPECT_FALSE(ParseAttemptSet(bad, set)) << bad;
 }
 
 TEST(AdNetworkConfig, SettingsOverDefaultsAndBadValuesWarned) {
@@ -212,7 +223,8 @@ TEST(DesktopAdNetwork, ShowsThatFailAnswerDisplayFailedAndKeepFocus) {
   NetworkRun run(config);
   run.network().ShowAd(AdFormat::Interstitial, "inter", "");  // nothing loaded
   run.Run(0.1);
-  EXPECT_EQ(run.Take(), std::vector<std::string>{"interstitial display failed FullscreenAdNotReady"});
+  EXPECT_EQ(run.Take(),
+            std::vector<std::string>{"interstitial display failed FullscreenAdNotReady"});
   run.network().LoadAd(AdFormat::Interstitial, "inter");
   run.Run(0.6);
   run.Take();

@@ -1,3 +1,5 @@
+#include "sdk/consent/desktop_consent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "engine/game_object.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
-#include "sdk/consent/desktop_consent.h"
 
 namespace {
 
@@ -37,22 +38,22 @@ struct ConsentRun {
         done = true;
         return;
       }
-      Consent(world).LoadConsentForm([&](std::shared_ptr<ConsentForm> form,
-                                         const std::optional<FormError>& e) {
-        if (e) {
-          failure = "load: " + e->message;
-          done = true;
-          return;
-        }
-        if (Consent(world).GetConsentStatus() != ConsentStatus::Required) {
-          done = true;
-          return;
-        }
-        form->Show([&](const std::optional<FormError>& shown) {
-          if (shown) failure = "show: " + shown->message;
-          done = true;
-        });
-      });
+      Consent(world).LoadConsentForm(
+          [&](std::shared_ptr<ConsentForm> form, const std::optional<FormError>& e) {
+            if (e) {
+              failure = "load: " + e->message;
+              done = true;
+              return;
+            }
+            if (Consent(world).GetConsentStatus() != ConsentStatus::Required) {
+              done = true;
+              return;
+            }
+            form->Show([&](const std::optional<FormError>& shown) {
+              if (shown) failure = "show: " + shown->message;
+              done = true;
+            });
+          });
     });
     EXPECT_FALSE(done);  // never inside the call
     Run(2);
@@ -77,8 +78,8 @@ TEST(DesktopConsent, GeographyDecidesWhetherTheFormIsNeeded) {
 }
 
 TEST(DesktopConsent, AcceptedAndRefusedAreBothObtainedButOnlyOneIsConsent) {
-  for (auto [answer, given] : {std::pair{ScriptedAnswer::Accept, true},
-                               std::pair{ScriptedAnswer::Refuse, false}}) {
+  for (auto [answer, given] :
+       {std::pair{ScriptedAnswer::Accept, true}, std::pair{ScriptedAnswer::Refuse, false}}) {
     ConsentRun run(answer);
     EXPECT_FALSE(run.Flow(DebugGeography::EEA));
     EXPECT_EQ(Consent(run.world).FormsShown(), 1);
@@ -96,9 +97,21 @@ TEST(DesktopConsent, DismissedFormLeavesConsentRequired) {
 }
 
 TEST(DesktopConsent, EachStepCanFail) {
-  EXPECT_EQ(ConsentRun(ScriptedAnswer::UpdateError).Flow(DebugGeography::EEA).value_or("").rfind("update: ", 0), 0u);
-  EXPECT_EQ(ConsentRun(ScriptedAnswer::LoadError).Flow(DebugGeography::EEA).value_or("").rfind("load: ", 0), 0u);
-  EXPECT_EQ(ConsentRun(ScriptedAnswer::ShowError).Flow(DebugGeography::EEA).value_or("").rfind("show: ", 0), 0u);
+  EXPECT_EQ(ConsentRun(ScriptedAnswer::UpdateError)
+                .Flow(DebugGeography::EEA)
+                .value_or("")
+                .rfind("update: ", 0),
+            0u);
+  EXPECT_EQ(ConsentRun(ScriptedAnswer::LoadError)
+                .Flow(DebugGeography::EEA)
+                .value_or("")
+                .rfind("load: ", 0),
+            0u);
+  EXPECT_EQ(ConsentRun(ScriptedAnswer::ShowError)
+                .Flow(DebugGeography::EEA)
+                .value_or("")
+                .rfind("show: ", 0),
+            0u);
   ConsentRun offline(ScriptedAnswer::Accept);
   engine::Device(offline.world).SetForcedOffline(true);
   EXPECT_EQ(offline.Flow(DebugGeography::EEA).value_or(""),
@@ -107,7 +120,8 @@ TEST(DesktopConsent, EachStepCanFail) {
 
 TEST(DesktopConsent, PlayerButtonsAndAStoredChoice) {
   const auto file = std::filesystem::temp_directory_path() /
-                    ("dockside_consent_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+                    ("dockside_consent_" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
   std::filesystem::remove(file);
   {
     ConsentRun run(ScriptedAnswer::Accept);

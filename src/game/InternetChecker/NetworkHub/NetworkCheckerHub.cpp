@@ -20,10 +20,9 @@ NetworkCheckerHub::~NetworkCheckerHub() {
 void NetworkCheckerHub::Register() {
   // Guarded: the registry is class-wide and may outlive this hub's world.
   engine::Ref<NetworkCheckerHub> self = this;
-  EventDispatcher::Register(EventId::ShowNetworkError, OpenKey(this),
-                            [self](const std::any& data) {
-                              if (NetworkCheckerHub* hub = self.Get()) hub->Open(data);
-                            });
+  EventDispatcher::Register(EventId::ShowNetworkError, OpenKey(this), [self](const std::any& data) {
+    if (NetworkCheckerHub* hub = self.Get()) hub->Open(data);
+  });
 }
 
 void NetworkCheckerHub::Unregister(bool quiet) {

@@ -27,7 +27,9 @@ ConsentDialog::ConsentDialog(bool tagForUnderAgeOfConsent, std::function<void(bo
               }));
 }
 
-ConsentDialog::~ConsentDialog() { *alive_ = false; }
+ConsentDialog::~ConsentDialog() {
+  *alive_ = false;
+}
 
 void ConsentDialog::OnConsentInfoUpdated(const std::optional<FormError>& error) {
   if (error) {
@@ -35,9 +37,9 @@ void ConsentDialog::OnConsentInfoUpdated(const std::optional<FormError>& error) 
     Answer(false);
     return;
   }
-  engine::Log::Info(engine::FormatText(
-      "Consent status is: {0}",
-      {std::string(sdk::consent::ConsentStatusName(sdk_.GetConsentStatus()))}));
+  engine::Log::Info(
+      engine::FormatText("Consent status is: {0}",
+                         {std::string(sdk::consent::ConsentStatusName(sdk_.GetConsentStatus()))}));
   if (sdk_.IsConsentFormAvailable()) {
     LoadConsentForm();
   } else {
@@ -61,8 +63,8 @@ void ConsentDialog::OnLoadConsentForm(std::shared_ptr<sdk::consent::ConsentForm>
     return;
   }
   const ConsentStatus status = sdk_.GetConsentStatus();
-  engine::Log::Info(engine::FormatText(
-      "Consent status: {0}", {std::string(sdk::consent::ConsentStatusName(status))}));
+  engine::Log::Info(engine::FormatText("Consent status: {0}",
+                                       {std::string(sdk::consent::ConsentStatusName(status))}));
   switch (status) {
     case ConsentStatus::Required:
       if (formShows_ >= kMaxFormShows) {
@@ -96,7 +98,9 @@ void ConsentDialog::OnShowForm(const std::optional<FormError>& error) {
   Answer(false);
 }
 
-void ConsentDialog::ResetConsent() { sdk_.Reset(); }
+void ConsentDialog::ResetConsent() {
+  sdk_.Reset();
+}
 
 void ConsentDialog::Answer(bool hasConsent) {
   if (OnChoice) OnChoice(hasConsent);

@@ -68,6 +68,8 @@ void Inform::CM_Open() {
   Open([] { engine::Log::Info("open completed"); });
 }
 
-void Inform::CM_Close() { Close(nullptr); }
+void Inform::CM_Close() {
+  Close(nullptr);
+}
 
 }  // namespace KX::Ad::Utils
