@@ -19,7 +19,8 @@ AmplitudeTracking* Tracking(const std::string& event) {
   if (ApplovinMaxController* controller = ApplovinMaxController::Instance()) {
     if (auto* tracking = controller->GetWorld().FindComponent<AmplitudeTracking>()) return tracking;
   }
-  engine::Log::Info("ad analytics: \"" + event + "\" dropped, there is no product-analytics tracking");
+  engine::Log::Info("ad analytics: \"" + event +
+                    "\" dropped, there is no product-analytics tracking");
   return nullptr;
 }
 
@@ -29,7 +30,8 @@ void AdEvent(sdk::AdAction action, sdk::AdKind kind, const std::string& adUnitId
 }
 
 void AdClickDesign() {
-  if (sdk::AnalyticsSdk* services = Services("ad_click")) services->Game().NewDesignEvent("ad_click");
+  if (sdk::AnalyticsSdk* services = Services("ad_click"))
+    services->Game().NewDesignEvent("ad_click");
 }
 
 void AdClickedProduct() {

@@ -236,8 +236,7 @@ void ApplovinMaxController::SetUpMrec() {
   };
   sdk_->SetViewCallbacks(AdFormat::Mrec, cb);
   sdk_->CreateAdView(AdFormat::Mrec, mrecAdUnitId, mrecPosition);
-  if (!mrecPlacement.empty())
-    sdk_->SetAdViewPlacement(AdFormat::Mrec, mrecAdUnitId, mrecPlacement);
+  if (!mrecPlacement.empty()) sdk_->SetAdViewPlacement(AdFormat::Mrec, mrecAdUnitId, mrecPlacement);
 }
 
 }  // namespace KX::Ad

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Monetization/Consent/ConsentDialog.h"
-#include "Monetization/MobileAnalytic.h"
 #include "Monetization/Inform/Inform.h"
 #include "Monetization/Inform/InformCanvas.h"
+#include "Monetization/MobileAnalytic.h"
 #include "Storage/MonetDatabase.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
@@ -46,7 +46,8 @@ void ApplovinMaxController::CustomAwake() {
   db = std::make_unique<KX::Database::MonetDatabase>(engine::Store(world));
   sdk_ = &sdk::ads::Mediation(world);
   consent_ = &sdk::consent::Consent(world);
-  sdk_->SetSdkInitializedCallback([this](const sdk::ads::SdkConfiguration&) { OnSdkInitialized(); });
+  sdk_->SetSdkInitializedCallback(
+      [this](const sdk::ads::SdkConfiguration&) { OnSdkInitialized(); });
   // A key that is missing or not of the SDK's form would only fail later, ad by ad.
   if (apiKey.empty()) {
     engine::Log::Warning("advertising is off: no ad-mediation SDK key (setting ads.sdk_key)");
@@ -69,13 +70,12 @@ void ApplovinMaxController::CustomAwake() {
 void ApplovinMaxController::Start() {
   if (!sdk_) return;
   sdk_->AddImpressionListener([world = &GetWorld()](const sdk::ads::AdInfo& info) {
-    sdk::Analytics(*world).Game().NewAdImpression(
-        "max", {{"ad_unit_id", info.adUnitIdentifier},
-                {"ad_format", info.adFormat},
-                {"network_name", info.networkName},
-                {"placement", info.placement},
-                {"revenue", info.revenue},
-                {"precision", info.revenuePrecision}});
+    sdk::Analytics(*world).Game().NewAdImpression("max", {{"ad_unit_id", info.adUnitIdentifier},
+                                                          {"ad_format", info.adFormat},
+                                                          {"network_name", info.networkName},
+                                                          {"placement", info.placement},
+                                                          {"revenue", info.revenue},
+                                                          {"precision", info.revenuePrecision}});
   });
 }
 
@@ -256,7 +256,9 @@ bool ApplovinMaxController::IsOpenAdAvailable() const {
   return IsInitialized && sdk_->IsAdReady(sdk::ads::AdFormat::AppOpen, openAdUnitId);
 }
 
-bool ApplovinMaxController::IsMrecAvailable() const { return IsInitialized && isMrecReady; }
+bool ApplovinMaxController::IsMrecAvailable() const {
+  return IsInitialized && isMrecReady;
+}
 
 void ApplovinMaxController::SetIsNoAd(bool noAd) {
   isNoAd = noAd;

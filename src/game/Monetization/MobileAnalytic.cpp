@@ -18,13 +18,13 @@ std::string WaterfallResponse::ToJson() const {
 void MobileAnalytic::SendLatencyLoadedData(const sdk::ads::AdInfo& adInfo) {
   sdk::AnalyticsSdk* services = Reports::Services("loaded_latency");
   if (!services) return;
-  services->GetAttribution().Event(
-      "loaded_latency", {{"ad_unit_id", adInfo.adUnitIdentifier},
-                         {"ad_type", adInfo.adFormat},
-                         {"network_name", adInfo.networkName},
-                         {"placement", adInfo.placement},
-                         {"network_placement", adInfo.networkPlacement},
-                         {"latency", int64_t{adInfo.waterfallInfo.latencyMillis}}});
+  services->GetAttribution().Event("loaded_latency",
+                                   {{"ad_unit_id", adInfo.adUnitIdentifier},
+                                    {"ad_type", adInfo.adFormat},
+                                    {"network_name", adInfo.networkName},
+                                    {"placement", adInfo.placement},
+                                    {"network_placement", adInfo.networkPlacement},
+                                    {"latency", int64_t{adInfo.waterfallInfo.latencyMillis}}});
 }
 
 void MobileAnalytic::SendLatencyLoadFailedData(const std::string& adUnitId,
@@ -51,8 +51,8 @@ void MobileAnalytic::SendAdRevenueToSingular(double revenue, const std::string& 
                                              const std::string& networkName,
                                              const std::string& placementName) {
   if (sdk::AnalyticsSdk* services = Reports::Services("ad revenue")) {
-    services->GetAttribution().AdRevenue({"AppLovinMax", "USD", revenue, adUnitId, adType,
-                                          precision, networkName, placementName});
+    services->GetAttribution().AdRevenue(
+        {"AppLovinMax", "USD", revenue, adUnitId, adType, precision, networkName, placementName});
   }
   if (AmplitudeTracking* tracking = Reports::Tracking("ad revenue")) {
     tracking->SendAdRevenueToAmplitude(adUnitId, networkName, precision, placementName, "USD",
