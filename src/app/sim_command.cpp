@@ -1,3 +1,6 @@
+#include <stdlib.h>
+
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -15,6 +18,27 @@ namespace app {
 
 namespace {
 
+// A fresh folder for a run that names none, removed with everything in it afterwards.
+class ScratchDataDir {
+ public:
+  ScratchDataDir() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "dockside-sim-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDataDir(const ScratchDataDir&) = delete;
+  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -24,7 +48,7 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
 }
 
 bool Met(const Scenario& s, LevelSession& session) {
-  const double time = session.World().GetClock().Time();
+  const double time = session.RunTime();
   switch (s.until) {
     case Scenario::Until::Seconds:
       return time >= s.untilSeconds;
@@ -85,26 +109,36 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   auto level = ReadLevelFile(scenario.levelFile);
   if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
 
+  std::optional<ScratchDataDir> scratch;
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &context.settings};
+  if (!scenario.dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
+    options.dataDir = scratch->Path();
+  }
   std::unique_ptr<LevelSession> session;
   try {
     session = std::make_unique<LevelSession>(ContentDir(context.settings),
-                                             scenario.seed.value_or(context.seed));
+                                             scenario.seed.value_or(context.seed), options);
   } catch (const ContentError& e) {
     return failed(e.what());
   }
+  // The run's clock is frames times the step: no step is cut short, whatever its size.
+  engine::Clock& runClock = session->World().GetClock();
+  runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
   const bool built = session->Load(std::get<LevelText>(level)).empty();
   std::string stoppedBy = "error";
   std::optional<std::string> fault;
   if (built) {
     size_t next = 0;
     stoppedBy = "max_seconds";
-    const engine::Clock& clock = session->World().GetClock();
     // The scene's first frame sets it up (docks clear their flags); a player's
-    // first tap can come no sooner.
+    // first tap can come no sooner. Actions and stops count the run's clock, so they
+    // still come while game time stands still behind the network popup.
     session->Frame(scenario.dt);
-    while (clock.Time() < scenario.maxSeconds && !fault) {
+    while (session->RunTime() < scenario.maxSeconds && !fault) {
       while (!fault && next < scenario.actions.size() &&
-             scenario.actions[next].at <= clock.Time()) {
+             scenario.actions[next].at <= session->RunTime()) {
         const ScenarioAction& action = scenario.actions[next++];
         if (auto wrong = action.kind->run(*session, action.value))
           fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;

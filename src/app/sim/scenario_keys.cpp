@@ -38,6 +38,14 @@ Fault ReadMaxSeconds(const json& v, Scenario& s, const std::filesystem::path&) {
   return std::nullopt;
 }
 
+Fault ReadDataDir(const json& v, Scenario& s, const std::filesystem::path& source) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return "\"data_dir\" must name a folder for the run's store";
+  s.dataDir = v.get<std::string>();
+  if (s.dataDir->is_relative()) s.dataDir = source.parent_path() / *s.dataDir;
+  return std::nullopt;
+}
+
 std::string ActionForms() {
   std::string forms;
   for (const ScenarioActionKind& kind : ScenarioActions())
@@ -53,7 +61,7 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
     if (!a.is_object()) return at + " must be an object";
     auto when = a.find("at");
     if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0))
-      return at + ": \"at\" must be a number of game seconds, 0 or more";
+      return at + ": \"at\" must be a number of seconds, 0 or more";
     const ScenarioActionKind* kind = nullptr;
     for (auto it = a.begin(); it != a.end(); ++it) {
       if (it.key() == "at") continue;
@@ -121,6 +129,30 @@ Fault TapBoat(LevelSession& session, const json& v) {
   return std::nullopt;
 }
 
+Fault CheckNetwork(const json& v) {
+  if (v != "offline" && v != "online")
+    return std::string("\"network\" must be \"offline\" or \"online\"");
+  return std::nullopt;
+}
+
+Fault SetNetwork(LevelSession& session, const json& v) {
+  session.SetNetwork(v == "online");
+  return std::nullopt;
+}
+
+Fault CheckButtonName(const json& v) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return std::string("\"press\" must name an interface button");
+  return std::nullopt;
+}
+
+Fault PressButton(LevelSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.PressButton(name) == LevelSession::Press::NoSuchButton)
+    return "no interface button named " + engine::Quoted(name);
+  return std::nullopt;
+}
+
 // Table order is reading order: "until" widens max_seconds, so it comes after it.
 constexpr ScenarioKey kKeys[] = {
     {"level_file", true, ReadLevelFileKey},
@@ -128,11 +160,14 @@ constexpr ScenarioKey kKeys[] = {
     {"dt", false, ReadDt},
     {"max_seconds", false, ReadMaxSeconds},
     {"actions", false, ReadActions},
+    {"data_dir", false, ReadDataDir},
     {"until", true, ReadUntil},
 };
 
 constexpr ScenarioActionKind kActions[] = {
     {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
+    {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
+    {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
 };
 
 constexpr ScenarioUntilKind kUntils[] = {
