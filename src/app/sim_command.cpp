@@ -9,6 +9,7 @@
 #include "Level/LevelAssets.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
+#include "app/sim/ads_scenario.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
@@ -109,8 +110,13 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   auto level = ReadLevelFile(scenario.levelFile);
   if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
 
+  // The scenario's ad network and consent settings over the run's.
+  engine::Settings settings = context.settings;
+  for (auto it = scenario.adSettings.begin(); it != scenario.adSettings.end(); ++it)
+    settings.Set(it.key(), it->get<std::string>());
   std::optional<ScratchDataDir> scratch;
-  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &context.settings};
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings,
+                         WantsAdServices(scenario)};
   if (!scenario.dataDir) {
     scratch.emplace();
     if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");

@@ -16,6 +16,8 @@
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/SO/SlotSO.h"
+#include "app/ad_services.h"
+#include "app/sim/ads_report.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
 #include "engine/quote.h"
@@ -87,6 +89,11 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
     if (options.settings) InstallServices(*world_, *options.settings);
     services_ = BuildServiceObjects(*world_, contentDir, dataDir_);
+    if (options.ads) {
+      ads_ = std::make_unique<AdsReport>(*world_);
+      BuildAdServices(*world_, options.settings ? *options.settings : engine::Settings{},
+                      contentDir, {false, dataDir_});
+    }
     lastTimeScale_ = world_->GetClock().TimeScale();
     NoteNetwork("reachability",
                 engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
@@ -97,6 +104,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     timeline_->WatchDockArea(*scene_.pickup);
     for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
   } catch (...) {
+    ads_.reset();
     world_.reset();
     engine::Log::RemoveSink(logSink_);
     throw;
@@ -105,6 +113,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
 
 LevelSession::~LevelSession() {
   // The scene goes first: its objects hold listeners on the content's channels.
+  ads_.reset();
   world_.reset();
   engine::Log::RemoveSink(logSink_);
 }
@@ -310,6 +319,7 @@ json LevelSession::Report() const {
   report["log"] = log;
   report["store"] = StoreReport(engine::Store(*world_));
   report["network"] = network_;
+  if (ads_) report["ads"] = ads_->Rows();
   if (!errors_.empty()) report["error"] = errors_.front();
   if (errors_.size() > 1) report["errors"] = errors_;
   return report;

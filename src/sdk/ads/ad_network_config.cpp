@@ -142,12 +142,24 @@ AdNetworkConfig AdNetworkConfig::FromSettings(const engine::Settings& settings) 
     const std::string rewarded = NetworkSettingName(format, "rewarded");
     if (settings.Has(rewarded)) {
       const std::string value = settings.Get(rewarded);
-      if (value == "earn")
-        f.earnReward = true;
-      else if (value == "close")
-        f.earnReward = false;
+      std::vector<bool> pattern;
+      std::string_view rest = value;
+      bool ok = !rest.empty();
+      while (ok && !rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view word = Trim(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        if (word == "earn")
+          pattern.push_back(true);
+        else if (word == "close")
+          pattern.push_back(false);
+        else
+          ok = false;
+      }
+      if (ok)
+        f.earnReward = pattern;
       else
-        Warn(rewarded, value, "earn or close");
+        Warn(rewarded, value, "earn or close, or a list of them such as \"earn,close\"");
     }
   }
   return config;

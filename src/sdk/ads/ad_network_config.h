@@ -30,10 +30,15 @@ struct FormatBehaviour {
   double loadSeconds = 0.5;  // real seconds a load takes
   AttemptSet failLoads;      // loads that fail with a network error
   AttemptSet failShows;      // shows that fail to display
-  bool earnReward = true;    // rewarded: the viewer watches to the end ("earn") or closes early
-  double watchSeconds = 5;   // real seconds until the ad may be closed (rewarded: the reward)
-  bool click = false;        // the scripted viewer taps the ad once while it shows
-  double revenue = 0.01;     // USD of one impression, before the network's spread
+  // Rewarded: per show in turn, the viewer watches to the end ("earn", true) or closes
+  // early ("close", false); the list starts again when it runs out.
+  std::vector<bool> earnReward{true};
+  bool EarnsReward(int show) const {
+    return earnReward.empty() || earnReward[static_cast<size_t>(show - 1) % earnReward.size()];
+  }
+  double watchSeconds = 5;  // real seconds until the ad may be closed (rewarded: the reward)
+  bool click = false;       // the scripted viewer taps the ad once while it shows
+  double revenue = 0.01;    // USD of one impression, before the network's spread
 };
 
 // Who acts on ads and forms: a scripted viewer (headless runs, tests) or the player at

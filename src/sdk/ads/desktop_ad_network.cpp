@@ -33,6 +33,7 @@ struct DesktopAdNetwork::Shown {
   bool rewarded = false;
   bool clicked = false;
   bool closeRequested = false;
+  bool earns = true;  // rewarded: the scripted viewer watches to the end
 };
 
 DesktopAdNetwork::DesktopAdNetwork(engine::World& world, uint64_t seed)
@@ -245,6 +246,7 @@ void DesktopAdNetwork::ShowAd(AdFormat format, const std::string& adUnitId,
   shown_->format = format;
   shown_->adUnitId = adUnitId;
   shown_->info = info;
+  shown_->earns = config_.Of(format).EarnsReward(attempt);
   world_.Routines().Start(nullptr, RunShown(shown_));
 }
 
@@ -287,8 +289,8 @@ engine::Routine DesktopAdNetwork::RunShown(std::shared_ptr<Shown> shown) {
     if (Scripted()) {
       if (behaviour.click && !shown->clicked && elapsed >= behaviour.watchSeconds / 2)
         ClickShownAd();
-      if (format == AdFormat::Rewarded && !behaviour.earnReward &&
-          elapsed >= behaviour.watchSeconds / 2 && !shown->closable)
+      if (format == AdFormat::Rewarded && !shown->earns && elapsed >= behaviour.watchSeconds / 2 &&
+          !shown->closable)
         CloseShownAd();
       if (shown->closable) CloseShownAd();
     }

@@ -97,15 +97,16 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
   const json scenario = {{"data_dir", (dir / "data").string()}, {"until", {{"seconds", 0.5}}}};
   const Outcome first = Sim(scenario);
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.report["store"]["USER_INFO"], R"({"coin":0,"score":0,"level":1,"roundsPlayed":0})");
+  EXPECT_EQ(first.report["store"]["USER_INFO"],
+            R"({"coin":0,"score":0,"level":1,"roundsPlayed":0})");
 
   ASSERT_EQ(Store({"set", "USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"}), 0);
   ASSERT_EQ(Store({"set", "SESSION", "2", "--type", "int"}), 0);
   const Outcome second = Sim(scenario);
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(second.report["store"],
-            json({{"USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"},
-                  {"SESSION", 2}}));
+  EXPECT_EQ(
+      second.report["store"],
+      json({{"USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"}, {"SESSION", 2}}));
 
   // A record that cannot be read back is kept beside the repaired one.
   ASSERT_EQ(Store({"set", "USER_INFO", R"({"coin":4,"level":"seven","roundsPlayed":6})"}), 0);

@@ -20,8 +20,8 @@ struct AdAnalytics : test::AdsWorld, ::testing::Test {
 TEST_F(AdAnalytics, RevenueGoesToAttributionAndProductAnalytics) {
   Start();
   events.clear();
-  MobileAnalytic::SendAdRevenueToSingular(0.0123456789012345678, "inter-unit", "INTER",
-                                          "estimated", "Desktop", "level_end");
+  MobileAnalytic::SendAdRevenueToSingular(0.0123456789012345678, "inter-unit", "INTER", "estimated",
+                                          "Desktop", "level_end");
   EXPECT_EQ(Reported("ad revenue"), Expected(R"([{"service":"product_analytics","name":"ad revenue",
       "fields":{"ad_unit_id":"inter-unit","$ad_revenue":"0.0123456789012346",
       "ad_network_name":"Desktop","ad_precision":"estimated","ad_placement_name":"level_end",
@@ -52,11 +52,11 @@ TEST_F(AdAnalytics, WatchMilestonesGoOutOncePerCount) {
   std::vector<std::string> sent;
   for (const auto& e : events)
     sent.push_back(std::string(sdk::ServiceName(e.service)) + " " + e.name);
-  EXPECT_EQ(sent, (std::vector<std::string>{
-                      "game_analytics WATCH_3_ADS", "attribution WATCH_3_ADS",
-                      "game_analytics WATCH_5_ADS", "attribution WATCH_5_ADS",
-                      "app_analytics WATCH_5_ADS", "app_analytics WATCH_10_ADS",
-                      "app_analytics WATCH_20_ADS"}));
+  EXPECT_EQ(sent,
+            (std::vector<std::string>{"game_analytics WATCH_3_ADS", "attribution WATCH_3_ADS",
+                                      "game_analytics WATCH_5_ADS", "attribution WATCH_5_ADS",
+                                      "app_analytics WATCH_5_ADS", "app_analytics WATCH_10_ADS",
+                                      "app_analytics WATCH_20_ADS"}));
 }
 
 // A shown interstitial: counted, its watch time rounded up, its revenue reported.

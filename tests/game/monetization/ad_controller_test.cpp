@@ -20,7 +20,7 @@ TEST_F(AdController, GatesAloneAndTogether) {
     int inter;
   };
   const Case cases[] = {
-      {true, true, true, 2},    {false, false, true, 8},  {false, true, false, 4},
+      {true, true, true, 2},     {false, false, true, 8}, {false, true, false, 4},
       {false, false, false, 12}, {true, false, true, 10}, {true, false, false, 14},
       {true, true, false, 6},
   };
@@ -89,12 +89,10 @@ TEST_F(AdController, FailedLoadsRetryWithTheDoublingDelayInGameTime) {
   sdk::ads::ParseAttemptSet("1-7,9", network.Of(sdk::ads::AdFormat::Interstitial).failLoads);
   network.Of(sdk::ads::AdFormat::AppOpen).fill = 0;
   std::vector<double> loads;
-  sdk::ads::AdNetwork(world).onEvent.Add(engine::ListenerKey::Of(&loads, 0),
-                                         [&](const sdk::ads::NetworkEvent& e) {
-                                           if (e.format == sdk::ads::AdFormat::Interstitial &&
-                                               e.op == "load")
-                                             loads.push_back(e.t);
-                                         });
+  sdk::ads::AdNetwork(world).onEvent.Add(
+      engine::ListenerKey::Of(&loads, 0), [&](const sdk::ads::NetworkEvent& e) {
+        if (e.format == sdk::ads::AdFormat::Interstitial && e.op == "load") loads.push_back(e.t);
+      });
   Start();
   Step(240, 1.0 / 20);
   ASSERT_GE(loads.size(), 8u);
@@ -125,7 +123,7 @@ TEST_F(AdController, RetryWaitsInGameTime) {
 TEST_F(AdController, RewardedEarnedOrClosedEarlyRunsExactlyOneCallback) {
   for (bool earn : {true, false}) {
     test::AdsWorld run;
-    run.network.Of(sdk::ads::AdFormat::Rewarded).earnReward = earn;
+    run.network.Of(sdk::ads::AdFormat::Rewarded).earnReward = {earn};
     run.Start();
     run.Ready();
     int rewarded = 0, notRewarded = 0, notReady = 0;
@@ -175,8 +173,8 @@ TEST_F(AdController, DisplayFailureAnswersOnceAndClosesTheOverlay) {
   // The next one shows and completes through the same path.
   ads->ShowInterstitialWithScreenText([&](ShowAdResult r) { answers.push_back(r); });
   Step(10);
-  EXPECT_EQ(answers, (std::vector<ShowAdResult>{ShowAdResult::AdNotAvailable,
-                                                ShowAdResult::Completed}));
+  EXPECT_EQ(answers,
+            (std::vector<ShowAdResult>{ShowAdResult::AdNotAvailable, ShowAdResult::Completed}));
   EXPECT_FALSE(ads->inform->gobjCover->ActiveSelf());
 }
 

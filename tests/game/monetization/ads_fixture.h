@@ -52,18 +52,18 @@ struct AdsWorld : RecordedEvents {
           netEvents.push_back(std::string(sdk::ads::AdFormatKey(e.format)) + " " + e.op +
                               (e.result.empty() ? "" : " " + e.result));
         });
-    engine::GameObject& object = world.Instantiate(
-        {"Ads", [&](engine::GameObject& o) {
-           auto& c = o.AddComponent<KX::Ad::ApplovinMaxController>();
-           c.apiKey = kSdkKey;
-           c.interstitialAdUnitId = "inter-unit";
-           c.rewardAdUnitId = "rewarded-unit";
-           c.openAdUnitId = "open-unit";
-           c.bannerAdUnitId = "banner-unit";
-           c.mrecAdUnitId = "mrec-unit";
-           c.asyncWithRemote = false;
-           if (setup) setup(c);
-         }});
+    engine::GameObject& object =
+        world.Instantiate({"Ads", [&](engine::GameObject& o) {
+                             auto& c = o.AddComponent<KX::Ad::ApplovinMaxController>();
+                             c.apiKey = kSdkKey;
+                             c.interstitialAdUnitId = "inter-unit";
+                             c.rewardAdUnitId = "rewarded-unit";
+                             c.openAdUnitId = "open-unit";
+                             c.bannerAdUnitId = "banner-unit";
+                             c.mrecAdUnitId = "mrec-unit";
+                             c.asyncWithRemote = false;
+                             if (setup) setup(c);
+                           }});
     ads = object.GetComponent<KX::Ad::ApplovinMaxController>();
     return *ads;
   }

@@ -1,8 +1,9 @@
+#include "Monetization/Inform/Inform.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Monetization/Inform/Inform.h"
 #include "Monetization/Inform/InformCanvas.h"
 #include "Monetization/Inform/ScalableAnimation.h"
 #include "engine/game_object.h"

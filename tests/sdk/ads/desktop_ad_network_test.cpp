@@ -95,7 +95,7 @@ TEST(AdNetworkConfig, SettingsOverDefaultsAndBadValuesWarned) {
   settings.Set("ads.network.interstitial.fail_loads", "1-3");
   settings.Set("ads.network.banner.load_s", "soon");
   const AdNetworkConfig config = AdNetworkConfig::FromSettings(settings);
-  EXPECT_FALSE(config.Of(AdFormat::Rewarded).earnReward);
+  EXPECT_EQ(config.Of(AdFormat::Rewarded).earnReward, std::vector<bool>{false});
   EXPECT_DOUBLE_EQ(config.Of(AdFormat::Interstitial).fill, 0.25);
   EXPECT_TRUE(config.Of(AdFormat::Interstitial).failLoads.Contains(3));
   EXPECT_DOUBLE_EQ(config.Of(AdFormat::Banner).loadSeconds, 0.5);
@@ -203,7 +203,7 @@ TEST(DesktopAdNetwork, RewardedEarnedOrClosedEarly) {
   for (bool earn : {true, false}) {
     AdNetworkConfig config;
     config.Of(AdFormat::Rewarded).watchSeconds = 2;
-    config.Of(AdFormat::Rewarded).earnReward = earn;
+    config.Of(AdFormat::Rewarded).earnReward = {earn};
     NetworkRun run(config);
     run.network().LoadAd(AdFormat::Rewarded, "rw");
     run.Run(0.6);
