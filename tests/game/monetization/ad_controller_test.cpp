@@ -61,7 +61,7 @@ TEST_F(AdController, OpenGatesWithNothingLoadedAnswerAdNotAvailable) {
 }
 
 TEST_F(AdController, EmptyOrMisshapenKeySwitchesAdvertisingOff) {
-  for (const std::string key : {std::string(), std::string(85, 'a'), std::string(85, 'a') + "!"}) {
+  for (const std::string& key : {std::string(), std::string(85, 'a'), std::string(85, 'a') + "!"}) {
     test::AdsWorld run;
     run.Start([&](ApplovinMaxController& a) { a.apiKey = key; });
     run.Step(2);
