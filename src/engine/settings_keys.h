@@ -41,6 +41,10 @@ inline constexpr SettingKey kExperimentHost{"experiment.host", "", false,
 inline constexpr SettingKey kHttpTimeoutSeconds{
     "http.timeout_seconds", "15", false,
     "seconds an HTTP request may take, connection included, before it fails"};
+inline constexpr SettingKey kHttpCaFile{
+    "http.ca_file", "", false,
+    "PEM file of the certificate authorities https peers are checked against, in place of "
+    "the system's"};
 inline constexpr SettingKey kDeviceOffline{"device.offline", "false", false,
                                            "true: the device reports no network, whatever it has"};
 inline constexpr SettingKey kColourBlindSymbols{
@@ -48,9 +52,9 @@ inline constexpr SettingKey kColourBlindSymbols{
     "true: a symbol per colour is drawn on boats and passengers"};
 
 inline constexpr std::array kAll = {
-    kAdsSdkKey,      kAdsBannerUnit,      kAdsInterstitialUnit, kAdsRewardedUnit,
-    kAdsAppOpenUnit, kAdsMrecUnit,        kAnalyticsApiKey,     kAnalyticsHost,
-    kExperimentHost, kHttpTimeoutSeconds, kDeviceOffline,       kColourBlindSymbols,
+    kAdsSdkKey,   kAdsBannerUnit,   kAdsInterstitialUnit, kAdsRewardedUnit, kAdsAppOpenUnit,
+    kAdsMrecUnit, kAnalyticsApiKey, kAnalyticsHost,       kExperimentHost,  kHttpTimeoutSeconds,
+    kHttpCaFile,  kDeviceOffline,   kColourBlindSymbols,
 };
 
 inline std::string Value(const Settings& settings, const SettingKey& key) {
