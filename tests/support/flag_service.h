@@ -32,40 +32,40 @@ class FlagService {
   };
 
   explicit FlagService(const TestCa& ca) : server_(ca) {
-    server_.Routes().Get("/v1/vardata", [this](const httplib::Request& req,
-                                               httplib::Response& res) {
-      Record(req);
-      std::unique_lock lock(mutex_);
-      const std::string answer = answer_;
-      switch (mode_) {
-        case Mode::Answer:
-          res.set_content(answer, "application/json");
-          return;
-        case Mode::Status:
-          res.status = status_;
-          res.set_content(answer, "application/json");
-          return;
-        case Mode::Truncated:
-          res.set_content_provider(
-              answer.size(), "application/json",
-              [answer](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0) sink.write(answer.data(), answer.size() / 2);
-                return false;  // the connection closes before the rest
-              });
-          return;
-        case Mode::Stall:
-          wake_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
-          res.set_content(answer, "application/json");
-          return;
-      }
-    });
-    server_.Routes().Post("/2/httpapi", [this](const httplib::Request& req,
-                                               httplib::Response& res) {
-      Record(req);
-      std::lock_guard lock(mutex_);
-      res.status = postStatus_;
-      res.set_content("{\"code\":" + std::to_string(postStatus_) + "}", "application/json");
-    });
+    server_.Routes().Get(
+        "/v1/vardata", [this](const httplib::Request& req, httplib::Response& res) {
+          Record(req);
+          std::unique_lock lock(mutex_);
+          const std::string answer = answer_;
+          switch (mode_) {
+            case Mode::Answer:
+              res.set_content(answer, "application/json");
+              return;
+            case Mode::Status:
+              res.status = status_;
+              res.set_content(answer, "application/json");
+              return;
+            case Mode::Truncated:
+              res.set_content_provider(answer.size(), "application/json",
+                                       [answer](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0)
+                                           sink.write(answer.data(), answer.size() / 2);
+                                         return false;  // the connection closes before the rest
+                                       });
+              return;
+            case Mode::Stall:
+              wake_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+              res.set_content(answer, "application/json");
+              return;
+          }
+        });
+    server_.Routes().Post(
+        "/2/httpapi", [this](const httplib::Request& req, httplib::Response& res) {
+          Record(req);
+          std::lock_guard lock(mutex_);
+          res.status = postStatus_;
+          res.set_content("{\"code\":" + std::to_string(postStatus_) + "}", "application/json");
+        });
     server_.Start();
   }
   ~FlagService() {
@@ -107,9 +107,12 @@ class FlagService {
 
  private:
   void Record(const httplib::Request& req) {
-    Seen s{req.method, req.path, req.get_param_value("device_id"),
+    Seen s{req.method,
+           req.path,
+           req.get_param_value("device_id"),
            req.target.substr(std::min(req.target.size(), req.path.size())),
-           req.get_header_value("Authorization"), req.get_header_value("Content-Type"),
+           req.get_header_value("Authorization"),
+           req.get_header_value("Content-Type"),
            req.body};
     std::lock_guard lock(mutex_);
     seen_.push_back(std::move(s));

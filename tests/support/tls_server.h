@@ -39,9 +39,9 @@ class TestCa {
     X509_sign(cert_, key_, EVP_sha256());
 
     static std::atomic<int> serial{0};
-    file_ = std::filesystem::temp_directory_path() /
-            ("dockside-test-ca-" + std::to_string(::getpid()) + "-" +
-             std::to_string(serial++) + ".pem");
+    file_ =
+        std::filesystem::temp_directory_path() / ("dockside-test-ca-" + std::to_string(::getpid()) +
+                                                  "-" + std::to_string(serial++) + ".pem");
     FILE* out = std::fopen(file_.c_str(), "w");
     if (!out || PEM_write_X509(out, cert_) != 1) throw std::runtime_error("cannot write test CA");
     std::fclose(out);

@@ -61,8 +61,8 @@ UrlCheck CheckUrl(const std::string& url) {
   const std::string scheme = UrlPart(parsed, CURLUPART_SCHEME);
   const std::string host = UrlPart(parsed, CURLUPART_HOST);
   const std::string port = UrlPart(parsed, CURLUPART_PORT);
-  check.address = scheme + "://" + host + (port.empty() ? "" : ":" + port) +
-                  UrlPart(parsed, CURLUPART_PATH);
+  check.address =
+      scheme + "://" + host + (port.empty() ? "" : ":" + port) + UrlPart(parsed, CURLUPART_PATH);
   curl_url_cleanup(parsed);
   if (scheme == "http") {
     if (!IsLoopbackAddress(host))

@@ -1,7 +1,7 @@
 #include "RemoteFlags/AmplitudeRemote.h"
 
 #include "RemoteFlags/AmplitudeController.h"
-#include "RemoteFlags/AmplitudeDatabase.h"
+#include "Storage/AmplitudeDatabase.h"
 #include "engine/net/http_client.h"
 #include "engine/net/url.h"
 #include "engine/settings_keys.h"
@@ -80,11 +80,10 @@ engine::Routine AmplitudeRemote::GetRemoteConfig(std::string apiKey, std::string
 
   std::string failure;
   if (experimentHost.empty()) {
-    failure = "no experiment host is set (" + std::string(engine::setting::kExperimentHost.name) +
-              ")";
-  } else if (apiKey.empty()) {
     failure =
-        "no API key is set (" + std::string(engine::setting::kAnalyticsApiKey.name) + ")";
+        "no experiment host is set (" + std::string(engine::setting::kExperimentHost.name) + ")";
+  } else if (apiKey.empty()) {
+    failure = "no API key is set (" + std::string(engine::setting::kAnalyticsApiKey.name) + ")";
   } else {
     auto request = engine::Http(GetWorld()).Get(remoteConfigUrl, headers, kMaxAnswerBytes);
     co_await engine::WaitFor{*request};
@@ -143,6 +142,6 @@ std::optional<std::string> AmplitudeRemote::GetKeyFromJson(const std::string& ou
 }
 
 AmplitudeRemote::Fields AmplitudeRemote::Inspect() const {
-  return {interEnd,    numToShowReview,    isAdOn,       levelStartAd,
+  return {interEnd,      numToShowReview,    isAdOn,       levelStartAd,
           isReadyRemote, isAsssignAmplitude, exposureSent, remoteConfigUrl};
 }

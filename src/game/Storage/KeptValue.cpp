@@ -21,8 +21,8 @@ std::string DamagedKey(const engine::KeyValueStore& store, std::string_view key)
 std::optional<std::string> KeepDamaged(engine::KeyValueStore& store, std::string_view key,
                                        std::string_view fault) {
   const std::string kept = DamagedKey(store, key);
-  const std::string what = store.Name() + ": \"" + std::string(key) +
-                           "\" cannot be read back (" + std::string(fault) + ")";
+  const std::string what = store.Name() + ": \"" + std::string(key) + "\" cannot be read back (" +
+                           std::string(fault) + ")";
   if (engine::StoreStatus refused = store.Rename(key, kept)) {
     engine::Log::Warning(what + "; it cannot be kept aside, so it is left as it is and " +
                          "the default is used for this run");
@@ -37,8 +37,9 @@ std::string TypeFault(const engine::KeyValueStore& store, std::string_view key,
   engine::StoreRead read = store.Read(key);
   if (!read.value) return read.error;  // empty when missing
   if (engine::TypeOf(*read.value) == type) return {};
-  return "it holds a value of type " + std::string(engine::StoreTypeName(engine::TypeOf(*read.value))) +
-         ", not " + std::string(engine::StoreTypeName(type));
+  return "it holds a value of type " +
+         std::string(engine::StoreTypeName(engine::TypeOf(*read.value))) + ", not " +
+         std::string(engine::StoreTypeName(type));
 }
 
 bool KeepIfNotOfType(engine::KeyValueStore& store, std::string_view key, engine::StoreType type) {

@@ -15,17 +15,17 @@ void AddFault(std::string& fault, const std::string& more) {
   fault += (fault.empty() ? "" : "; ") + more;
 }
 
-void ReadMember(const engine::Json& object, const char* name, int32_t& member,
-                std::string& fault) {
+void ReadMember(const engine::Json& object, const char* name, int32_t& member, std::string& fault) {
   auto it = object.find(name);
   if (it == object.end()) {
     AddFault(fault, std::string("member \"") + name + "\" is missing");
     return;
   }
   const bool whole = it->is_number_integer();
-  const bool fits = whole && (it->is_number_unsigned()
-                                  ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
-                                  : std::in_range<int32_t>(it->get<int64_t>()));
+  const bool fits =
+      whole && (it->is_number_unsigned()
+                    ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
+                    : std::in_range<int32_t>(it->get<int64_t>()));
   if (!fits) {
     AddFault(fault, std::string("member \"") + name + "\" is " + it->dump() +
                         (whole ? ", out of range" : ", not a whole number"));

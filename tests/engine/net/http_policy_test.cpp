@@ -28,12 +28,9 @@ bool Await(HttpClient& client, const HttpRequest& request) {
 
 TEST(UrlEncode, EveryByteButTheUnreservedOnesIsEncoded) {
   const std::pair<std::string, std::string> cases[] = {
-      {"abcXYZ019-._~", "abcXYZ019-._~"},
-      {"a b&c=d?e#f/g", "a%20b%26c%3Dd%3Fe%23f%2Fg"},
-      {"\"\\\r\n\t", "%22%5C%0D%0A%09"},
-      {"d\xC3\xA9vice", "d%C3%A9vice"},
-      {std::string("\0x", 2), "%00x"},
-      {"%41+", "%2541%2B"},
+      {"abcXYZ019-._~", "abcXYZ019-._~"}, {"a b&c=d?e#f/g", "a%20b%26c%3Dd%3Fe%23f%2Fg"},
+      {"\"\\\r\n\t", "%22%5C%0D%0A%09"},  {"d\xC3\xA9vice", "d%C3%A9vice"},
+      {std::string("\0x", 2), "%00x"},    {"%41+", "%2541%2B"},
   };
   for (const auto& [text, encoded] : cases) EXPECT_EQ(engine::UrlEncode(text), encoded) << text;
 }
@@ -45,7 +42,8 @@ TEST(CheckUrl, HttpsToAnyonePlainHttpOnlyToLoopbackNothingElse) {
     const char* address;
   };
   const Case cases[] = {
-      {"https://api.example.net/v1/vardata?&device_id=x", true, "https://api.example.net/v1/vardata"},
+      {"https://api.example.net/v1/vardata?&device_id=x", true,
+       "https://api.example.net/v1/vardata"},
       {"https://user:pw@api.example.net:8443/p?q#f", true, "https://api.example.net:8443/p"},
       {"http://127.0.0.1:9/x", true, "http://127.0.0.1:9/x"},
       {"http://127.8.9.10/x", true, "http://127.8.9.10/x"},

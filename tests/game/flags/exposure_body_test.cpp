@@ -48,8 +48,7 @@ TEST(ExposureBody, AnyValueStaysOneStringOfTheParsedObject) {
     EXPECT_EQ(event["event_type"], "$exposure");
     EXPECT_EQ(event["user_id"], "");
     EXPECT_EQ(event["device_id"], value);
-    EXPECT_EQ(event["event_properties"],
-              (nlohmann::json{{"flag_key", value}, {"variant", value}}));
+    EXPECT_EQ(event["event_properties"], (nlohmann::json{{"flag_key", value}, {"variant", value}}));
     EXPECT_EQ(event.size(), 4u);
   }
 }

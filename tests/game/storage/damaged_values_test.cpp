@@ -101,7 +101,8 @@ TEST_F(StoresTest, KeptCopiesOfTheSameKeyNeverOverwriteEachOther) {
   std::set<std::string> texts;
   for (const auto& [key, value] : Entries())
     if (key.starts_with("USER_INFO.damaged-")) texts.insert(value);
-  EXPECT_EQ(texts, (std::set<std::string>{"string:broken 0", "string:broken 1", "string:broken 2"}));
+  EXPECT_EQ(texts,
+            (std::set<std::string>{"string:broken 0", "string:broken 1", "string:broken 2"}));
 }
 
 TEST(ReadUserInfo, NamesEveryMemberItCouldNotRead) {

@@ -1,6 +1,7 @@
+#include "Common/Singleton.h"
+
 #include <gtest/gtest.h>
 
-#include "Common/Singleton.h"
 #include "Storage/Db.h"
 #include "engine/store/world_store.h"
 #include "engine/world.h"
@@ -77,9 +78,8 @@ TEST_F(SingletonTest, KeptAcrossScenesOnlyWhenAskedAndADestroyedOneIsReplaced) {
 }
 
 TEST_F(SingletonTest, DbOpensTheProgressOnceAndSurvivesSceneLoads) {
-  world.Scenes().Register("Level", [](engine::Scene& scene) {
-    scene.CreateObject("Db").AddComponent<Storage::Db>();
-  });
+  world.Scenes().Register(
+      "Level", [](engine::Scene& scene) { scene.CreateObject("Db").AddComponent<Storage::Db>(); });
   world.Scenes().LoadScene("Level");
   world.Frame(kStep);
   Storage::LocalDb* storage = Storage::Db::storage;

@@ -1,0 +1,50 @@
+#include "RemoteFlags/AmplitudeController.h"
+
+#include "RemoteFlags/AmplitudeExposure.h"
+#include "engine/log.h"
+#include "engine/settings_keys.h"
+#include "engine/store/world_store.h"
+#include "engine/world.h"
+
+void AmplitudeController::Configure(const engine::Settings& settings) {
+  AMPLITUDE_API_KEY = engine::setting::Value(settings, engine::setting::kAnalyticsApiKey);
+  analyticsHost = engine::setting::Value(settings, engine::setting::kAnalyticsHost);
+  experimentHost = engine::setting::Value(settings, engine::setting::kExperimentHost);
+}
+
+void AmplitudeController::Start() {
+  Init();
+  StartRoutine(InitAgain());
+}
+
+void AmplitudeController::Init() {
+  db = std::make_unique<AmplitudeDatabase>(engine::Store(GetWorld()));
+  TrackingSession();
+  GetRemote();
+  engine::Log::Info("Device id: " + deviceId);
+}
+
+engine::Routine AmplitudeController::InitAgain() {
+  co_await engine::WaitForSeconds{1.f};
+  GetRemote();
+}
+
+void AmplitudeController::GetRemote() {
+  if (!remote) return;
+  remote->SetRemoteToDB(db.get());
+  StartRoutine(remote->GetRemoteConfig(AMPLITUDE_API_KEY, experimentHost, deviceId));
+}
+
+void AmplitudeController::TrackingSession() {
+  const int32_t session = db->SESSION();
+  if (session == 0 || session == 1) db->SESSION(session + 1);
+}
+
+void AmplitudeController::SendExposureEvent(FlagKey flagKey) {
+  AmplitudeExposure exposure(analyticsHost);
+  const std::string name(FlagKeyName(flagKey));
+  std::optional<std::string> variant = remote ? remote->GetKeyFromJson(name) : std::nullopt;
+  if (variant)
+    StartRoutine(
+        exposure.PostExposureEvent(GetWorld(), AMPLITUDE_API_KEY, deviceId, name, *variant));
+}
