@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/sim/scenario.h"
+#include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
 #include "engine/world.h"
 
@@ -56,32 +57,44 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
     return 2;
   }
+  auto write = [&](const nlohmann::json& report) {
+    const std::string out = report.dump(2) + "\n";
+    if (!outFile) {
+      context.out << out;
+      return true;
+    }
+    std::ofstream file(*outFile, std::ios::binary);
+    if (!(file << out)) {
+      context.err << "dockside sim: " << outFile->string() << ": cannot be written\n";
+      return false;
+    }
+    return true;
+  };
+  // Whatever stops the run before it plays still leaves a report that says why.
+  auto failed = [&](const std::string& error) {
+    context.err << "dockside sim: " << error << "\n";
+    write({{"frames", 0}, {"time", 0}, {"stopped_by", "error"}, {"error", error}});
+    return 1;
+  };
+
   auto text = ReadText(*scenarioFile);
-  if (!text) {
-    context.err << "dockside sim: " << scenarioFile->string() << ": cannot be read\n";
-    return 1;
-  }
+  if (!text) return failed(scenarioFile->string() + ": cannot be read");
   auto parsed = ParseScenario(*text, *scenarioFile);
-  if (auto* error = std::get_if<std::string>(&parsed)) {
-    context.err << "dockside sim: " << *error << "\n";
-    return 1;
-  }
+  if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
   const Scenario& scenario = std::get<Scenario>(parsed);
   auto level = ReadLevelFile(scenario.levelFile);
-  if (auto* error = std::get_if<std::string>(&level)) {
-    context.err << "dockside sim: " << *error << "\n";
-    return 1;
-  }
+  if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
 
   std::unique_ptr<LevelSession> session;
   try {
-    session = std::make_unique<LevelSession>(ContentDir(context.settings), scenario.seed);
+    session = std::make_unique<LevelSession>(ContentDir(context.settings),
+                                             scenario.seed.value_or(context.seed));
   } catch (const ContentError& e) {
-    context.err << "dockside sim: " << e.what() << "\n";
-    return 1;
+    return failed(e.what());
   }
   const bool built = session->Load(std::get<LevelText>(level)).empty();
   std::string stoppedBy = "error";
+  std::optional<std::string> fault;
   if (built) {
     size_t next = 0;
     stoppedBy = "max_seconds";
@@ -89,9 +102,14 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     // The scene's first frame sets it up (docks clear their flags); a player's
     // first tap can come no sooner.
     session->Frame(scenario.dt);
-    while (clock.Time() < scenario.maxSeconds) {
-      while (next < scenario.actions.size() && scenario.actions[next].at <= clock.Time())
-        session->TapBoat(scenario.actions[next++].tapBoat);
+    while (clock.Time() < scenario.maxSeconds && !fault) {
+      while (!fault && next < scenario.actions.size() &&
+             scenario.actions[next].at <= clock.Time()) {
+        const ScenarioAction& action = scenario.actions[next++];
+        if (auto wrong = action.kind->run(*session, action.value))
+          fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;
+      }
+      if (fault) break;
       const bool actionsDone = next == scenario.actions.size();
       const bool stopTime = scenario.until == Scenario::Until::Seconds || actionsDone;
       if (stopTime && Met(scenario, *session)) {
@@ -102,18 +120,14 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     }
   }
   nlohmann::json report = session->Report();
-  report["stopped_by"] = stoppedBy;
-  const std::string out = report.dump(2) + "\n";
-  if (outFile) {
-    std::ofstream file(*outFile, std::ios::binary);
-    if (!(file << out)) {
-      context.err << "dockside sim: " << outFile->string() << ": cannot be written\n";
-      return 1;
-    }
-  } else {
-    context.out << out;
+  if (fault) {
+    stoppedBy = "error";
+    report["error"] = *fault;
+    context.err << "dockside sim: " << *fault << "\n";
   }
-  return built ? 0 : 1;
+  report["stopped_by"] = stoppedBy;
+  if (!write(report)) return 1;
+  return built && !fault ? 0 : 1;
 }
 
 }  // namespace app

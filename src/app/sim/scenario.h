@@ -1,9 +1,12 @@
 #pragma once
 // A sim scenario: which level, which seed, the frame step, timed actions and when
-// to stop.
+// to stop. What each key, action and stop condition means is listed once, in
+// scenario_keys.cpp.
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,15 +14,19 @@
 
 namespace app {
 
+struct ScenarioActionKind;
+
 struct ScenarioAction {
   double at = 0;  // game seconds
-  std::string tapBoat;
+  const ScenarioActionKind* kind = nullptr;
+  nlohmann::json value;  // the action's argument, checked by its kind
+  std::string where;     // "actions[N]", for messages
 };
 
 struct Scenario {
   enum class Until { Seconds, Idle, Stuck, Cleared };
   std::filesystem::path levelFile;
-  uint64_t seed = 1;
+  std::optional<uint64_t> seed;  // none: the run's own seed (--seed, else 1)
   double dt = 1.0 / 60.0;
   std::vector<ScenarioAction> actions;  // sorted by `at`, ties in file order
   Until until = Until::Seconds;

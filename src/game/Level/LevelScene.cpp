@@ -230,6 +230,7 @@ LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets) {
   groups._min = bounds.Int("min", groups._min);
   groups._max = bounds.Int("max", groups._max);
   scene.groups = &groups;
+  scene.queue->_groupManager = &groups;
 
   engine::GameObject& content_root =
       world.CreateObject("LevelContent", &scene.root->GetTransform());

@@ -1,0 +1,157 @@
+#include "app/sim/scenario_keys.h"
+
+#include <algorithm>
+
+#include "app/sim/session.h"
+#include "engine/quote.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+Fault ReadLevelFileKey(const json& v, Scenario& s, const std::filesystem::path& source) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return "\"level_file\" must name a level file";
+  s.levelFile = v.get<std::string>();
+  if (s.levelFile.is_relative()) s.levelFile = source.parent_path() / s.levelFile;
+  return std::nullopt;
+}
+
+Fault ReadSeed(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_number_unsigned()) return "\"seed\" must be a whole number of 0 or more";
+  s.seed = v.get<uint64_t>();
+  return std::nullopt;
+}
+
+Fault ReadDt(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 1)
+    return "\"dt\" must be a number of seconds above 0 and at most 1";
+  s.dt = v.get<double>();
+  return std::nullopt;
+}
+
+Fault ReadMaxSeconds(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_number() || !(v.get<double>() > 0)) return "\"max_seconds\" must be a positive number";
+  s.maxSeconds = v.get<double>();
+  return std::nullopt;
+}
+
+std::string ActionForms() {
+  std::string forms;
+  for (const ScenarioActionKind& kind : ScenarioActions())
+    forms += (forms.empty() ? "" : ", ") + std::string(kind.form);
+  return forms;
+}
+
+Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_array()) return "\"actions\" must be a list";
+  size_t index = 0;
+  for (const json& a : v) {
+    const std::string at = "actions[" + std::to_string(index++) + "]";
+    if (!a.is_object()) return at + " must be an object";
+    auto when = a.find("at");
+    if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0))
+      return at + ": \"at\" must be a number of game seconds, 0 or more";
+    const ScenarioActionKind* kind = nullptr;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      if (it.key() == "at") continue;
+      const auto actions = ScenarioActions();
+      auto found = std::find_if(actions.begin(), actions.end(),
+                                [&](const ScenarioActionKind& k) { return k.name == it.key(); });
+      if (found == actions.end())
+        return at + ": unknown action " + engine::Quoted(it.key()) + " (actions: " + ActionForms() +
+               ")";
+      if (kind) return at + " must hold one action besides \"at\"";
+      kind = &*found;
+    }
+    if (!kind) return at + " holds no action (actions: " + ActionForms() + ")";
+    const json& value = a[std::string(kind->name)];
+    if (Fault fault = kind->check(value)) return at + ": " + *fault;
+    s.actions.push_back({when->get<double>(), kind, value, at});
+  }
+  std::stable_sort(s.actions.begin(), s.actions.end(),
+                   [](const ScenarioAction& a, const ScenarioAction& b) { return a.at < b.at; });
+  return std::nullopt;
+}
+
+std::string UntilForms() {
+  std::string forms;
+  for (const ScenarioUntilKind& kind : ScenarioUntils())
+    forms += (forms.empty() ? "" : ", ") + std::string(kind.form);
+  return "\"until\" must be one of " + forms;
+}
+
+Fault ReadUntil(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_object() || v.size() != 1) return UntilForms();
+  const std::string& name = v.begin().key();
+  for (const ScenarioUntilKind& kind : ScenarioUntils())
+    if (kind.name == name) return kind.read(*v.begin(), s);
+  return "unknown \"until\" condition " + engine::Quoted(name) + "; " + UntilForms();
+}
+
+// A condition other than seconds takes `true` only, so {"idle": false} is not
+// read as "run to max_seconds".
+template <Scenario::Until kUntil>
+Fault ReadFlag(const json& v, Scenario& s) {
+  if (v != true) return UntilForms();
+  s.until = kUntil;
+  return std::nullopt;
+}
+
+Fault ReadUntilSeconds(const json& v, Scenario& s) {
+  if (!v.is_number() || !(v.get<double>() >= 0))
+    return "\"until\": \"seconds\" must be a number, 0 or more";
+  s.until = Scenario::Until::Seconds;
+  s.untilSeconds = v.get<double>();
+  s.maxSeconds = std::max(s.maxSeconds, s.untilSeconds);
+  return std::nullopt;
+}
+
+Fault CheckBoatName(const json& v) {
+  if (!v.is_string()) return std::string("\"tap_boat\" must name a boat");
+  return std::nullopt;
+}
+
+Fault TapBoat(LevelSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.TapBoat(name) == LevelSession::Tap::NoSuchBoat)
+    return "no boat named " + engine::Quoted(name) + " in the level";
+  return std::nullopt;
+}
+
+// Table order is reading order: "until" widens max_seconds, so it comes after it.
+constexpr ScenarioKey kKeys[] = {
+    {"level_file", true, ReadLevelFileKey},
+    {"seed", false, ReadSeed},
+    {"dt", false, ReadDt},
+    {"max_seconds", false, ReadMaxSeconds},
+    {"actions", false, ReadActions},
+    {"until", true, ReadUntil},
+};
+
+constexpr ScenarioActionKind kActions[] = {
+    {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
+};
+
+constexpr ScenarioUntilKind kUntils[] = {
+    {"seconds", "{\"seconds\": T}", ReadUntilSeconds},
+    {"idle", "{\"idle\": true}", ReadFlag<Scenario::Until::Idle>},
+    {"stuck", "{\"stuck\": true}", ReadFlag<Scenario::Until::Stuck>},
+    {"cleared", "{\"cleared\": true}", ReadFlag<Scenario::Until::Cleared>},
+};
+
+}  // namespace
+
+std::span<const ScenarioKey> ScenarioKeys() {
+  return kKeys;
+}
+std::span<const ScenarioActionKind> ScenarioActions() {
+  return kActions;
+}
+std::span<const ScenarioUntilKind> ScenarioUntils() {
+  return kUntils;
+}
+
+}  // namespace app
