@@ -11,6 +11,7 @@
 #include "RemoteFlags/FlagKey.h"
 #include "Storage/AmplitudeDatabase.h"
 #include "engine/routine.h"
+#include "sdk/analytics/product_analytics.h"
 
 namespace engine {
 class Settings;
@@ -33,7 +34,8 @@ class AmplitudeController : public KX::Utils::Singleton<AmplitudeController> {
   // Posts the flag's exposure when the answer names a variant for it.
   void SendExposureEvent(FlagKey flagKey);
 
-  const std::string& DeviceId() const { return deviceId; }
+  // The id the product-analytics SDK knows this install by; empty before Init.
+  std::string DeviceId() const { return amplitude ? amplitude->GetDeviceId() : std::string(); }
   AmplitudeDatabase* Database() const { return db.get(); }
 
  protected:
@@ -43,6 +45,6 @@ class AmplitudeController : public KX::Utils::Singleton<AmplitudeController> {
   std::string AMPLITUDE_API_KEY;
   std::string analyticsHost;
   std::string experimentHost;
-  std::string deviceId;
+  sdk::ProductAnalytics* amplitude = nullptr;
   std::unique_ptr<AmplitudeDatabase> db;
 };

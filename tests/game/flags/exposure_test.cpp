@@ -51,7 +51,8 @@ TEST_F(ExposureTest, EachFlagTheGameReadsIsExposedOnceAfterTheFirstSuccessfulFet
     EXPECT_EQ(post.contentType, "application/json");
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::Log, "SendExposure: inter_end"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Log, "Exposure event sent successfully: inter_end - on"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Log, "Exposure event sent successfully: inter_end - on"));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Log, "SendExposure: show_review"));
   EXPECT_FALSE(remote->Inspect().exposureSent.contains(FlagKey::show_review));
 }
@@ -74,9 +75,9 @@ TEST_F(ExposureTest, AFlagWithoutAVariantOrWhosePostFailsIsHandledAndNeverRetrie
   const std::vector<nlohmann::json> posts = Exposures();
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0]["events"][0]["event_properties"]["flag_key"], "lvl_start_ad");
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                           "Failed to send exposure event: POST " + service.Base() +
-                               "/2/httpapi: HTTP status 500"));
+  EXPECT_TRUE(log.Contains(
+      engine::LogLevel::Error,
+      "Failed to send exposure event: POST " + service.Base() + "/2/httpapi: HTTP status 500"));
 }
 
 TEST_F(ExposureTest, WithoutAnAnalyticsHostTheExposureIsHandledAndNothingIsSent) {

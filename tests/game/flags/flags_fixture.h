@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "RemoteFlags/AmplitudeController.h"
+#include "RemoteFlags/AmplitudeExposure.h"
 #include "RemoteFlags/AmplitudeRemote.h"
 #include "engine/log.h"
 #include "engine/net/http_client.h"
-#include "engine/settings.h"
 #include "engine/net/loopback_server.h"
+#include "engine/settings.h"
 #include "engine/store/scratch_dir.h"
 #include "engine/store/world_store.h"
 #include "engine/world.h"

@@ -68,9 +68,10 @@ TEST_F(FetchTest, MissingAndMistypedValuesTakeTheirDefaultsAndTheRestIsKept) {
   ASSERT_TRUE(FirstFetchEnds());
   EXPECT_EQ(Held(*remote), (Values{2, true, 5, {6, 1, -1}}));
   EXPECT_TRUE(remote->Inspect().isAsssignAmplitude);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                           "Error while parsing JSON: \"inter_end\".\"inter_end\": expected a whole "
-                           "number, not string"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error,
+                   "Error while parsing JSON: \"inter_end\".\"inter_end\": expected a whole "
+                   "number, not string"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "3000000000 is out of range"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "expected true or false, not number"));
 }
@@ -199,8 +200,8 @@ TEST_F(FetchTest, ADamagedStoredAnswerIsLeftUnusedAndUnchanged) {
     ASSERT_TRUE(FirstFetchEnds());
     EXPECT_EQ(Held(*remote), kDefaults);
     EXPECT_EQ(Stored(), text);
-    EXPECT_TRUE(
-        log.Contains(engine::LogLevel::Error, "Stored remote config \"JSON_RESPONSE\" is not used"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Stored remote config \"JSON_RESPONSE\" is not used"));
 
     service.Answer(kAnswer);  // the next good answer replaces it
     Boot();
