@@ -1,6 +1,7 @@
 #pragma once
-// The engine services a run's world needs from the settings: the HTTP client's
-// time-out, the device facts' forced-offline switch.
+// The services a run's world needs from the settings: the HTTP client's time-out and
+// CA file, the device facts' forced-offline switch, and the long-lived product-analytics
+// controller with the remote flags (which fetches them on its first frame).
 
 namespace engine {
 class Settings;

@@ -6,9 +6,13 @@
 #include "Level/LevelAssets.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
+#include "app/services.h"
+#include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
+#include "app/sim/wall_pace.h"
+#include "engine/device/device_facts.h"
 #include "engine/world.h"
 
 namespace app {
@@ -85,13 +89,24 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   auto level = ReadLevelFile(scenario.levelFile);
   if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
 
+  engine::Settings settings = context.settings;
+  if (auto error =
+          settings.LoadText(scenario.settings.dump(), scenarioFile->string() + " \"settings\""))
+    return failed(*error);
+
   std::unique_ptr<LevelSession> session;
   try {
-    session = std::make_unique<LevelSession>(ContentDir(context.settings),
-                                             scenario.seed.value_or(context.seed));
+    session =
+        std::make_unique<LevelSession>(ContentDir(settings), scenario.seed.value_or(context.seed));
   } catch (const ContentError& e) {
     return failed(e.what());
   }
+  // A fresh install's ids (the product-analytics device id among them) follow the seed,
+  // so a run's report is the same every time.
+  engine::SeedGuids(scenario.seed.value_or(context.seed));
+  InstallServices(session->World(), settings);
+  HttpLog http(session->World());
+  WallPace pace;
   const bool built = session->Load(std::get<LevelText>(level)).empty();
   std::string stoppedBy = "error";
   std::optional<std::string> fault;
@@ -101,6 +116,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     const engine::Clock& clock = session->World().GetClock();
     // The scene's first frame sets it up (docks clear their flags); a player's
     // first tap can come no sooner.
+    pace.BeforeFrame(session->World(), scenario.dt);
     session->Frame(scenario.dt);
     while (clock.Time() < scenario.maxSeconds && !fault) {
       while (!fault && next < scenario.actions.size() &&
@@ -116,10 +132,13 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
         stoppedBy = "until";
         break;
       }
+      pace.BeforeFrame(session->World(), scenario.dt);
       session->Frame(scenario.dt);
     }
   }
   nlohmann::json report = session->Report();
+  report["flags"] = FlagsReport();
+  report["http"] = http.Report();
   if (fault) {
     stoppedBy = "error";
     report["error"] = *fault;

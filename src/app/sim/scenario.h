@@ -32,6 +32,8 @@ struct Scenario {
   Until until = Until::Seconds;
   double untilSeconds = 0;
   double maxSeconds = 600;  // a run that never meets its condition stops here
+  // Settings merged over the settings file for this run (hosts, keys, CA file, ...).
+  nlohmann::json settings = nlohmann::json::object();
 };
 
 // `source` names the file in errors; a relative level_file is taken from its folder.

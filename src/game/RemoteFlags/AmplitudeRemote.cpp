@@ -79,11 +79,14 @@ engine::Routine AmplitudeRemote::GetRemoteConfig(std::string apiKey, std::string
   }
 
   std::string failure;
-  if (experimentHost.empty()) {
-    failure =
-        "no experiment host is set (" + std::string(engine::setting::kExperimentHost.name) + ")";
-  } else if (apiKey.empty()) {
-    failure = "no API key is set (" + std::string(engine::setting::kAnalyticsApiKey.name) + ")";
+  // A service switched off by its settings is no fault: said once per fetch, not as an error.
+  if (experimentHost.empty() || apiKey.empty()) {
+    engine::Log::Warning(
+        "Remote flags are off: no " +
+        std::string(experimentHost.empty() ? "experiment host" : "API key") + " is set (" +
+        std::string(experimentHost.empty() ? engine::setting::kExperimentHost.name
+                                           : engine::setting::kAnalyticsApiKey.name) +
+        "); the flags keep their values");
   } else {
     auto request = engine::Http(GetWorld()).Get(remoteConfigUrl, headers, kMaxAnswerBytes);
     co_await engine::WaitFor{*request};

@@ -110,9 +110,9 @@ TEST_F(FetchTest, EveryFailedFetchSetsTheReadyFlagAndChangesNothingElse) {
       {"huge", [&](FlagService& s, engine::Settings&) { s.Answer(huge); },
        "larger than " + std::to_string(AmplitudeRemote::kMaxAnswerBytes) + " bytes"},
       {"no host", [](FlagService&, engine::Settings& st) { st.Set("experiment.host", ""); },
-       "Error fetching remote config: no experiment host is set (experiment.host)"},
+       "Remote flags are off: no experiment host is set (experiment.host)"},
       {"no key", [](FlagService&, engine::Settings& st) { st.Set("analytics.api_key", ""); },
-       "Error fetching remote config: no API key is set (analytics.api_key)"},
+       "Remote flags are off: no API key is set (analytics.api_key)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,9 +131,10 @@ TEST_F(FetchTest, EveryFailedFetchSetsTheReadyFlagAndChangesNothingElse) {
     EXPECT_FALSE(remote->Inspect().isAsssignAmplitude);
     EXPECT_EQ(Stored(), "");
     EXPECT_EQ(Switched(), std::vector<bool>{true});
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.fault));
-    if (settings.Get("experiment.host").empty() || settings.Get("analytics.api_key").empty())
-      EXPECT_EQ(service.Requests("GET").size(), getsBefore);  // nothing was sent
+    const bool off =
+        settings.Get("experiment.host").empty() || settings.Get("analytics.api_key").empty();
+    EXPECT_TRUE(log.Contains(off ? engine::LogLevel::Warning : engine::LogLevel::Error, c.fault));
+    if (off) EXPECT_EQ(service.Requests("GET").size(), getsBefore);  // nothing was sent
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(service.Requests("POST").empty());
     settings = kept;
