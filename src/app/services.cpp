@@ -1,8 +1,12 @@
 #include "app/services.h"
 
 #include "RemoteFlags/AmplitudeServices.h"
+#include "Storage/Db.h"
 #include "engine/device/device_facts.h"
+#include "engine/game_object.h"
 #include "engine/net/http_client.h"
+#include "engine/store/world_store.h"
+#include "engine/world.h"
 
 namespace app {
 
@@ -10,6 +14,16 @@ void InstallServices(engine::World& world, const engine::Settings& settings) {
   engine::Http(world, settings);
   engine::Device(world, settings);
   AddAmplitude(world, settings);
+}
+
+ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,
+                                   const std::filesystem::path& dataDir) {
+  if (!dataDir.empty()) engine::OpenStore(world, dataDir);
+  ServiceObjects objects;
+  // Progress must be open before any level controller reads it.
+  objects.db = &world.CreateObject("Db").AddComponent<Storage::Db>();
+  objects.network = BuildNetworkChecker(world, contentDir.string());
+  return objects;
 }
 
 }  // namespace app

@@ -1,3 +1,6 @@
+#include <stdlib.h>
+
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -19,6 +22,27 @@ namespace app {
 
 namespace {
 
+// A fresh folder for a run that names none, removed with everything in it afterwards.
+class ScratchDataDir {
+ public:
+  ScratchDataDir() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "dockside-sim-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDataDir(const ScratchDataDir&) = delete;
+  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -28,7 +52,7 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
 }
 
 bool Met(const Scenario& s, LevelSession& session) {
-  const double time = session.World().GetClock().Time();
+  const double time = session.RunTime();
   switch (s.until) {
     case Scenario::Until::Seconds:
       return time >= s.untilSeconds;
@@ -94,17 +118,26 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
           settings.LoadText(scenario.settings.dump(), scenarioFile->string() + " \"settings\""))
     return failed(*error);
 
-  std::unique_ptr<LevelSession> session;
-  try {
-    session =
-        std::make_unique<LevelSession>(ContentDir(settings), scenario.seed.value_or(context.seed));
-  } catch (const ContentError& e) {
-    return failed(e.what());
+  std::optional<ScratchDataDir> scratch;
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
+  if (!scenario.dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
+    options.dataDir = scratch->Path();
   }
   // A fresh install's ids (the product-analytics device id among them) follow the seed,
   // so a run's report is the same every time.
   engine::SeedGuids(scenario.seed.value_or(context.seed));
-  InstallServices(session->World(), settings);
+  std::unique_ptr<LevelSession> session;
+  try {
+    session = std::make_unique<LevelSession>(ContentDir(settings),
+                                             scenario.seed.value_or(context.seed), options);
+  } catch (const ContentError& e) {
+    return failed(e.what());
+  }
+  // The run's clock is frames times the step: no step is cut short, whatever its size.
+  engine::Clock& runClock = session->World().GetClock();
+  runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
   HttpLog http(session->World());
   WallPace pace;
   const bool built = session->Load(std::get<LevelText>(level)).empty();
@@ -113,14 +146,14 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   if (built) {
     size_t next = 0;
     stoppedBy = "max_seconds";
-    const engine::Clock& clock = session->World().GetClock();
     // The scene's first frame sets it up (docks clear their flags); a player's
-    // first tap can come no sooner.
+    // first tap can come no sooner. Actions and stops count the run's clock, so they
+    // still come while game time stands still behind the network popup.
     pace.BeforeFrame(session->World(), scenario.dt);
     session->Frame(scenario.dt);
-    while (clock.Time() < scenario.maxSeconds && !fault) {
+    while (session->RunTime() < scenario.maxSeconds && !fault) {
       while (!fault && next < scenario.actions.size() &&
-             scenario.actions[next].at <= clock.Time()) {
+             scenario.actions[next].at <= session->RunTime()) {
         const ScenarioAction& action = scenario.actions[next++];
         if (auto wrong = action.kind->run(*session, action.value))
           fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;

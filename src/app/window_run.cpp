@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "Level/Content/ContentNode.h"
 #include "app/content_dir.h"
 #include "app/services.h"
 #include "app/window_scene.h"
@@ -63,6 +64,12 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     } else {
       engine::Log::Warning(audioError + "; the game runs silent");
     }
+  }
+  try {
+    BuildServiceObjects(world, contentDir, context.dataDir);
+  } catch (const ContentError& e) {
+    context.err << "dockside: " << e.what() << "\n";
+    return 1;
   }
   const WindowSceneContext sceneContext{contentDir, context.settings, context.seed,
                                         options.levelFile};

@@ -13,7 +13,8 @@ using nlohmann::json;
 
 HttpLog::HttpLog(engine::World& world) : world_(world) {
   engine::Http(world).Watch([this](const engine::HttpRequest& request) {
-    const double now = world_.GetClock().Time();
+    const engine::Clock& clock = world_.GetClock();
+    const double now = clock.Time();
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.id == request.Id(); });
     if (it == entries_.end()) {
@@ -23,7 +24,9 @@ HttpLog::HttpLog(engine::World& world) : world_(world) {
                            {"address", request.Address()},
                            {"status", nullptr},
                            {"error", nullptr},
-                           {"end", nullptr}}});
+                           {"end", nullptr},
+                           {"seconds", nullptr}},
+                          clock.RealtimeSinceStartup()});
       it = std::prev(entries_.end());
     }
     if (!request.IsDone()) return;
@@ -31,6 +34,7 @@ HttpLog::HttpLog(engine::World& world) : world_(world) {
     record["status"] = request.Status() ? json(request.Status()) : json(nullptr);
     record["error"] = request.Succeeded() ? json(nullptr) : json(request.Error());
     record["end"] = now;
+    record["seconds"] = clock.RealtimeSinceStartup() - it->startedRun;
   });
 }
 

@@ -18,13 +18,15 @@ class HttpLog {
   // Watches the world's HTTP client from now on.
   explicit HttpLog(engine::World& world);
   // In the order the requests started: t, method, address (no query or credentials),
-  // status (null when none came), error (null on success), end (null while running).
+  // status (null when none came), error (null on success), end (game seconds) and
+  // seconds (run seconds it took), both null while running.
   nlohmann::json Report() const;
 
  private:
   struct Entry {
     uint64_t id;
     nlohmann::json record;
+    double startedRun;
   };
   engine::World& world_;
   std::vector<Entry> entries_;

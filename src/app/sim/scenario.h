@@ -17,7 +17,7 @@ namespace app {
 struct ScenarioActionKind;
 
 struct ScenarioAction {
-  double at = 0;  // game seconds
+  double at = 0;  // seconds of the run's clock (frames times the frame step)
   const ScenarioActionKind* kind = nullptr;
   nlohmann::json value;  // the action's argument, checked by its kind
   std::string where;     // "actions[N]", for messages
@@ -32,6 +32,8 @@ struct Scenario {
   Until until = Until::Seconds;
   double untilSeconds = 0;
   double maxSeconds = 600;  // a run that never meets its condition stops here
+  // The store and whatever else the run keeps; none: a fresh temporary folder.
+  std::optional<std::filesystem::path> dataDir;
   // Settings merged over the settings file for this run (hosts, keys, CA file, ...).
   nlohmann::json settings = nlohmann::json::object();
 };

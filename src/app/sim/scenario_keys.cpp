@@ -40,6 +40,14 @@ Fault ReadMaxSeconds(const json& v, Scenario& s, const std::filesystem::path&) {
   return std::nullopt;
 }
 
+Fault ReadDataDir(const json& v, Scenario& s, const std::filesystem::path& source) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return "\"data_dir\" must name a folder for the run's store";
+  s.dataDir = v.get<std::string>();
+  if (s.dataDir->is_relative()) s.dataDir = source.parent_path() / *s.dataDir;
+  return std::nullopt;
+}
+
 std::string ActionForms() {
   std::string forms;
   for (const ScenarioActionKind& kind : ScenarioActions())
@@ -55,7 +63,7 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
     if (!a.is_object()) return at + " must be an object";
     auto when = a.find("at");
     if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0))
-      return at + ": \"at\" must be a number of game seconds, 0 or more";
+      return at + ": \"at\" must be a number of seconds, 0 or more";
     const ScenarioActionKind* kind = nullptr;
     for (auto it = a.begin(); it != a.end(); ++it) {
       if (it.key() == "at") continue;
@@ -123,6 +131,30 @@ Fault TapBoat(LevelSession& session, const json& v) {
   return std::nullopt;
 }
 
+Fault CheckNetwork(const json& v) {
+  if (v != "offline" && v != "online")
+    return std::string("\"network\" must be \"offline\" or \"online\"");
+  return std::nullopt;
+}
+
+Fault SetNetwork(LevelSession& session, const json& v) {
+  session.SetNetwork(v == "online");
+  return std::nullopt;
+}
+
+Fault CheckButtonName(const json& v) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return std::string("\"press\" must name an interface button");
+  return std::nullopt;
+}
+
+Fault PressButton(LevelSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.PressButton(name) == LevelSession::Press::NoSuchButton)
+    return "no interface button named " + engine::Quoted(name);
+  return std::nullopt;
+}
+
 // Values as the settings file takes them; names are not checked, as in the file.
 Fault ReadSettings(const json& v, Scenario& s, const std::filesystem::path&) {
   if (!v.is_object()) return "\"settings\" must be an object of settings";
@@ -136,7 +168,7 @@ Fault ReadSettings(const json& v, Scenario& s, const std::filesystem::path&) {
 // The flags game code reads; "show_review" is read by none, so it is not offered.
 constexpr std::string_view kReadableFlags[] = {"inter_end", "turn_on_ads", "lvl_start_ad"};
 
-Fault CheckFlagName(const json& v) {
+Fault CheckRemoteFlagName(const json& v) {
   if (v.is_string())
     for (std::string_view flag : kReadableFlags)
       if (v.get_ref<const std::string&>() == flag) return std::nullopt;
@@ -145,7 +177,7 @@ Fault CheckFlagName(const json& v) {
 }
 
 // Reads the flag's property as the game's callers do, so the exposure gate sees it.
-Fault ReadFlag(LevelSession&, const json& v) {
+Fault ReadRemoteFlag(LevelSession&, const json& v) {
   AmplitudeController* controller = AmplitudeController::Instance();
   AmplitudeRemote* remote = controller ? controller->Remote() : nullptr;
   if (!remote) return "the run has no remote flags";
@@ -163,13 +195,16 @@ constexpr ScenarioKey kKeys[] = {
     {"dt", false, ReadDt},
     {"max_seconds", false, ReadMaxSeconds},
     {"actions", false, ReadActions},
+    {"data_dir", false, ReadDataDir},
     {"until", true, ReadUntil},
     {"settings", false, ReadSettings},
 };
 
 constexpr ScenarioActionKind kActions[] = {
     {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
-    {"read_flag", "{\"read_flag\": FLAG}", CheckFlagName, ReadFlag},
+    {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
+    {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
+    {"read_flag", "{\"read_flag\": FLAG}", CheckRemoteFlagName, ReadRemoteFlag},
 };
 
 constexpr ScenarioUntilKind kUntils[] = {

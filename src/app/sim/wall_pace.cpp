@@ -12,7 +12,8 @@ void WallPace::BeforeFrame(engine::World& world, double dt) {
     wallStart_.reset();
     return;
   }
-  const double now = world.GetClock().Time();
+  // Real time: it runs on while the network popup holds game time still.
+  const double now = world.GetClock().RealtimeSinceStartup();
   if (!wallStart_) {
     wallStart_ = std::chrono::steady_clock::now();
     gameStart_ = now;

@@ -27,6 +27,7 @@ void AmplitudeController::Init() {
   amplitude->SetLogging(true);
   amplitude->SetTrackingSessionEvents(true);
   amplitude->Init(AMPLITUDE_API_KEY);
+  if (tracking) tracking->Init(amplitude);
   TrackingSession();
   GetRemote();
   engine::Log::Info("Device id: " + amplitude->GetDeviceId());

@@ -10,6 +10,7 @@
 #include "RemoteFlags/AmplitudeRemote.h"
 #include "RemoteFlags/FlagKey.h"
 #include "Storage/AmplitudeDatabase.h"
+#include "Tracking/AmplitudeTracking.h"
 #include "engine/routine.h"
 #include "sdk/analytics/product_analytics.h"
 
@@ -19,9 +20,11 @@ class Settings;
 
 class AmplitudeController : public KX::Utils::Singleton<AmplitudeController> {
  public:
-  // Set in the scene: the flags component (and, with it, the event tracking).
+  // Set in the scene: the gameplay events (handed the SDK at Init) and the flags.
+  AmplitudeTracking* tracking = nullptr;
   AmplitudeRemote* remote = nullptr;
 
+  AmplitudeTracking* Tracking() const { return tracking; }
   AmplitudeRemote* Remote() const { return remote; }
 
   // The API key and the two hosts from the settings.

@@ -9,8 +9,10 @@ AmplitudeController& AddAmplitude(engine::World& world, const engine::Settings& 
   engine::GameObject& object = world.CreateObject("AmplitudeController");
   // Wired while inactive, as the scene would have it before anything wakes.
   object.SetActive(false);
+  auto& tracking = object.AddComponent<AmplitudeTracking>();
   auto& remote = object.AddComponent<AmplitudeRemote>();
   auto& controller = object.AddComponent<AmplitudeController>();
+  controller.tracking = &tracking;
   controller.remote = &remote;
   controller.dontDestroyOnLoad = true;
   controller.Configure(settings);

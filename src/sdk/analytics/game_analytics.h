@@ -40,6 +40,17 @@ class GameAnalytics {
   virtual void RemoveRemoteConfigsListener(int id) = 0;
 };
 
+// The four answers the platform may give to the tracking-authorisation question
+// (asked on the iPhone platform only).
+class TrackingAuthorizationListener {
+ public:
+  virtual ~TrackingAuthorizationListener() = default;
+  virtual void GameAnalyticsATTListenerNotDetermined() = 0;
+  virtual void GameAnalyticsATTListenerRestricted() = 0;
+  virtual void GameAnalyticsATTListenerDenied() = 0;
+  virtual void GameAnalyticsATTListenerAuthorized() = 0;
+};
+
 // "Start", "Complete", "Fail"; "Source", "Sink".
 std::string_view ProgressionStatusName(ProgressionStatus status);
 std::string_view ResourceFlowTypeName(ResourceFlowType flow);

@@ -117,7 +117,7 @@ TEST_F(FlagsSim, AStalledServiceTimesOutInGameTimeAsInPlay) {
   const json& http = report["http"];
   ASSERT_EQ(http.size(), 2u) << http;
   for (const json& get : http) {
-    const double took = get["end"].get<double>() - get["t"].get<double>();
+    const double took = get["seconds"].get<double>();
     EXPECT_GE(took, 0.5);
     EXPECT_LT(took, 1.5);
     EXPECT_EQ(get["status"], nullptr);
