@@ -1,5 +1,6 @@
 #include "app/services.h"
 
+#include "RemoteFlags/AmplitudeServices.h"
 #include "Storage/Db.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
@@ -12,6 +13,7 @@ namespace app {
 void InstallServices(engine::World& world, const engine::Settings& settings) {
   engine::Http(world, settings);
   engine::Device(world, settings);
+  AddAmplitude(world, settings);
 }
 
 ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,

@@ -94,6 +94,10 @@ inline constexpr SettingKey kAppAnalyticsDependencyStatus{
 inline constexpr SettingKey kHttpTimeoutSeconds{
     "http.timeout_seconds", "15", false,
     "seconds an HTTP request may take, connection included, before it fails"};
+inline constexpr SettingKey kHttpCaFile{
+    "http.ca_file", "", false,
+    "PEM file of the certificate authorities https peers are checked against, in place of "
+    "the system's"};
 inline constexpr SettingKey kDeviceOffline{"device.offline", "false", false,
                                            "true: the device reports no network, whatever it has"};
 inline constexpr SettingKey kColourBlindSymbols{
@@ -130,6 +134,7 @@ inline constexpr std::array kAll = {
     kAnalyticsEventsMaxBytes,
     kAppAnalyticsDependencyStatus,
     kHttpTimeoutSeconds,
+    kHttpCaFile,
     kDeviceOffline,
     kColourBlindSymbols,
 };

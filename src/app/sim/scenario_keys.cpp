@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "RemoteFlags/AmplitudeController.h"
+#include "RemoteFlags/AmplitudeRemote.h"
 #include "app/sim/ads_scenario.h"
 #include "app/sim/session.h"
 #include "engine/quote.h"
@@ -167,6 +169,39 @@ Fault PressButton(LevelSession& session, const json& v) {
   return std::nullopt;
 }
 
+// Values as the settings file takes them; names are not checked, as in the file.
+Fault ReadSettings(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_object()) return "\"settings\" must be an object of settings";
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (!it->is_string() && !it->is_number() && !it->is_boolean())
+      return "\"settings\": " + engine::Quoted(it.key()) + " must be a string, number or boolean";
+  s.settings = v;
+  return std::nullopt;
+}
+
+// The flags game code reads; "show_review" is read by none, so it is not offered.
+constexpr std::string_view kReadableFlags[] = {"inter_end", "turn_on_ads", "lvl_start_ad"};
+
+Fault CheckRemoteFlagName(const json& v) {
+  if (v.is_string())
+    for (std::string_view flag : kReadableFlags)
+      if (v.get_ref<const std::string&>() == flag) return std::nullopt;
+  return std::string(
+      "\"read_flag\" must be one of \"inter_end\", \"turn_on_ads\", \"lvl_start_ad\"");
+}
+
+// Reads the flag's property as the game's callers do, so the exposure gate sees it.
+Fault ReadRemoteFlag(LevelSession&, const json& v) {
+  AmplitudeController* controller = AmplitudeController::Instance();
+  AmplitudeRemote* remote = controller ? controller->Remote() : nullptr;
+  if (!remote) return "the run has no remote flags";
+  const std::string& flag = v.get_ref<const std::string&>();
+  if (flag == "inter_end") remote->GameplayToShowInterAd();
+  if (flag == "turn_on_ads") remote->IsAdOn();
+  if (flag == "lvl_start_ad") remote->LevelStartAd();
+  return std::nullopt;
+}
+
 // Table order is reading order: "until" widens max_seconds, so it comes after it.
 constexpr ScenarioKey kKeys[] = {
     {"level_file", true, ReadLevelFileKey},
@@ -178,6 +213,7 @@ constexpr ScenarioKey kKeys[] = {
     {"ads", false, ReadAdsKey},
     {"consent", false, ReadConsentKey},
     {"until", true, ReadUntil},
+    {"settings", false, ReadSettings},
 };
 
 constexpr ScenarioActionKind kActions[] = {
@@ -188,6 +224,7 @@ constexpr ScenarioActionKind kActions[] = {
     {"no_ads", "{\"no_ads\": true|false}", CheckNoAds, RunNoAds},
     {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
     {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
+    {"read_flag", "{\"read_flag\": FLAG}", CheckRemoteFlagName, ReadRemoteFlag},
 };
 
 constexpr ScenarioUntilKind kUntils[] = {

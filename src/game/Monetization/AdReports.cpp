@@ -1,6 +1,7 @@
 #include "Monetization/AdReports.h"
 
 #include "Monetization/ApplovinMaxController.h"
+#include "RemoteFlags/AmplitudeController.h"
 #include "Tracking/AmplitudeTracking.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -16,9 +17,8 @@ sdk::AnalyticsSdk* Services(const std::string& event) {
 }
 
 AmplitudeTracking* Tracking(const std::string& event) {
-  if (ApplovinMaxController* controller = ApplovinMaxController::Instance()) {
-    if (auto* tracking = controller->GetWorld().FindComponent<AmplitudeTracking>()) return tracking;
-  }
+  if (AmplitudeController* controller = AmplitudeController::Instance())
+    if (controller->tracking) return controller->tracking;
   engine::Log::Info("ad analytics: \"" + event +
                     "\" dropped, there is no product-analytics tracking");
   return nullptr;

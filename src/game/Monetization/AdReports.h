@@ -19,7 +19,7 @@ inline constexpr const char* kAdSdkName = "applovin max";
 // The services of the live ad controller's world, or null (the event is dropped with a
 // log line naming it).
 sdk::AnalyticsSdk* Services(const std::string& event);
-// The product-analytics tracking of that world, or null (likewise).
+// The product-analytics tracking (AmplitudeController's), or null (likewise).
 AmplitudeTracking* Tracking(const std::string& event);
 
 // Game-analytics ad event with the SDK name and the ad unit id as placement.

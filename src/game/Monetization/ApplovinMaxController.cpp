@@ -8,6 +8,7 @@
 #include "Monetization/Inform/Inform.h"
 #include "Monetization/Inform/InformCanvas.h"
 #include "Monetization/MobileAnalytic.h"
+#include "RemoteFlags/AmplitudeRemote.h"
 #include "Storage/MonetDatabase.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
@@ -65,6 +66,10 @@ void ApplovinMaxController::CustomAwake() {
   inform = overlay.GetComponent<Utils::Inform>();
   EnableCoverBanner(true);
   isTurnOnAd = !asyncWithRemote;
+  // The end of every remote-flag fetch copies "turn_on_ads" here.
+  SetTurnOnAdSetter([](bool isAdOn) {
+    if (ApplovinMaxController* ads = Instance()) ads->isTurnOnAd = isAdOn;
+  });
 }
 
 void ApplovinMaxController::Start() {

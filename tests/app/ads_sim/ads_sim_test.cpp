@@ -10,6 +10,7 @@
 #include "../../engine/store/scratch_dir.h"
 #include "app/commands.h"
 #include "engine/log.h"
+#include "support/flag_service.h"
 
 namespace {
 
@@ -122,7 +123,16 @@ TEST_F(AdsSim, StartUpWithConsentRewardedAdsAndGates) {
   }
 }
 
-TEST_F(AdsSim, AdsSwitchedOffUntilTheRemoteFlagsArrive) {
+// The remote flags switch ads off: every interstitial and app-open request is refused
+// from then on; rewarded ads are not affected.
+TEST_F(AdsSim, RemoteFlagsSwitchAdsOff) {
+  test::TestCa ca;
+  test::FlagService service{ca};
+  service.Answer(R"({"turn_on_ads": {"key": "off", "payload": {"turn_on_ads": false}}})");
+  json settings = Settings(true);
+  settings.update({{"experiment.host", service.Base()},
+                   {"analytics.api_key", "sim-key"},
+                   {"http.ca_file", ca.CertFile()}});
   const json scenario = {{"level_file", kLevel.string()},
                          {"until", {{"seconds", 3}}},
                          {"actions",
@@ -130,7 +140,8 @@ TEST_F(AdsSim, AdsSwitchedOffUntilTheRemoteFlagsArrive) {
                            {{"at", 2}, {"show", "interstitial"}},
                            {{"at", 2}, {"show", "app_open"}},
                            {{"at", 2.5}, {"show", "rewarded"}}}}};
-  const json report = Sim(scenario, Settings(true));
+  const json report = Sim(scenario, settings);
+  EXPECT_EQ(report["flags"]["turn_on_ads"], false) << report["flags"];
   const auto inter = Rows(report, "interstitial", "show");
   ASSERT_EQ(inter.size(), 2u);
   EXPECT_EQ(inter[0]["result"], "NotInitialized|SetTurnOnAdFalse");
@@ -138,6 +149,15 @@ TEST_F(AdsSim, AdsSwitchedOffUntilTheRemoteFlagsArrive) {
   EXPECT_EQ(Rows(report, "app_open", "show")[0]["result"], "Unknown");
   // The switch does not apply to rewarded ads.
   EXPECT_FALSE(Rows(report, "rewarded", "shown").empty());
+}
+
+// With no experiment service the first fetch fails, and ads go on with the default.
+TEST_F(AdsSim, AFailedFetchSwitchesAdsOnWithTheDefault) {
+  const json scenario = {{"level_file", kLevel.string()},
+                         {"until", {{"seconds", 8}}},
+                         {"actions", {{{"at", 2}, {"show", "interstitial"}}}}};
+  const json report = Sim(scenario, Settings(true));
+  EXPECT_EQ(Rows(report, "interstitial", "show")[0]["result"], "Completed");
 }
 
 TEST_F(AdsSim, NoKeyMeansNoAdvertisingAndOneLogLine) {

@@ -295,13 +295,19 @@ TEST_F(AdController, ConsentAnswerReachesTheSdk) {
   }
 }
 
-TEST_F(AdController, AsyncWithRemoteKeepsAdsOffUntilSwitchedOn) {
+// Ads stay off until the first remote-flag fetch ends; one that fails (no service
+// here) leaves "turn_on_ads" at its default, on.
+TEST_F(AdController, AsyncWithRemoteKeepsAdsOffUntilTheFirstFetchEnds) {
   Start([](ApplovinMaxController& a) { a.asyncWithRemote = true; });
-  Ready();
   EXPECT_FALSE(ads->isTurnOnAd);
   std::optional<ShowAdResult> result;
   ads->ShowInterstitial([&](ShowAdResult r) { result = r; });
-  EXPECT_EQ(result, ShowAdResult::SetTurnOnAdFalse);
+  EXPECT_EQ(static_cast<int>(*result), 12);
+  Ready();
+  EXPECT_TRUE(ads->isTurnOnAd);
+  ads->ShowInterstitial([&](ShowAdResult r) { result = r; });
+  Step(4);
+  EXPECT_EQ(result, ShowAdResult::Completed);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "../analytics/recorded_events.h"
 #include "Monetization/ApplovinMaxController.h"
 #include "Storage/MonetDatabase.h"
+#include "RemoteFlags/AmplitudeServices.h"
 #include "Tracking/AmplitudeTracking.h"
+#include "engine/settings.h"
 #include "engine/focus/app_focus.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -35,10 +37,10 @@ struct AdsWorld : RecordedEvents {
       f.watchSeconds = 2;
     }
     consent.answerSeconds = 0.3;
-    sdk::Analytics(world).Product().Init("");
     sdk::Analytics(world).Game().Initialize();
-    AmplitudeTracking& tracking = world.CreateObject("Tracking").AddComponent<AmplitudeTracking>();
-    tracking.Init(&sdk::Analytics(world).Product());
+    // The product-analytics controller with its tracking and remote flags; with no
+    // experiment host its fetch fails at once, which switches ads on (the default).
+    AddAmplitude(world, engine::Settings{});
     KX::Ad::ApplovinMaxController::OnInitializedEvent = nullptr;
   }
 
