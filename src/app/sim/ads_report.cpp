@@ -19,12 +19,12 @@ AdsReport::~AdsReport() {
 
 void AdsReport::Add(const std::string& format, const std::string& op, const std::string& result,
                     const std::string& placement) {
-  rows_.push_back({{"t", world_.GetClock().Time()},
-                   {"format", format},
-                   {"op", op},
-                   {"result", result.empty() ? nlohmann::json(nullptr) : nlohmann::json(result)},
-                   {"placement", placement.empty() ? nlohmann::json(nullptr)
-                                                   : nlohmann::json(placement)}});
+  rows_.push_back(
+      {{"t", world_.GetClock().Time()},
+       {"format", format},
+       {"op", op},
+       {"result", result.empty() ? nlohmann::json(nullptr) : nlohmann::json(result)},
+       {"placement", placement.empty() ? nlohmann::json(nullptr) : nlohmann::json(placement)}});
 }
 
 size_t AdsReport::AddShow(const std::string& format, const std::string& placement) {

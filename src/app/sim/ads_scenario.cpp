@@ -123,7 +123,8 @@ Fault ReadConsentKey(const json& v, Scenario& s, const std::filesystem::path&) {
     if (it.key() == "geography") {
       sdk::consent::DebugGeography geography;
       if (!it->is_string() || !sdk::consent::ParseDebugGeography(it->get<std::string>(), geography))
-        return std::string("\"consent\": \"geography\" must be \"eea\", \"not_eea\" or \"disabled\"");
+        return std::string(
+            "\"consent\": \"geography\" must be \"eea\", \"not_eea\" or \"disabled\"");
       s.adSettings["consent.debug_geography"] = it->get<std::string>();
     } else if (it.key() == "answer") {
       sdk::consent::ScriptedAnswer answer;
@@ -180,8 +181,8 @@ Fault RunShow(LevelSession& session, const json& action) {
   const size_t row = report->AddShow(format, placement);
   auto answer = [report, row](const std::string& result) { report->Answer(row, result); };
   if (format == "interstitial") {
-    ads->ShowInterstitial(
-        [answer](KX::Ad::ShowAdResult r) { answer(KX::Ad::ShowAdResultText(r)); }, placement);
+    ads->ShowInterstitial([answer](KX::Ad::ShowAdResult r) { answer(KX::Ad::ShowAdResultText(r)); },
+                          placement);
   } else if (format == "app_open") {
     ads->ShowOpenAdIfAvailable(
         [answer](KX::Ad::ShowAdResult r) { answer(KX::Ad::ShowAdResultText(r)); }, placement);
@@ -194,10 +195,9 @@ Fault RunShow(LevelSession& session, const json& action) {
 
 bool WantsAdServices(const Scenario& s) {
   return s.adServices ||
-         std::any_of(s.actions.begin(), s.actions.end(),
-                     [](const ScenarioAction& a) {
-                       return a.kind && (a.kind->name == "show" || a.kind->name == "no_ads");
-                     });
+         std::any_of(s.actions.begin(), s.actions.end(), [](const ScenarioAction& a) {
+           return a.kind && (a.kind->name == "show" || a.kind->name == "no_ads");
+         });
 }
 
 }  // namespace app

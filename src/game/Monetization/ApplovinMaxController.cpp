@@ -64,7 +64,8 @@ void ApplovinMaxController::CustomAwake() {
   }
   engine::GameObject& overlay = world.Instantiate(informTemplate);
   inform = overlay.GetComponent<Utils::Inform>();
-  EnableCoverBanner(true);
+  // With advertising off no banner can come, so no strip is kept free for one.
+  EnableCoverBanner(sdkStarted_);
   isTurnOnAd = !asyncWithRemote;
   // The end of every remote-flag fetch copies "turn_on_ads" here.
   SetTurnOnAdSetter([](bool isAdOn) {

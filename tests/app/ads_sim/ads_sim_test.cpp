@@ -25,22 +25,19 @@ class AdsSim : public ::testing::Test {
     test::WriteBytes(dir / "scenario.json", scenario.dump());
     test::WriteBytes(dir / "settings.json", settings.dump());
     std::ostringstream out, err;
-    const int code = app::Main({"--data-dir", (dir / "data").string(), "--settings",
-                                (dir / "settings.json").string(), "sim",
-                                (dir / "scenario.json").string()},
-                               out, err);
+    const int code =
+        app::Main({"--data-dir", (dir / "data").string(), "--settings",
+                   (dir / "settings.json").string(), "sim", (dir / "scenario.json").string()},
+                  out, err);
     if (status) *status = code;
     json report = json::parse(out.str(), nullptr, false);
     EXPECT_FALSE(report.is_discarded()) << err.str();
     return report;
   }
   static json Settings(bool asyncWithRemote) {
-    return {{"ads.sdk_key", std::string(86, 'x')},
-            {"ads.interstitial_unit", "inter-1"},
-            {"ads.rewarded_unit", "rewarded-1"},
-            {"ads.app_open_unit", "open-1"},
-            {"ads.banner_unit", "banner-1"},
-            {"ads.mrec_unit", "mrec-1"},
+    return {{"ads.sdk_key", std::string(86, 'x')},     {"ads.interstitial_unit", "inter-1"},
+            {"ads.rewarded_unit", "rewarded-1"},       {"ads.app_open_unit", "open-1"},
+            {"ads.banner_unit", "banner-1"},           {"ads.mrec_unit", "mrec-1"},
             {"ads.async_with_remote", asyncWithRemote}};
   }
   // The rows of one format and op, in order.
@@ -62,24 +59,23 @@ class AdsSim : public ::testing::Test {
 };
 
 TEST_F(AdsSim, StartUpWithConsentRewardedAdsAndGates) {
-  const json scenario = {
-      {"level_file", kLevel.string()},
-      {"until", {{"seconds", 70}}},
-      {"consent", {{"geography", "eea"}, {"answer", "accept"}}},
-      {"ads",
-       {{"interstitial", {{"watch_s", 3}}},
-        {"rewarded", {{"watch_s", 4}, {"rewarded", {"earn", "close"}}}},
-        {"app_open", {{"watch_s", 2}}}}},
-      {"actions",
-       {{{"at", 0.05}, {"show", "interstitial"}, {"placement", "early"}},
-        {{"at", 3}, {"no_ads", true}},
-        {{"at", 3.1}, {"show", "interstitial"}},
-        {{"at", 4}, {"no_ads", false}},
-        {{"at", 4.5}, {"show", "interstitial"}, {"placement", "level_end"}},
-        {{"at", 12}, {"show", "rewarded"}, {"placement", "sort"}},
-        {{"at", 30}, {"show", "rewarded"}},
-        {{"at", 40}, {"focus", "lost"}},
-        {{"at", 41}, {"focus", "back"}}}}};
+  const json scenario = {{"level_file", kLevel.string()},
+                         {"until", {{"seconds", 70}}},
+                         {"consent", {{"geography", "eea"}, {"answer", "accept"}}},
+                         {"ads",
+                          {{"interstitial", {{"watch_s", 3}}},
+                           {"rewarded", {{"watch_s", 4}, {"rewarded", {"earn", "close"}}}},
+                           {"app_open", {{"watch_s", 2}}}}},
+                         {"actions",
+                          {{{"at", 0.05}, {"show", "interstitial"}, {"placement", "early"}},
+                           {{"at", 3}, {"no_ads", true}},
+                           {{"at", 3.1}, {"show", "interstitial"}},
+                           {{"at", 4}, {"no_ads", false}},
+                           {{"at", 4.5}, {"show", "interstitial"}, {"placement", "level_end"}},
+                           {{"at", 12}, {"show", "rewarded"}, {"placement", "sort"}},
+                           {{"at", 30}, {"show", "rewarded"}},
+                           {{"at", 40}, {"focus", "lost"}},
+                           {{"at", 41}, {"focus", "back"}}}}};
   int status = -1;
   const json report = Sim(scenario, Settings(false), &status);
   ASSERT_EQ(status, 0) << report.dump(1);

@@ -42,9 +42,8 @@ struct FlagsSim : ::testing::Test {
   json Run(const json& scenario, int* status = nullptr) {
     test::WriteBytes(dir / "scenario.json", scenario.dump());
     std::ostringstream out, err;
-    const int code = app::Main({"--data-dir", (dir / "data").string(), "sim",
-                                (dir / "scenario.json").string()},
-                               out, err);
+    const int code = app::Main(
+        {"--data-dir", (dir / "data").string(), "sim", (dir / "scenario.json").string()}, out, err);
     if (status) *status = code;
     EXPECT_TRUE(status || code == 0) << err.str();
     return json::parse(out.str(), nullptr, false);

@@ -19,6 +19,7 @@ struct AdAnalytics : test::AdsWorld, ::testing::Test {
 
 TEST_F(AdAnalytics, RevenueGoesToAttributionAndProductAnalytics) {
   Start();
+  Step(0.1);  // the product-analytics controller hands its SDK to the tracking
   events.clear();
   MobileAnalytic::SendAdRevenueToSingular(0.0123456789012345678, "inter-unit", "INTER", "estimated",
                                           "Desktop", "level_end");
