@@ -68,7 +68,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     }
   }
   try {
-    BuildServiceObjects(world, contentDir, context.dataDir);
+    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings);
     BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";

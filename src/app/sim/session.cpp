@@ -27,6 +27,8 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
+#include "sdk/analytics/analytics_sdk.h"
+#include "sdk/analytics/event_json.h"
 
 namespace app {
 
@@ -88,7 +90,9 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
   try {
     engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
     if (options.settings) InstallServices(*world_, *options.settings);
-    services_ = BuildServiceObjects(*world_, contentDir, dataDir_);
+    services_ = BuildServiceObjects(*world_, contentDir, dataDir_, options.settings);
+    sdk::Analytics(*world_).Recorder().SetObserver(
+        [this](const sdk::AnalyticsEvent& event) { events_.push_back(sdk::ReportJson(event)); });
     if (options.ads) {
       ads_ = std::make_unique<AdsReport>(*world_);
       BuildAdServices(*world_, options.settings ? *options.settings : engine::Settings{},
@@ -230,6 +234,8 @@ bool LevelSession::Cleared() const {
 }
 
 json LevelSession::Report() const {
+  // The writer thread logs only what it meets on the disk; it is done before the log is read.
+  sdk::Analytics(*world_).Recorder().Flush();
   const engine::Clock& clock = world_->GetClock();
   json report = {
       {"frames", clock.FrameCount()}, {"time", clock.Time()}, {"run_time", clock.UnscaledTime()}};
