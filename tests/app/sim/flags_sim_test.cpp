@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -87,18 +88,21 @@ TEST_F(FlagsSim, FlagsAreFetchedFromTheServiceAndEachReadFlagIsExposedOnce) {
     EXPECT_GE(http[i]["t"].get<double>(), 2.0);
   }
 
-  const auto posts = service.Requests("POST");
-  ASSERT_EQ(posts.size(), 2u);
-  const char* flags[] = {"inter_end", "lvl_start_ad"};
-  const char* variants[] = {"on", "late"};
-  for (size_t i = 0; i < posts.size(); ++i) {
-    const json body = json::parse(posts[i].body, nullptr, false);
-    ASSERT_FALSE(body.is_discarded()) << posts[i].body;
+  // Both posts go out in the same frame and may arrive in either order.
+  std::map<std::string, std::string> variants;
+  for (const auto& post : service.Requests("POST")) {
+    const json body = json::parse(post.body, nullptr, false);
+    ASSERT_FALSE(body.is_discarded()) << post.body;
     EXPECT_EQ(body["api_key"], "sim-key");
-    EXPECT_EQ(body["events"][0]["event_properties"]["flag_key"], flags[i]);
-    EXPECT_EQ(body["events"][0]["event_properties"]["variant"], variants[i]);
-    EXPECT_EQ(body["events"][0]["device_id"], service.Requests("GET")[0].deviceId);
+    const json& event = body["events"][0];
+    EXPECT_EQ(event["device_id"], service.Requests("GET")[0].deviceId);
+    EXPECT_TRUE(
+        variants
+            .emplace(event["event_properties"]["flag_key"], event["event_properties"]["variant"])
+            .second);
   }
+  EXPECT_EQ(variants,
+            (std::map<std::string, std::string>{{"inter_end", "on"}, {"lvl_start_ad", "late"}}));
   for (const auto& get : service.Requests("GET")) EXPECT_EQ(get.authorization, "Api-Key sim-key");
 }
 

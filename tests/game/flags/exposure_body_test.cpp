@@ -33,7 +33,7 @@ TEST(ExposureBody, AnyValueStaysOneStringOfTheParsedObject) {
       "quote\"inside",
       "back\\slash\\",
       "\"},\"injected\":{\"x\":\"",
-      std::string("ctl\x01\x1f\t\r\n\0end", 14),
+      std::string("ctl\x01\x1f\t\r\n\0end", 12),
       "d\xC3\xA9vice-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x9A\xA2",
       "",
   };

@@ -33,19 +33,23 @@ TEST_F(ExposureTest, EachFlagTheGameReadsIsExposedOnceAfterTheFirstSuccessfulFet
   remote->Inspect();
   ASSERT_TRUE(Pump([&] { return Idle(); }));
 
-  const std::vector<nlohmann::json> posts = Exposures();
-  ASSERT_EQ(posts.size(), 3u);
-  const std::pair<const char*, const char*> expected[] = {
-      {"inter_end", "on"}, {"turn_on_ads", "off"}, {"lvl_start_ad", "late"}};
-  for (size_t i = 0; i < posts.size(); ++i) {
-    ASSERT_FALSE(posts[i].is_discarded());
-    EXPECT_EQ(posts[i]["api_key"], "test-key");
-    const nlohmann::json& event = posts[i]["events"][0];
+  // The three posts run side by side, so they may arrive in any order.
+  std::map<std::string, std::string> variants;
+  for (const nlohmann::json& post : Exposures()) {
+    ASSERT_FALSE(post.is_discarded());
+    EXPECT_EQ(post["api_key"], "test-key");
+    const nlohmann::json& event = post["events"][0];
     EXPECT_EQ(event["event_type"], "$exposure");
     EXPECT_EQ(event["device_id"], controller->DeviceId());
-    EXPECT_EQ(event["event_properties"]["flag_key"], expected[i].first);
-    EXPECT_EQ(event["event_properties"]["variant"], expected[i].second);
+    EXPECT_TRUE(
+        variants
+            .emplace(event["event_properties"]["flag_key"], event["event_properties"]["variant"])
+            .second)
+        << "posted twice: " << event;
   }
+  const std::map<std::string, std::string> expected = {
+      {"inter_end", "on"}, {"turn_on_ads", "off"}, {"lvl_start_ad", "late"}};
+  EXPECT_EQ(variants, expected);
   for (const auto& post : service.Requests("POST")) {
     EXPECT_EQ(post.path, "/2/httpapi");
     EXPECT_EQ(post.contentType, "application/json");

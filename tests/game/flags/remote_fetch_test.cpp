@@ -103,6 +103,11 @@ TEST_F(FetchTest, EveryFailedFetchSetsTheReadyFlagAndChangesNothingElse) {
        "Error fetching remote config: GET "},
       {"a list", [](FlagService& s, engine::Settings&) { s.Answer("[1, 2, 3]"); },
        "the answer is not a JSON object but an array"},
+      {"nested beyond reason",
+       [](FlagService& s, engine::Settings&) {
+         s.Answer(std::string(200000, '[') + std::string(200000, ']'));
+       },
+       "the answer is not a JSON object but an array"},
       {"a string", [](FlagService& s, engine::Settings&) { s.Answer("\"inter_end\""); },
        "the answer is not a JSON object but a string"},
       {"null", [](FlagService& s, engine::Settings&) { s.Answer("null"); },
@@ -145,25 +150,30 @@ TEST_F(FetchTest, EveryFailedFetchSetsTheReadyFlagAndChangesNothingElse) {
 // The service holds its answer back for 30 s; the time-out ends the fetch and frames
 // run on all the while.
 TEST_F(FetchTest, AStalledServiceSetsTheReadyFlagAtTheTimeOutWithoutHoldingFramesUp) {
-  settings.Set("http.timeout_seconds", "0.3");
+  settings.Set("http.timeout_seconds", "1");
   service.Set(FlagService::Mode::Stall, kAnswer);
-  const auto started = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
   Boot();
   int frames = 0;
-  double readyAfter = -1;
-  while (readyAfter < 0 && frames < 100000) {
+  double readyAfter = -1, longestFrame = 0;
+  while (readyAfter < 0 && Clock::now() - started < std::chrono::seconds(20)) {
+    const auto before = Clock::now();
     world->Frame(0);
     ++frames;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (remote->IsReadyRemote()) readyAfter = elapsed;
+    longestFrame =
+        std::max(longestFrame, std::chrono::duration<double>(Clock::now() - before).count());
+    if (remote->IsReadyRemote())
+      readyAfter = std::chrono::duration<double>(Clock::now() - started).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_GE(readyAfter, 0.3);
+  EXPECT_GE(readyAfter, 1.0);
   EXPECT_LT(readyAfter, 10.0);
-  EXPECT_GT(frames, 100);  // one frame a millisecond or so, never held by the request
+  // Frames went on all the while; none waited for the request.
+  EXPECT_GE(frames, 10);
+  EXPECT_LT(longestFrame, 0.5);
   EXPECT_EQ(Held(*remote), kDefaults);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/v1/vardata: no answer within 0.3 s"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/v1/vardata: no answer within 1 s"));
   EXPECT_EQ(Switched(), std::vector<bool>{true});
   service.Release();
 }
