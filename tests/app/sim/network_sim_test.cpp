@@ -104,9 +104,11 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
   ASSERT_EQ(Store({"set", "SESSION", "2", "--type", "int"}), 0);
   const Outcome second = Sim(scenario);
   ASSERT_EQ(second.status, 0) << second.err;
+  // The remote flags' keys are written on the first run; no answer was ever stored.
   EXPECT_EQ(second.report["store"],
             json({{"USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"},
                   {"SESSION", 2},
+                  {"JSON_RESPONSE", ""},
                   {"IS_FIRST_OPEN", 1}}));  // the first-open event waits for 0.5 s after start
 
   // A record that cannot be read back is kept beside the repaired one.
