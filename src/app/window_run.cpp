@@ -15,6 +15,7 @@
 #include "engine/settings_keys.h"
 #include "engine/world.h"
 #include "platform/game_loop.h"
+#include "platform/late_audio_device.h"
 #include "platform/render_look.h"
 #include "platform/renderer.h"
 #include "platform/sdl_audio_device.h"
@@ -59,13 +60,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
   InstallServices(world, context.settings);
+  // The sound output opens after the first frame is on screen (finding it can take a
+  // tenth of a second); until then the world plays into a device that keeps the calls.
+  platform::LateAudioDevice* lateAudio = nullptr;
   if (options.sound) {
-    std::string audioError;
-    if (auto device = platform::SdlAudioDevice::Open(contentDir, audioError)) {
-      engine::Audio(world).SetDevice(std::move(device));
-    } else {
-      engine::Log::Warning(audioError + "; the game runs silent");
-    }
+    auto late = std::make_unique<platform::LateAudioDevice>();
+    lateAudio = late.get();
+    engine::Audio(world).SetDevice(std::move(late));
   }
   try {
     BuildServiceObjects(world, contentDir, context.dataDir, &context.settings);
@@ -94,6 +95,12 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
   loop.afterFrame = [&](int64_t frame, const platform::FrameCost& cost) {
+    if (lateAudio && !lateAudio->Attached()) {
+      std::string audioError;
+      auto device = platform::SdlAudioDevice::Open(contentDir, audioError);
+      if (!device) engine::Log::Warning(audioError + "; the game runs silent");
+      lateAudio->Attach(std::move(device));
+    }
     const platform::ViewRect& view = renderer.View();
     engine::Device(world).SetScreen({view.width, view.height});
     return !options.afterFrame || options.afterFrame(world, frame, cost);

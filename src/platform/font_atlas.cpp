@@ -58,7 +58,7 @@ std::optional<std::string> FontAtlas::Load(const std::filesystem::path& file, in
 
   const int side = 1024;
   const int pad = 2;
-  Image atlas(side, side);
+  std::vector<uint8_t> atlas(static_cast<size_t>(side) * side, 0);
   int penX = pad, penY = pad, rowHeight = 0;
   glyphs_.clear();
   for (char32_t c : Repertoire()) {
@@ -72,11 +72,9 @@ std::optional<std::string> FontAtlas::Load(const std::filesystem::path& file, in
     }
     if (penY + h + pad > side) break;  // the atlas is full; the rest falls back to U+FFFD
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint8_t* px = atlas.At(penX + x, penY + y);
-        px[0] = px[1] = px[2] = 255;
-        px[3] = g->bitmap.buffer[y * g->bitmap.pitch + x];
-      }
+      for (int x = 0; x < w; ++x)
+        atlas[static_cast<size_t>(penY + y) * side + penX + x] =
+            g->bitmap.buffer[y * g->bitmap.pitch + x];
     Glyph glyph;
     glyph.uvMin = {static_cast<float>(penX) / side, static_cast<float>(penY) / side};
     glyph.uvMax = {static_cast<float>(penX + w) / side, static_cast<float>(penY + h) / side};
@@ -92,7 +90,9 @@ std::optional<std::string> FontAtlas::Load(const std::filesystem::path& file, in
   FT_Done_FreeType(library);
   std::sort(glyphs_.begin(), glyphs_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  atlas_ = std::move(atlas);
+  coverage_ = std::move(atlas);
+  side_ = side;
+  loaded_ = true;
   return std::nullopt;
 }
 

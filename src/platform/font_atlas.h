@@ -1,7 +1,9 @@
 #pragma once
-// One typeface rasterised once into an atlas of glyphs (white, coverage in alpha),
-// with the metrics to lay out lines of text at any size.
+// One typeface rasterised once into an atlas of glyph coverage (one byte a pixel,
+// drawn as white with that alpha), with the metrics to lay out lines of text at any
+// size. The atlas pixels are only needed until they are uploaded.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "platform/image.h"
 
 namespace platform {
 
@@ -31,8 +32,12 @@ class FontAtlas {
   // Returns an error naming the file and the fault, or nothing.
   std::optional<std::string> Load(const std::filesystem::path& file, int pixelSize = 64);
 
-  const Image& Atlas() const { return atlas_; }
-  bool Loaded() const { return !atlas_.Empty(); }
+  // The atlas is square, AtlasSide() pixels a side, rows top to bottom; empty once
+  // released.
+  const std::vector<uint8_t>& Coverage() const { return coverage_; }
+  int AtlasSide() const { return side_; }
+  void ReleaseCoverage() { std::vector<uint8_t>().swap(coverage_); }
+  bool Loaded() const { return loaded_; }
   // Width in em units of the widest line.
   float Measure(std::string_view text) const;
   // Lines break at '\n'; `align` 0 left, 0.5 centre, 1 right within the widest line.
@@ -43,7 +48,9 @@ class FontAtlas {
  private:
   const Glyph* Find(char32_t c) const;
   std::vector<std::pair<char32_t, Glyph>> glyphs_;
-  Image atlas_;
+  std::vector<uint8_t> coverage_;
+  int side_ = 0;
+  bool loaded_ = false;
   float ascent_ = 0.8f;  // em units from the line top to the baseline
 };
 

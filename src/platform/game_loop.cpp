@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,6 +17,11 @@ namespace platform {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// A hidden or minimised window draws nothing, and its logic steps this often: enough
+// for the clock to keep real time (a step stays well under the clock's longest) at a
+// small fraction of a core.
+constexpr std::chrono::milliseconds kHiddenInterval{100};
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -76,7 +82,8 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
     world.Frame(std::chrono::duration<double>(now - last).count());
     cost.world = ThreadCpuSeconds() - mark;
     last = now;
-    if (window.Visible()) {
+    const bool visible = window.Visible();
+    if (visible) {
       mark = ThreadCpuSeconds();
       renderer.Draw(world, w, h, options.render);
       cost.draw = ThreadCpuSeconds() - mark;
@@ -90,9 +97,12 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
     if (options.afterFrame && !options.afterFrame(result.frames, cost)) break;
 
     const int fps = world.GetClock().TargetFrameRate();
-    if (fps <= 0) continue;
-    const auto interval =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (fps <= 0 && visible) continue;
+    auto interval =
+        fps > 0
+            ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps))
+            : Clock::duration(kHiddenInterval);
+    if (!visible) interval = std::max(interval, Clock::duration(kHiddenInterval));
     due += interval;
     const Clock::time_point after = Clock::now();
     // A frame that ran long starts the schedule afresh rather than racing to catch up.

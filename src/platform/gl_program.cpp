@@ -1,5 +1,6 @@
 #include "platform/gl_program.h"
 
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -59,7 +60,29 @@ std::optional<std::string> GlProgram::Build(const char* name, const char* vertex
   GLint ok = 0;
   glGetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (!ok) return std::string(name) + " program: " + InfoLog(id_, true);
+  GLint count = 0, longest = 0;
+  glGetProgramiv(id_, GL_ACTIVE_UNIFORMS, &count);
+  glGetProgramiv(id_, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  std::vector<char> buffer(static_cast<size_t>(longest > 0 ? longest : 1) + 1, '\0');
+  uniforms_.clear();
+  for (GLint i = 0; i < count; ++i) {
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(id_, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &length,
+                       &size, &type, buffer.data());
+    std::string uniform(buffer.data(), static_cast<size_t>(length));
+    // An array answers to its bare name as well as to "name[0]".
+    if (uniform.size() > 3 && uniform.ends_with("[0]")) uniform.resize(uniform.size() - 3);
+    uniforms_.emplace_back(uniform, glGetUniformLocation(id_, buffer.data()));
+  }
   return std::nullopt;
+}
+
+GLint GlProgram::Uniform(const char* name) const {
+  for (const auto& [uniform, location] : uniforms_)
+    if (std::strcmp(uniform.c_str(), name) == 0) return location;
+  return -1;
 }
 
 }  // namespace platform

@@ -1,11 +1,15 @@
 #pragma once
-// A linked GLSL program and its uniform locations. Needs a current GL context.
+// A linked GLSL program and its uniform locations, read once after linking: asking
+// the driver by name on every draw costs a string lookup in it each time. Needs a
+// current GL context.
 
 #include <epoxy/gl.h>
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -24,10 +28,12 @@ class GlProgram {
   // Returns the compiler's or linker's complaint, or nothing.
   std::optional<std::string> Build(const char* name, const char* vertex, const char* fragment);
   void Use() const { glUseProgram(id_); }
-  GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  // -1 for a name the program does not use, as GL answers.
+  GLint Uniform(const char* name) const;
 
  private:
   GLuint id_ = 0;
+  std::vector<std::pair<std::string, GLint>> uniforms_;
 };
 
 }  // namespace platform

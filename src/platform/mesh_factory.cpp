@@ -10,8 +10,12 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kSegments = 24;  // around a round shape
-constexpr int kRings = 12;     // pole to pole of a sphere
+// Around a round shape, and pole to pole of a sphere, in full detail; the coarse
+// level has half of each.
+struct Tessellation {
+  int segments = 24;
+  int rings = 12;
+};
 
 void Quad(MeshData& m, Vec3 origin, Vec3 u, Vec3 v, Vec3 normal) {
   const auto base = static_cast<uint32_t>(m.vertices.size());
@@ -48,35 +52,35 @@ struct ProfilePoint {
   float v;
 };
 
-void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
+void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) {
   const auto base = static_cast<uint32_t>(m.vertices.size());
   for (const ProfilePoint& p : profile)
-    for (int s = 0; s <= kSegments; ++s) {
-      const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      const float a = 2 * kPi * static_cast<float>(s) / segments;
       const Vec3 dir(std::sin(a), 0, std::cos(a));
       m.vertices.push_back({dir * p.radius + Vec3(0, p.y, 0),
                             glm::normalize(dir * p.normal.x + Vec3(0, p.normal.y, 0)),
-                            {static_cast<float>(s) / kSegments, p.v}});
+                            {static_cast<float>(s) / segments, p.v}});
     }
-  const uint32_t row = kSegments + 1;
+  const uint32_t row = segments + 1;
   for (uint32_t r = 0; r + 1 < profile.size(); ++r)
-    for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       const uint32_t a = base + r * row + s, b = a + 1, c = a + row, d = c + 1;
       for (uint32_t i : {a, c, b, b, c, d}) m.indices.push_back(i);
     }
 }
 
-void Cap(MeshData& m, float y, float radius, bool up) {
+void Cap(MeshData& m, float y, float radius, bool up, int segments) {
   const auto centre = static_cast<uint32_t>(m.vertices.size());
   const Vec3 n(0, up ? 1 : -1, 0);
   m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * static_cast<float>(s) / segments;
     m.vertices.push_back({{std::sin(a) * radius, y, std::cos(a) * radius},
                           n,
                           {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(kSegments); ++s) {
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     if (up) {
       for (uint32_t i : {centre, centre + 1 + s, centre + 2 + s}) m.indices.push_back(i);
     } else {
@@ -85,18 +89,19 @@ void Cap(MeshData& m, float y, float radius, bool up) {
   }
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(Tessellation t) {
   MeshData m;
-  Revolve(m, {{0.5f, 0.5f, {1, 0}, 0}, {0.5f, -0.5f, {1, 0}, 1}});
-  Cap(m, 0.5f, 0.5f, true);
-  Cap(m, -0.5f, 0.5f, false);
+  Revolve(m, {{0.5f, 0.5f, {1, 0}, 0}, {0.5f, -0.5f, {1, 0}, 1}}, t.segments);
+  Cap(m, 0.5f, 0.5f, true, t.segments);
+  Cap(m, -0.5f, 0.5f, false, t.segments);
   return m;
 }
 
 // Rounded ends of radius 0.5 * `capShare` of the height joined by a straight middle.
-std::vector<ProfilePoint> RoundProfile(float capRadius, float halfStraight, float width) {
+std::vector<ProfilePoint> RoundProfile(float capRadius, float halfStraight, float width,
+                                       int rings) {
   std::vector<ProfilePoint> profile;
-  const int half = kRings / 2;
+  const int half = rings / 2;
   const float total = 2 * (halfStraight + capRadius);
   for (int i = 0; i <= half; ++i) {  // top cap, from the pole down
     const float a = kPi / 2 * static_cast<float>(i) / half;
@@ -116,31 +121,32 @@ std::vector<ProfilePoint> RoundProfile(float capRadius, float halfStraight, floa
   return profile;
 }
 
-MeshData Sphere() {
+MeshData Sphere(Tessellation t) {
   MeshData m;
-  Revolve(m, RoundProfile(0.5f, 0, 0.5f));
+  Revolve(m, RoundProfile(0.5f, 0, 0.5f, t.rings), t.segments);
   return m;
 }
 
-MeshData Capsule() {
+MeshData Capsule(Tessellation t) {
   MeshData m;
   // Ends of the width's radius; the unit extent keeps the whole within 1 along Y.
-  Revolve(m, RoundProfile(0.25f, 0.25f, 0.5f));
+  Revolve(m, RoundProfile(0.25f, 0.25f, 0.5f, t.rings), t.segments);
   return m;
 }
 
 }  // namespace
 
-MeshData MakeMesh(engine::MeshShape shape) {
+MeshData MakeMesh(engine::MeshShape shape, MeshDetail detail) {
+  const Tessellation t = detail == MeshDetail::Full ? Tessellation{} : Tessellation{12, 6};
   switch (shape) {
     case engine::MeshShape::Box:
       return Box();
     case engine::MeshShape::Cylinder:
-      return Cylinder();
+      return Cylinder(t);
     case engine::MeshShape::Capsule:
-      return Capsule();
+      return Capsule(t);
     case engine::MeshShape::Sphere:
-      return Sphere();
+      return Sphere(t);
     case engine::MeshShape::Plane:
       return Plane();
   }

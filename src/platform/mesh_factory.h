@@ -22,6 +22,10 @@ struct MeshData {
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-MeshData MakeMesh(engine::MeshShape shape);
+// Round shapes come in two levels of detail: the coarse one has half the segments
+// around and half the rings along, for shapes a few pixels across on screen.
+enum class MeshDetail { Full, Coarse };
+
+MeshData MakeMesh(engine::MeshShape shape, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace platform

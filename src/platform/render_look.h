@@ -43,6 +43,10 @@ struct RenderLook {
   float cameraFieldOfView = 40;
 
   float symbolSize = 0.7f;  // of the smaller horizontal side of the mesh
+  // Round shapes narrower on screen than this many pixels across their radius are drawn
+  // at the coarse level of detail: its outline then strays from the round one by under
+  // half a pixel.
+  float coarseMeshBelowPixels = 12;
 
   MotionLook motion;
 };

@@ -103,12 +103,15 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
   if (auto e = quadProgram_->Build("quad", shaders::kQuadVertex, shaders::kQuadFragment)) return e;
   batch_ = std::make_unique<QuadBatch>();
   textures_ = std::make_unique<TextureCache>(contentDir / "images");
-  for (engine::MeshShape shape : kShapes)
-    meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape)));
+  for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse})
+    for (engine::MeshShape shape : kShapes)
+      meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape, detail)));
   if (auto e = font_.Load(look_.font)) {
     engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
   } else {
-    fontTexture_ = textures_->Put("@font", font_.Atlas());
+    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasSide(), font_.AtlasSide(),
+                                          font_.Coverage().data());
+    font_.ReleaseCoverage();
   }
   repeatSampler_ = MakeSampler(GL_REPEAT);
   clampSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
@@ -132,19 +135,34 @@ Renderer::Eye Renderer::CameraFor(engine::World& world, const ViewRect& view) {
   const Mat4 viewMatrix = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(placement);
   const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
   const Mat4 projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
-  return {projection * viewMatrix, position, rotation * Vec3(1, 0, 0), rotation * Vec3(0, 1, 0),
-          rotation * Vec3(0, 0, 1)};
+  const float pixelsPerUnit =
+      static_cast<float>(view.height) / (2 * std::tan(glm::radians(fov) / 2));
+  return {projection * viewMatrix,  position,
+          rotation * Vec3(1, 0, 0), rotation * Vec3(0, 1, 0),
+          rotation * Vec3(0, 0, 1), pixelsPerUnit};
 }
+
+namespace {
+template <typename List, typename Key>
+auto FindByKey(List& list, const Key* key) {
+  auto it = std::lower_bound(list.begin(), list.end(), key,
+                             [](const auto& entry, const Key* k) { return entry.first < k; });
+  return it != list.end() && it->first == key ? it : list.end();
+}
+}  // namespace
 
 void Renderer::UpdateMotion(engine::World& world) {
   time_ = world.GetClock().Time();
   motion_.clear();
-  std::map<const engine::Animator*, AnimatorTrack> live;
+  liveTracks_.clear();
   for (engine::Animator* animator : engine::Render(world).Animators()) {
-    auto it = tracks_.find(animator);
-    AnimatorTrack track = it != tracks_.end() && it->second.animator == animator
-                              ? it->second
-                              : AnimatorTrack{animator, animator->TriggerCount("IsShaking"), -1};
+    auto it = std::lower_bound(
+        tracks_.begin(), tracks_.end(), animator,
+        [](const AnimatorTrack& t, const engine::Animator* a) { return t.key < a; });
+    AnimatorTrack track =
+        it != tracks_.end() && it->key == animator && it->animator == animator
+            ? *it
+            : AnimatorTrack{animator, animator, animator->TriggerCount("IsShaking"), -1};
     const int shakes = animator->TriggerCount("IsShaking");
     if (shakes != track.shakes) {
       track.shakes = shakes;
@@ -163,18 +181,22 @@ void Renderer::UpdateMotion(engine::World& world) {
     const Mat4 local = AnimatorMotion(pose, look_.motion);
     if (local != Mat4(1)) {
       const Mat4& w = animator->GetTransform().LocalToWorld();
-      motion_[&animator->GetTransform()] = w * local * glm::inverse(w);
+      motion_.emplace_back(&animator->GetTransform(), w * local * glm::inverse(w));
     }
-    live.emplace(animator, track);
+    liveTracks_.push_back(track);
   }
-  tracks_ = std::move(live);
+  std::sort(liveTracks_.begin(), liveTracks_.end(),
+            [](const AnimatorTrack& a, const AnimatorTrack& b) { return a.key < b.key; });
+  std::sort(motion_.begin(), motion_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::swap(tracks_, liveTracks_);
 }
 
 Mat4 Renderer::MotionOf(const engine::Transform& node) const {
   Mat4 result(1);
   if (motion_.empty()) return result;
   for (const engine::Transform* n = &node; n; n = n->Parent())
-    if (auto it = motion_.find(n); it != motion_.end()) result = it->second * result;
+    if (auto it = FindByKey(motion_, n); it != motion_.end()) result = it->second * result;
   return result;
 }
 
@@ -221,13 +243,7 @@ void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOpti
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
 
-  struct Pending {
-    const engine::MeshRenderer* mesh;
-    Mat4 model;
-    float depth;
-  };
-  std::vector<Pending> opaque, transparent;
-  auto draw = [&](const engine::MeshRenderer& r, const Mat4& model) {
+  auto draw = [&](const engine::MeshRenderer& r, const Mat4& model, unsigned mesh) {
     const engine::Material* m = r.GetMaterial();
     const Vec4 color = m ? ToVec(m->color) : Vec4(1);
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
@@ -243,7 +259,7 @@ void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOpti
     if (textured) glBindTexture(GL_TEXTURE_2D, textures_->Get(m->texture));
     // The view mirrors Z, so a model that does not mirror shows its outside clockwise.
     glFrontFace(glm::determinant(glm::mat3(model)) > 0 ? GL_CW : GL_CCW);
-    const GpuMesh& gpu = *meshes_[static_cast<size_t>(r.shape)];
+    const GpuMesh& gpu = *meshes_[mesh];
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshes;
@@ -251,27 +267,38 @@ void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOpti
   };
 
   worldQuads_.clear();
+  opaque_.clear();
+  transparent_.clear();
   for (const engine::MeshRenderer* r : engine::Render(world).Meshes()) {
     const engine::Transform& t = r->GetTransform();
     const Mat4 model = MotionOf(t) * t.LocalToWorld() * glm::translate(Mat4(1), r->offset) *
                        glm::scale(Mat4(1), r->size);
     const engine::Material* m = r->GetMaterial();
     const float depth = glm::dot(Vec3(model[3]) - eye.position, eye.forward);
-    (m && m->color.a < 0.999f ? transparent : opaque).push_back({r, model, depth});
+    auto mesh = static_cast<unsigned>(r->shape);
+    if (r->shape == engine::MeshShape::Capsule || r->shape == engine::MeshShape::Sphere ||
+        r->shape == engine::MeshShape::Cylinder) {
+      // The radius around the shape's own Y, as wide as it shows on screen.
+      const float radius =
+          0.5f * std::max(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
+      if (depth > 0 && radius * eye.pixelsPerUnit / depth < look_.coarseMeshBelowPixels)
+        mesh += static_cast<unsigned>(std::size(kShapes));
+    }
+    (m && m->color.a < 0.999f ? transparent_ : opaque_).push_back({r, model, depth, mesh});
     if (options.colourBlindSymbols && m && !m->symbol.empty() && r->showSymbol)
       Symbol(*r, model, eye);
   }
   // Near to far, so the depth test spares the shading of what is hidden.
-  std::sort(opaque.begin(), opaque.end(),
-            [](const Pending& a, const Pending& b) { return a.depth < b.depth; });
-  for (const Pending& p : opaque) draw(*p.mesh, p.model);
-  if (!transparent.empty()) {
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Pending& a, const Pending& b) { return a.depth > b.depth; });
+  std::sort(opaque_.begin(), opaque_.end(),
+            [](const PendingMesh& a, const PendingMesh& b) { return a.depth < b.depth; });
+  for (const PendingMesh& p : opaque_) draw(*p.mesh, p.model, p.gpu);
+  if (!transparent_.empty()) {
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const PendingMesh& a, const PendingMesh& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Pending& p : transparent) draw(*p.mesh, p.model);
+    for (const PendingMesh& p : transparent_) draw(*p.mesh, p.model, p.gpu);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -69,6 +69,7 @@ class Renderer {
   struct Eye {
     engine::Mat4 viewProjection;
     engine::Vec3 position, right, up, forward;
+    float pixelsPerUnit = 1;  // on screen, of a length 1 unit ahead of the eye, across it
   };
   Eye CameraFor(engine::World& world, const ViewRect& view);
   void UpdateMotion(engine::World& world);
@@ -87,21 +88,34 @@ class Renderer {
   std::unique_ptr<GlProgram> quadProgram_;
   std::unique_ptr<QuadBatch> batch_;
   std::unique_ptr<TextureCache> textures_;
-  std::vector<std::unique_ptr<GpuMesh>> meshes_;  // by engine::MeshShape
+  // By engine::MeshShape, then the same shapes' coarse level (MeshDetail::Coarse).
+  std::vector<std::unique_ptr<GpuMesh>> meshes_;
   FontAtlas font_;
   unsigned fontTexture_ = 0;
   unsigned repeatSampler_ = 0;
   unsigned clampSampler_ = 0;
 
-  // The motion each live animator gives what is under it, this frame.
+  // The motion each live animator gives what is under it, this frame. Both lists are
+  // sorted by address and keep their room between frames, so a steady frame
+  // allocates nothing.
   struct AnimatorTrack {
+    const engine::Animator* key = nullptr;
     engine::Ref<engine::Animator> animator;
     int shakes = 0;
     double shakeStart = -1;
   };
-  std::map<const engine::Animator*, AnimatorTrack> tracks_;
-  std::map<const engine::Transform*, engine::Mat4> motion_;  // world-space displacement
+  std::vector<AnimatorTrack> tracks_, liveTracks_;
+  std::vector<std::pair<const engine::Transform*, engine::Mat4>> motion_;  // world-space
   double time_ = 0;
+
+  // This frame's meshes, split for drawing.
+  struct PendingMesh {
+    const engine::MeshRenderer* mesh;
+    engine::Mat4 model;
+    float depth;
+    unsigned gpu;  // index into meshes_
+  };
+  std::vector<PendingMesh> opaque_, transparent_;
 
   // Transparent quads of the world pass, sorted far to near; reused between frames.
   struct WorldQuad {

@@ -23,11 +23,14 @@ class TextureCache {
 
   GLuint Get(std::string_view name);
   GLuint White() { return Get("white"); }
-  // Uploads an image under a name of the caller's (the font atlas).
+  // Uploads an image under a name of the caller's.
   GLuint Put(const std::string& name, const Image& image);
+  // One byte a pixel, sampled as white with that byte as alpha (the font atlas).
+  GLuint PutCoverage(const std::string& name, int width, int height, const uint8_t* coverage);
   size_t Count() const { return textures_.size(); }
 
  private:
+  GLuint Bind(const std::string& name);
   std::filesystem::path imagesDir_;
   std::map<std::string, GLuint, std::less<>> textures_;
 };

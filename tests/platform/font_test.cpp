@@ -8,7 +8,8 @@ namespace {
 TEST(FontAtlas, TheGameFontLaysOutLinesThatGrowWithTheirText) {
   platform::FontAtlas font;
   ASSERT_EQ(font.Load(platform::RenderLook{}.font), std::nullopt) << "fonts-dejavu-core";
-  EXPECT_FALSE(font.Atlas().Empty());
+  EXPECT_EQ(font.Coverage().size(), static_cast<size_t>(font.AtlasSide()) * font.AtlasSide());
+  EXPECT_GT(font.AtlasSide(), 0);
   EXPECT_GT(font.Measure("Level 12"), font.Measure("Level 1"));
   EXPECT_FLOAT_EQ(font.Measure("ab\nabc"), font.Measure("abc"));
   EXPECT_EQ(font.LineCount("one\ntwo\nthree"), 3);
