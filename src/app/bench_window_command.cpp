@@ -69,7 +69,7 @@ std::optional<std::filesystem::path> LargestLevel(const std::filesystem::path& f
 }  // namespace
 
 int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
-  double idleSeconds = 10;
+  double idleSeconds = 10, hiddenSeconds = 10;
   int64_t busyFrames = 300;
   WindowRunOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -80,6 +80,13 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
         return 2;
       }
       idleSeconds = *s;
+    } else if (args[i] == "--hidden-seconds" && i + 1 < args.size()) {
+      auto s = ParseNumber(args[++i]);
+      if (!s || *s < 0) {
+        context.err << "dockside bench-window: --hidden-seconds needs a number of seconds\n";
+        return 2;
+      }
+      hiddenSeconds = *s;
     } else if (args[i] == "--frames" && i + 1 < args.size()) {
       auto n = ParseUnsigned(args[++i]);
       if (!n || *n == 0) {
@@ -90,8 +97,10 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
     } else if (args[i] == "--level" && i + 1 < args.size()) {
       options.levelFile = args[++i];
     } else {
-      context.err << "dockside bench-window: unknown argument '" << args[i] << "'\n"
-                  << "usage: dockside bench-window [--frames N] [--idle-seconds S] [--level F]\n";
+      context.err
+          << "dockside bench-window: unknown argument '" << args[i] << "'\n"
+          << "usage: dockside bench-window [--frames N] [--idle-seconds S] [--hidden-seconds S] "
+             "[--level F]\n";
       return 2;
     }
   }
@@ -105,6 +114,11 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   Clock::time_point busyStart, idleStart;
   double busyWall = 0, idleWall = 0;
   int64_t idleStartFrame = 0, idleFrames = 0;
+  bool hide = false, idleDone = false;
+  double hiddenCpu = 0, hiddenWall = 0;
+  int64_t hiddenStartFrame = 0, hiddenFrames = 0;
+  Clock::time_point hiddenStart;
+  options.hideWindow = &hide;
   platform::FrameCost busyCost;
   options.afterFrame = [&](engine::World& world, int64_t frame, const platform::FrameCost& cost) {
     if (frame > kWarmUp && frame <= kWarmUp + busyFrames) {
@@ -129,11 +143,23 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
       idleCpu = CpuSeconds();
       idleStartFrame = frame;
     }
-    if (frame > kWarmUp + busyFrames) {
+    if (frame > kWarmUp + busyFrames && !idleDone) {
       idleWall = std::chrono::duration<double>(Clock::now() - idleStart).count();
       if (idleWall >= idleSeconds) {
         idleCpu = CpuSeconds() - idleCpu;
         idleFrames = frame - idleStartFrame;
+        idleDone = true;
+        if (hiddenSeconds <= 0) return false;
+        hide = true;
+        hiddenStart = Clock::now();
+        hiddenCpu = CpuSeconds();
+        hiddenStartFrame = frame;
+      }
+    } else if (idleDone) {
+      hiddenWall = std::chrono::duration<double>(Clock::now() - hiddenStart).count();
+      if (hiddenWall >= hiddenSeconds) {
+        hiddenCpu = CpuSeconds() - hiddenCpu;
+        hiddenFrames = frame - hiddenStartFrame;
         return false;
       }
     }
@@ -155,6 +181,9 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   if (idleFrames > 0)
     out << "idle cpu at " << cap << " frames/s over " << idleWall
         << " s: " << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames)\n";
+  if (hiddenFrames > 0)
+    out << "hidden window over " << hiddenWall << " s: " << hiddenCpu / hiddenWall * 100
+        << " % of one core (" << hiddenFrames << " logic steps, nothing drawn)\n";
   return 0;
 }
 

@@ -103,7 +103,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     }
     const platform::ViewRect& view = renderer.View();
     engine::Device(world).SetScreen({view.width, view.height});
-    return !options.afterFrame || options.afterFrame(world, frame, cost);
+    const bool more = !options.afterFrame || options.afterFrame(world, frame, cost);
+    if (options.hideWindow && *options.hideWindow == window.Visible())
+      window.SetHidden(*options.hideWindow);
+    return more;
   };
   const platform::LoopResult result = platform::RunLoop(world, window, renderer, loop);
   if (result.error) {

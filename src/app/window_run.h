@@ -24,6 +24,8 @@ struct WindowRunOptions {
   // After each frame (benchmarks measure here); returning false ends the run.
   std::function<bool(engine::World& world, int64_t frame, const platform::FrameCost& cost)>
       afterFrame;
+  // Read after each frame: whether the window should now be hidden (as if minimised).
+  const bool* hideWindow = nullptr;
 };
 
 // The exit status: 0 done, 1 when the window, the content or the screenshot failed.

@@ -105,6 +105,12 @@ class SceneManager {
   // The scene that holds the objects marked to survive scene loads.
   Scene& PersistentScene();
   std::vector<Scene*> LoadedScenes() const;
+  // The loaded scenes without a list made for them (what runs every frame uses this).
+  template <typename Visit>
+  void ForEachLoadedScene(Visit&& visit) const {
+    for (const auto& scene : scenes_)
+      if (scene->activated_) visit(*scene);
+  }
 
   // Called by the world at the start of every frame.
   void ProcessLoads();

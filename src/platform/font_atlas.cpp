@@ -20,26 +20,27 @@ std::u32string Repertoire() {
 }
 }  // namespace
 
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= text.size())) {
+    ++i;
+    return U'\uFFFD';
+  }
+  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+  bool ok = true;
+  for (int k = 1; k <= extra; ++k) {
+    const auto n = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+    if ((n & 0xC0) != 0x80) ok = false;
+    c = (c << 6) | (n & 0x3F);
+  }
+  i += ok ? static_cast<size_t>(extra) + 1 : 1;
+  return ok ? c : U'\uFFFD';
+}
+
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= text.size())) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto n = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((n & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (n & 0x3F);
-    }
-    out.push_back(ok ? c : U'\uFFFD');
-    i += ok ? static_cast<size_t>(extra) + 1 : 1;
-  }
+  for (size_t i = 0; i < text.size();) out.push_back(NextCodePoint(text, i));
   return out;
 }
 
@@ -106,7 +107,8 @@ const Glyph* FontAtlas::Find(char32_t c) const {
 
 float FontAtlas::Measure(std::string_view text) const {
   float widest = 0, width = 0;
-  for (char32_t c : DecodeUtf8(text)) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
     if (c == U'\n') {
       widest = std::max(widest, width);
       width = 0;
@@ -123,20 +125,27 @@ int FontAtlas::LineCount(std::string_view text) const {
 
 std::vector<GlyphQuad> FontAtlas::Layout(std::string_view text, float align) const {
   std::vector<GlyphQuad> quads;
+  Layout(text, align, quads);
+  return quads;
+}
+
+void FontAtlas::Layout(std::string_view text, float align, std::vector<GlyphQuad>& quads) const {
+  quads.clear();
   const float widest = Measure(text);
-  const std::u32string chars = DecodeUtf8(text);
+  // Lines split at the byte '\n', which UTF-8 never uses inside a longer sequence.
   size_t start = 0;
   float top = 0;
-  while (start <= chars.size()) {
-    size_t end = chars.find(U'\n', start);
-    if (end == std::u32string::npos) end = chars.size();
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
     float width = 0;
-    for (size_t i = start; i < end; ++i)
-      if (const Glyph* g = Find(chars[i])) width += g->advance;
+    for (size_t i = 0; i < line.size();)
+      if (const Glyph* g = Find(NextCodePoint(line, i))) width += g->advance;
     float pen = (widest - width) * align;
     const float baseline = top + ascent_;
-    for (size_t i = start; i < end; ++i) {
-      const Glyph* g = Find(chars[i]);
+    for (size_t i = 0; i < line.size();) {
+      const Glyph* g = Find(NextCodePoint(line, i));
       if (!g) continue;
       if (g->size.x > 0 && g->size.y > 0) {
         const engine::Vec2 min(pen + g->bearing.x, baseline - g->bearing.y);
@@ -147,7 +156,6 @@ std::vector<GlyphQuad> FontAtlas::Layout(std::string_view text, float align) con
     top += 1;
     start = end + 1;
   }
-  return quads;
 }
 
 }  // namespace platform

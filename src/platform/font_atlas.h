@@ -42,6 +42,8 @@ class FontAtlas {
   float Measure(std::string_view text) const;
   // Lines break at '\n'; `align` 0 left, 0.5 centre, 1 right within the widest line.
   std::vector<GlyphQuad> Layout(std::string_view text, float align) const;
+  // The same into `out` (cleared first), whose room is kept between calls.
+  void Layout(std::string_view text, float align, std::vector<GlyphQuad>& out) const;
   int LineCount(std::string_view text) const;
   float Ascent() const { return ascent_; }
 
@@ -56,5 +58,7 @@ class FontAtlas {
 
 // UTF-8 to code points; a malformed byte becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+// The code point at byte `i` of `text`, moving `i` past it (as DecodeUtf8 reads it).
+char32_t NextCodePoint(std::string_view text, size_t& i);
 
 }  // namespace platform

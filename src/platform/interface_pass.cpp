@@ -43,10 +43,10 @@ float AlignOf(engine::UiTextAlign align) {
 
 void Renderer::DrawInterface(engine::World& world) {
   const Vec2 viewSize(view_.width, view_.height);
-  const std::vector<engine::UiPlacement> placed = engine::Ui(world).Layout(viewSize);
-  if (placed.empty()) return;
+  engine::Ui(world).Layout(viewSize, placed_);
+  if (placed_.empty()) return;
   const GLuint white = textures_->White();
-  for (const engine::UiPlacement& p : placed) {
+  for (const engine::UiPlacement& p : placed_) {
     const Vec2 lo = glm::min(p.min, p.min + p.size);
     const Vec2 hi = glm::max(p.min, p.min + p.size);
     const Vec2 half = (hi - lo) * 0.5f;

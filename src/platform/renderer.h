@@ -13,6 +13,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ui/ui_system.h"
 #include "platform/font_atlas.h"
 #include "platform/image.h"
 #include "platform/particle_look.h"
@@ -120,6 +121,7 @@ class Renderer {
   // Transparent quads of the world pass, sorted far to near; reused between frames.
   struct WorldQuad {
     float depth;
+    uint32_t order;  // ties keep the order they were added in
     unsigned texture;
     QuadCorners corners;
     engine::Vec2 uvMin, uvMax;
@@ -129,6 +131,8 @@ class Renderer {
                     engine::Vec2 uvMin, engine::Vec2 uvMax, const engine::Vec4& color);
   std::vector<WorldQuad> worldQuads_;
   std::vector<engine::Particle> particles_;
+  std::vector<GlyphQuad> glyphs_;
+  std::vector<engine::UiPlacement> placed_;
 
   ViewRect view_;
   RenderStats stats_;

@@ -121,6 +121,14 @@ bool Window::Visible() const {
   return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
+void Window::SetHidden(bool hidden) {
+  if (hidden) {
+    SDL_HideWindow(window_);
+  } else {
+    SDL_ShowWindow(window_);
+  }
+}
+
 void Window::Swap() {
   SDL_GL_SwapWindow(window_);
 }

@@ -44,6 +44,8 @@ class Window {
   void DrawableSize(int& width, int& height) const;
   // Shown and not minimised: worth drawing.
   bool Visible() const;
+  // Hides or shows the window, as minimising it would (benchmarks of a hidden game).
+  void SetHidden(bool hidden);
   void Swap();
   bool FullScreen() const;
   void SetFullScreen(bool on);

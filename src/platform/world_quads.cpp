@@ -44,8 +44,9 @@ QuadCorners Corners(const Vec3& centre, const Vec3& halfRight, const Vec3& halfU
 void Renderer::AddWorldQuad(const Eye& eye, unsigned texture, const QuadCorners& corners,
                             Vec2 uvMin, Vec2 uvMax, const Vec4& color) {
   const Vec3 centre = (corners.p[0] + corners.p[2]) * 0.5f;
-  worldQuads_.push_back(
-      {glm::dot(centre - eye.position, eye.forward), texture, corners, uvMin, uvMax, color});
+  worldQuads_.push_back({glm::dot(centre - eye.position, eye.forward),
+                         static_cast<uint32_t>(worldQuads_.size()), texture, corners, uvMin, uvMax,
+                         color});
 }
 
 void Renderer::Symbol(const engine::MeshRenderer& mesh, const Mat4& model, const Eye& eye) {
@@ -126,8 +127,10 @@ void Renderer::DrawWorldQuads(engine::World& world, const Eye& eye) {
     }
   }
   if (worldQuads_.empty()) return;
-  std::stable_sort(worldQuads_.begin(), worldQuads_.end(),
-                   [](const WorldQuad& a, const WorldQuad& b) { return a.depth > b.depth; });
+  // Far to near, ties in the order added (std::stable_sort would take a buffer each frame).
+  std::sort(worldQuads_.begin(), worldQuads_.end(), [](const WorldQuad& a, const WorldQuad& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+  });
   quadProgram_->Use();
   glUniformMatrix4fv(quadProgram_->Uniform("uViewProjection"), 1, GL_FALSE,
                      glm::value_ptr(eye.viewProjection));
@@ -147,7 +150,8 @@ void Renderer::DrawWorldQuads(engine::World& world, const Eye& eye) {
 
 void Renderer::AddText(const std::string& text, float align, Vec3 origin, Vec3 right, Vec3 down,
                        const Vec4& color, const Eye* world) {
-  for (const GlyphQuad& g : font_.Layout(text, align)) {
+  font_.Layout(text, align, glyphs_);
+  for (const GlyphQuad& g : glyphs_) {
     const Vec3 a = origin + right * g.min.x + down * g.min.y;
     const Vec3 b = origin + right * g.max.x + down * g.max.y;
     const Vec3 w = right * (g.max.x - g.min.x);

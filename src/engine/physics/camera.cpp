@@ -61,10 +61,13 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 Camera* Camera::Main(World& world) {
-  for (Scene* scene : world.Scenes().LoadedScenes())
-    for (GameObject* root : scene->RootObjects())
-      if (Camera* camera = FindMain(*root)) return camera;
-  return nullptr;
+  Camera* found = nullptr;
+  world.Scenes().ForEachLoadedScene([&](Scene& scene) {
+    if (found) return;
+    for (GameObject* root : scene.RootObjects())
+      if ((found = FindMain(*root))) return;
+  });
+  return found;
 }
 
 }  // namespace engine

@@ -17,8 +17,21 @@ using detail::CollisionBody;
 using detail::FromBullet;
 using detail::ToBullet;
 
+namespace {
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms
+// (several MiB) for worlds of thousands of bodies; a board has about a hundred
+// colliders. Past a pool's end Bullet takes blocks from the heap, so this bounds
+// nothing, it only stops reserving memory a board never uses.
+btDefaultCollisionConstructionInfo BoardSizedPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{BoardSizedPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};

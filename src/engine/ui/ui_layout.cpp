@@ -52,12 +52,19 @@ void Visit(Transform& node, const Vec2& parentMin, const Vec2& parentSize, const
 }  // namespace
 
 std::vector<UiPlacement> UiSystem::Layout(const Vec2& viewPixels) const {
-  std::vector<UiCanvas*> order = canvases_;
-  std::stable_sort(order.begin(), order.end(), [](const UiCanvas* a, const UiCanvas* b) {
-    return a->sortOrder < b->sortOrder;
-  });
   std::vector<UiPlacement> out;
-  for (UiCanvas* canvas : order) {
+  Layout(viewPixels, out);
+  return out;
+}
+
+void UiSystem::Layout(const Vec2& viewPixels, std::vector<UiPlacement>& out) const {
+  out.clear();
+  order_.assign(canvases_.begin(), canvases_.end());
+  // Stable by sort order, in place (std::stable_sort would take a buffer): canvases are few.
+  for (size_t i = 1; i < order_.size(); ++i)
+    for (size_t j = i; j > 0 && order_[j]->sortOrder < order_[j - 1]->sortOrder; --j)
+      std::swap(order_[j], order_[j - 1]);
+  for (UiCanvas* canvas : order_) {
     const Vec2 reference = glm::max(canvas->referenceSize, Vec2(1));
     const float k = std::min(viewPixels.x / reference.x, viewPixels.y / reference.y);
     if (!(k > 0)) continue;
@@ -68,7 +75,6 @@ std::vector<UiPlacement> UiSystem::Layout(const Vec2& viewPixels) const {
     for (Transform* child : object.GetTransform().Children())
       Visit(*child, Vec2(0), size, frame, out);
   }
-  return out;
 }
 
 }  // namespace engine

@@ -40,7 +40,10 @@ std::vector<UiPlacement> UiSystem::RaycastAll(const Vec2& screen, const Vec2& vi
 
 bool UiSystem::IsPointerOverUI() const {
   const PointerInput& pointer = Pointer(world_);
-  return !RaycastAll(pointer.Position(), pointer.ViewSize()).empty();
+  Layout(pointer.ViewSize(), scratch_);
+  return std::any_of(scratch_.begin(), scratch_.end(), [&](const UiPlacement& p) {
+    return p.graphic->raycastTarget && Contains(p, pointer.Position());
+  });
 }
 
 UiButton* UiSystem::ButtonOf(const UiGraphic& graphic) {

@@ -28,6 +28,8 @@ class UiSystem {
 
   // The live graphics in drawing order (back to front) for a view of `viewPixels`.
   std::vector<UiPlacement> Layout(const Vec2& viewPixels) const;
+  // The same into `out`, whose room is kept: a frame that reuses one allocates nothing.
+  void Layout(const Vec2& viewPixels, std::vector<UiPlacement>& out) const;
   // The raycast targets under `screen`, topmost first.
   std::vector<UiPlacement> RaycastAll(const Vec2& screen, const Vec2& viewPixels) const;
   // Whether the pointer of the world is over at least one raycast target.
@@ -45,6 +47,9 @@ class UiSystem {
   World& world_;
   std::vector<UiCanvas*> canvases_;
   Ref<UiButton> pressed_;
+  // Reused between calls so the layout and the pointer test allocate nothing once warm.
+  mutable std::vector<UiCanvas*> order_;
+  mutable std::vector<UiPlacement> scratch_;
 };
 
 UiSystem& Ui(World& world);

@@ -1,0 +1,88 @@
+// The windowed game's frame under a private Xvfb with software OpenGL: a level of
+// the content drawn off screen at 540x960. Counts the heap allocations a steady
+// frame makes in the renderer (with the interface it draws) and in the world's frame
+// of a board at rest; the CPU time is the driver's as much as ours.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "alloc_counter.h"
+#include "app/ad_services.h"
+#include "app/services.h"
+#include "app/window_scene.h"
+#include "engine/world.h"
+#include "platform/offscreen_target.h"
+#include "platform/render_look.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
+#include "xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_RendererSteadyFrame(benchmark::State& state) {
+  if (!test::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
+  test::Xvfb xvfb;
+  if (!xvfb.Running()) return state.SkipWithError(xvfb.Error().c_str());
+  test::ScopedEnv display("DISPLAY", xvfb.Display().c_str());
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+  const fs::path content = DOCKSIDE_CONTENT_DIR;
+  platform::RenderLook look;
+  if (auto error = platform::LoadRenderLook(content / "render" / "look.json", look))
+    return state.SkipWithError(error->c_str());
+  platform::Window window;
+  platform::WindowConfig config;
+  config.width = 540;
+  config.height = 960;
+  config.hidden = true;
+  if (auto error = window.Open(config)) return state.SkipWithError(error->c_str());
+  {
+    platform::Renderer renderer;
+    if (auto error = renderer.Init(look, content)) return state.SkipWithError(error->c_str());
+    platform::OffscreenTarget target(540, 960);
+    if (!target.Complete()) return state.SkipWithError("no off-screen target");
+    target.Bind();
+
+    engine::Settings settings;
+    std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
+    engine::World world(7);
+    app::InstallServices(world, settings);
+    app::BuildServiceObjects(world, content, {}, &settings);
+    app::BuildAdServices(world, settings, content, {true, {}});
+    const app::WindowSceneContext context{content, settings, 7,
+                                          content / "levels" / "level_005.json"};
+    app::WindowSceneResult built = app::BuildFirstLevelScene(world, context);
+    if (auto* error = std::get_if<std::string>(&built)) return state.SkipWithError(error->c_str());
+    keepAlive = std::get<app::WindowScene>(built).keepAlive;
+
+    const platform::RenderOptions options;
+    // Past the opening: the first frames load textures and size the reused lists.
+    for (int i = 0; i < 120; ++i) {
+      world.Frame(1.0 / 60);
+      renderer.Draw(world, 540, 960, options);
+    }
+    uint64_t drawAllocations = 0, worldAllocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+      uint64_t before = bench::ThreadAllocationCount();
+      world.Frame(1.0 / 60);
+      worldAllocations += bench::ThreadAllocationCount() - before;
+      before = bench::ThreadAllocationCount();
+      renderer.Draw(world, 540, 960, options);
+      drawAllocations += bench::ThreadAllocationCount() - before;
+      ++frames;
+    }
+    const auto n = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["draw_allocations_per_frame"] = static_cast<double>(drawAllocations) / n;
+    state.counters["world_allocations_per_frame"] = static_cast<double>(worldAllocations) / n;
+    state.counters["meshes"] = renderer.Stats().meshes;
+    state.counters["draw_calls"] = renderer.Stats().drawCalls;
+    platform::OffscreenTarget::BindWindow();
+  }
+}
+BENCHMARK(BM_RendererSteadyFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+}  // namespace
