@@ -193,6 +193,20 @@ TEST_F(Screenshot, TheFirstLevelOfTheContentShowsItsBoardInDistinctColours) {
   EXPECT_GE(colours, 5) << "water, docks, edges and boats of several colours";
 }
 
+TEST_F(Screenshot, WithoutASeedEveryWindowRunDrawsOneAndLogsIt) {
+  engine::LogCapture log;
+  Shoot("first.png");
+  Shoot("second.png");
+  Shoot("seeded.png", {"--seed", "7"});
+  std::vector<std::string> seeds;
+  for (const engine::LogLine& line : log.Lines())
+    if (line.text.rfind("play: seed ", 0) == 0) seeds.push_back(line.text);
+  ASSERT_EQ(seeds.size(), 2u) << "one line per run without --seed";
+  EXPECT_NE(seeds[0], seeds[1]);
+  const std::string seed = seeds[0].substr(11, seeds[0].find(' ', 11) - 11);
+  EXPECT_NE(seeds[0].find("--seed " + seed), std::string::npos) << seeds[0];
+}
+
 // Offline, the popup stands over the board once it has grown in (half a second of real
 // time): its light panel in the middle and its blue close button below the text.
 TEST_F(Screenshot, TheOfflinePopupShowsOverTheBoard) {
@@ -212,20 +226,6 @@ TEST_F(Screenshot, TheOfflinePopupShowsOverTheBoard) {
     for (int y = 370; y < 410; ++y)
       if (image.At(x, y)[0] < 80) ++dark;
   EXPECT_GT(dark, 300);
-}
-
-TEST_F(Screenshot, WithoutASeedEveryWindowRunDrawsOneAndLogsIt) {
-  engine::LogCapture log;
-  Shoot("first.png");
-  Shoot("second.png");
-  Shoot("seeded.png", {"--seed", "7"});
-  std::vector<std::string> seeds;
-  for (const engine::LogLine& line : log.Lines())
-    if (line.text.rfind("play: seed ", 0) == 0) seeds.push_back(line.text);
-  ASSERT_EQ(seeds.size(), 2u) << "one line per run without --seed";
-  EXPECT_NE(seeds[0], seeds[1]);
-  const std::string seed = seeds[0].substr(11, seeds[0].find(' ', 11) - 11);
-  EXPECT_NE(seeds[0].find("--seed " + seed), std::string::npos) << seeds[0];
 }
 
 TEST(NoDisplay, PlaySaysSoAndFails) {
