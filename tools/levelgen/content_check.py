@@ -82,8 +82,8 @@ def svg_curve(rows, path):
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
              'font-family="DejaVu Sans, sans-serif" font-size="11">' % (w, h),
              '<rect width="100%" height="100%" fill="#ffffff"/>',
-             '<text x="%d" y="18" font-size="13">Difficulty curve: win rates over the '
-             'levels (measured by tools/levelgen/content_check.py)</text>' % left]
+             '<text x="%d" y="18" font-size="13">Difficulty curve: win rates without boosters, lower is harder '
+             '(measured by tools/levelgen/content_check.py)</text>' % left]
     for v in (0, 0.25, 0.5, 0.75, 1.0):
         parts.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#dddddd"/>'
                      % (left, y(v), w - right, y(v)))

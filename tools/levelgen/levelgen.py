@@ -259,7 +259,9 @@ def write(path, node):
 def pick(args, scratch, level, rng, ease):
     files, nodes = [], []
     for k in range(args.candidates):
-        node = build_level(level, rng, ease)
+        # Candidates of a level span some difficulty (a third each at the
+        # recipe's depth and one and two steps easier), so the curve can be met.
+        node = build_level(level, rng, ease + k % 3)
         if node is None:
             continue
         path = os.path.join(scratch, "cand_%d_%d_%d.json" % (level, ease, k))
@@ -299,7 +301,7 @@ def main():
             best = None
             # A level no candidate passes is drawn again with fewer groups and
             # shallower columns.
-            for ease in range(4):
+            for ease in range(3):
                 best = pick(args, scratch, level, rng, ease)
                 if best:
                     break
