@@ -102,8 +102,10 @@ class Recipe:
             # small boat, so a boat of the head's colour fills within one run (a
             # large one within two) and makes room again.
             self.sizes = [4, 4, 4, 8] if self.groups < 8 else [4, 4, 4, 4, 8]
+            # Runs longer than a boat only make the next boat of that colour
+            # wait its turn; runs shorter leave a boat docked half full.
             self.run_lo = 4
-            self.run_hi = 5
+            self.run_hi = rng.choice([5, 5, 6, 7, 9])
         self.template = "Template_2" if rng.random() < 0.3 else "Template_1"
         self.nest = level >= 9
 

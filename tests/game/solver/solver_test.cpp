@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Level/SO/LevelMapDataSO.h"
 #include "Solver/Players.h"
 #include "Solver/ReadBoardModel.h"
+#include "app/commands.h"
 #include "app/sim/session.h"
 #include "app/solve/level_figures.h"
 #include "app/solve/replay.h"
@@ -117,8 +120,8 @@ TEST(Solver, BasementBoatMustGoBeforeTheDocksFill) {
 // A hidden boat behind another: it cannot leave, nor show its colour, until the
 // boat in front has gone.
 TEST(Solver, HiddenBoatIsRevealedWhenTheBoatAheadLeaves) {
-  json children = json::array({Boat("Boat_4_Seat_1", 0, -4, "Group_2"),
-                               Boat("Boat_4_Seat_2", 0, -1.5, "Group_1", 1)});
+  json children = json::array(
+      {Boat("Boat_4_Seat_1", 0, -4, "Group_2"), Boat("Boat_4_Seat_2", 0, -1.5, "Group_1", 1)});
   const app::LevelFigures f = Solve(Level("Hidden", children));
   ASSERT_FALSE(f.error) << *f.error;
   const int front = Id(f.model, "Boat_4_Seat_1");
@@ -142,13 +145,11 @@ TEST(Solver, HiddenBoatIsRevealedWhenTheBoatAheadLeaves) {
 // The queue asks first for the last boat on the rail, which rides onto the line
 // a few seconds after the start.
 LevelText RailLevel() {
-  json children = json::array({Boat("Boat_4_Seat_R1", 4.6, -4.5, "Group_2"),
-                               Boat("Boat_4_Seat_R2", 4.6, -4.5, "Group_3"),
-                               Boat("Boat_4_Seat_R3", 4.6, -4.5, "Group_1"),
-                               Boat("Boat_4_Seat_1", 0, 2, "Group_2"),
-                               Holder("Rail_1", 4.6, -4.5,
-                                      {"Boat_4_Seat_R1", "Boat_4_Seat_R2", "Boat_4_Seat_R3"},
-                                      kIdentity)});
+  json children = json::array(
+      {Boat("Boat_4_Seat_R1", 4.6, -4.5, "Group_2"), Boat("Boat_4_Seat_R2", 4.6, -4.5, "Group_3"),
+       Boat("Boat_4_Seat_R3", 4.6, -4.5, "Group_1"), Boat("Boat_4_Seat_1", 0, 2, "Group_2"),
+       Holder("Rail_1", 4.6, -4.5, {"Boat_4_Seat_R1", "Boat_4_Seat_R2", "Boat_4_Seat_R3"},
+              kIdentity)});
   return Level("Belt", children);
 }
 
@@ -158,10 +159,9 @@ TEST(Solver, RailBoardIsClearedWithTheGame) {
   ASSERT_FALSE(f.error) << *f.error;
   ASSERT_EQ(f.model.rails.size(), 1u);
   const solver::ModelBoat& below = f.model.boats[static_cast<size_t>(Id(f.model, "Boat_4_Seat_1"))];
-  EXPECT_TRUE(std::any_of(below.way.obstacles.begin(), below.way.obstacles.end(),
-                          [](const solver::Obstacle& o) {
-                            return o.kind == solver::Obstacle::Kind::RailCrossing;
-                          }));
+  EXPECT_TRUE(std::any_of(
+      below.way.obstacles.begin(), below.way.obstacles.end(),
+      [](const solver::Obstacle& o) { return o.kind == solver::Obstacle::Kind::RailCrossing; }));
   for (const app::SeedFigures& s : f.seeds) {
     ASSERT_EQ(s.solve.verdict, solver::SolveResult::Verdict::Winnable);
     EXPECT_EQ(s.tapNames.size(), 4u);
@@ -197,7 +197,9 @@ TEST(Solver, PlayersWinAFreeBoardAndLoseABlockedOne) {
   model.docks = 1;
   model.groupNames = {"Group_1", "Group_2"};
   // A (group 0) behind B (group 1); the queue wants group 0 first.
-  solver::ModelBoat a{"A", 0, 4, false, solver::Holder::Board, -1, {{{solver::Obstacle::Kind::Boat, 1}}, true}, {}, {}};
+  solver::ModelBoat a{
+      "A", 0, 4, false, solver::Holder::Board, -1, {{{solver::Obstacle::Kind::Boat, 1}}, true},
+      {},  {}};
   solver::ModelBoat b{"B", 1, 4, false, solver::Holder::Board, -1, {{}, true}, {}, {}};
   model.boats = {a, b};
   const solver::Queue blocked{0, 0, 0, 0, 1, 1, 1, 1};
@@ -212,6 +214,41 @@ TEST(Solver, PlayersWinAFreeBoardAndLoseABlockedOne) {
   solver::SolveLimits tiny;
   tiny.maxStates = 1;
   EXPECT_EQ(solver::Solve(win, tiny).verdict, solver::SolveResult::Verdict::OutOfBudget);
+}
+
+// The command: text and JSON figures, and misuse refused.
+TEST(SolveCommand, PrintsTheFiguresAndRefusesMisuse) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "dockside_solve_command_test.json";
+  {
+    json boats = json::array(
+        {Boat("Boat_4_Seat_1", 0, -4, "Group_2"), Boat("Boat_4_Seat_2", 0, -1.5, "Group_1", 1)});
+    std::ofstream(file) << Level("Hidden", boats).text;
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(app::Main({"solve", file.string(), "--seeds", "1..3"}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("winnable for 3 of 3 seeds; solution 2 taps"), std::string::npos)
+      << out.str();
+
+  std::ostringstream jsonOut;
+  EXPECT_EQ(app::Main({"solve", file.string(), "--seed", "5", "--json"}, jsonOut, err), 0);
+  const json figures = json::parse(jsonOut.str());
+  ASSERT_EQ(figures.size(), 1u);
+  EXPECT_EQ(figures[0]["winnable"], 1);
+  EXPECT_EQ(figures[0]["hidden"], 1);
+  EXPECT_EQ(figures[0]["per_seed"][0]["seed"], 5);
+  EXPECT_EQ(figures[0]["per_seed"][0]["taps"], json::array({"Boat_4_Seat_1", "Boat_4_Seat_2"}));
+
+  for (const std::vector<std::string>& misuse : {std::vector<std::string>{"solve"},
+                                                 {"solve", file.string(), "--seeds", "5..2"},
+                                                 {"solve", file.string(), "--seed", "x"},
+                                                 {"solve", file.string(), "--bogus"}}) {
+    std::ostringstream o, e;
+    EXPECT_EQ(app::Main(misuse, o, e), 2) << misuse.back();
+  }
+  std::ostringstream o, e;
+  EXPECT_EQ(app::Main({"solve", (file.string() + ".missing")}, o, e), 1);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
