@@ -4,6 +4,7 @@
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/GroupManager.h"
 #include "GameController.h"
+#include "InternetChecker/NetworkHub/NetworkChecker.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "app/sim/session.h"
 #include "engine/game_object.h"
@@ -20,6 +21,7 @@ bool Settled(LevelSession& session) {
   if (engine::Tweens(session.World()).ActiveTweens() > 0) return false;
   auto counts = [](const engine::Component* owner) {
     return !dynamic_cast<const GameController*>(owner) &&
+           !dynamic_cast<const NetworkChecker*>(owner) &&
            !dynamic_cast<const EmojiBehaviour*>(owner);
   };
   return session.World().Routines().TimedWaitCount(counts) == 0;
