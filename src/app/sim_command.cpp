@@ -10,12 +10,15 @@
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/services.h"
+#include "app/sim/ads_report.h"
+#include "app/sim/ads_scenario.h"
 #include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
 #include "app/sim/wall_pace.h"
 #include "engine/device/device_facts.h"
+#include "engine/json/json_record.h"
 #include "engine/world.h"
 
 namespace app {
@@ -85,7 +88,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
     return 2;
   }
-  auto write = [&](const nlohmann::json& report) {
+  auto write = [&](const engine::Json& report) {
     const std::string out = report.dump(2) + "\n";
     if (!outFile) {
       context.out << out;
@@ -117,9 +120,13 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   if (auto error =
           settings.LoadText(scenario.settings.dump(), scenarioFile->string() + " \"settings\""))
     return failed(*error);
+  // The scenario's ad network and consent settings over those.
+  for (auto it = scenario.adSettings.begin(); it != scenario.adSettings.end(); ++it)
+    settings.Set(it.key(), it->get<std::string>());
 
   std::optional<ScratchDataDir> scratch;
-  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings,
+                         WantsAdServices(scenario)};
   if (!scenario.dataDir) {
     scratch.emplace();
     if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
@@ -178,7 +185,11 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "dockside sim: " << *fault << "\n";
   }
   report["stopped_by"] = stoppedBy;
-  if (!write(report)) return 1;
+  // The events keep their members (and their fields) in the order they were raised.
+  engine::Json ordered(report);
+  ordered["events"] = session->Events();
+  if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
+  if (!write(ordered)) return 1;
   return built && !fault ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "RemoteFlags/AmplitudeController.h"
 #include "RemoteFlags/AmplitudeRemote.h"
+#include "app/sim/ads_scenario.h"
 #include "app/sim/session.h"
 #include "engine/quote.h"
 
@@ -65,8 +66,13 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
     if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0))
       return at + ": \"at\" must be a number of seconds, 0 or more";
     const ScenarioActionKind* kind = nullptr;
+    const auto isCompanion = [](const std::string& key) {
+      for (const ScenarioActionKind& k : ScenarioActions())
+        if (!k.companion.empty() && k.companion == key) return true;
+      return false;
+    };
     for (auto it = a.begin(); it != a.end(); ++it) {
-      if (it.key() == "at") continue;
+      if (it.key() == "at" || isCompanion(it.key())) continue;
       const auto actions = ScenarioActions();
       auto found = std::find_if(actions.begin(), actions.end(),
                                 [&](const ScenarioActionKind& k) { return k.name == it.key(); });
@@ -77,7 +83,15 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
       kind = &*found;
     }
     if (!kind) return at + " holds no action (actions: " + ActionForms() + ")";
-    const json& value = a[std::string(kind->name)];
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (isCompanion(it.key()) && it.key() != kind->companion)
+        return at + ": " + engine::Quoted(it.key()) + " does not go with " +
+               engine::Quoted(std::string(kind->name));
+    json value = a[std::string(kind->name)];
+    if (!kind->companion.empty()) {
+      value = a;
+      value.erase("at");
+    }
     if (Fault fault = kind->check(value)) return at + ": " + *fault;
     s.actions.push_back({when->get<double>(), kind, value, at});
   }
@@ -196,12 +210,18 @@ constexpr ScenarioKey kKeys[] = {
     {"max_seconds", false, ReadMaxSeconds},
     {"actions", false, ReadActions},
     {"data_dir", false, ReadDataDir},
+    {"ads", false, ReadAdsKey},
+    {"consent", false, ReadConsentKey},
     {"until", true, ReadUntil},
     {"settings", false, ReadSettings},
 };
 
 constexpr ScenarioActionKind kActions[] = {
     {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
+    {"focus", "{\"focus\": \"lost\"|\"back\"}", CheckFocus, RunFocus},
+    {"show", "{\"show\": \"interstitial\"|\"rewarded\"|\"app_open\", \"placement\": P}", CheckShow,
+     RunShow, "placement"},
+    {"no_ads", "{\"no_ads\": true|false}", CheckNoAds, RunNoAds},
     {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
     {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
     {"read_flag", "{\"read_flag\": FLAG}", CheckRemoteFlagName, ReadRemoteFlag},

@@ -4,28 +4,14 @@
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/GroupManager.h"
 #include "GameController.h"
-#include "InternetChecker/NetworkHub/NetworkChecker.h"
-#include "NPC/Emoji/EmojiBehaviour.h"
 #include "app/sim/session.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
-#include "engine/tween/tween_system.h"
 #include "engine/world.h"
 
 namespace app {
 
 namespace {
-
-// Nothing tweens and no routine waits on time; rails may keep carrying boats.
-bool Settled(LevelSession& session) {
-  if (engine::Tweens(session.World()).ActiveTweens() > 0) return false;
-  auto counts = [](const engine::Component* owner) {
-    return !dynamic_cast<const GameController*>(owner) &&
-           !dynamic_cast<const NetworkChecker*>(owner) &&
-           !dynamic_cast<const EmojiBehaviour*>(owner);
-  };
-  return session.World().Routines().TimedWaitCount(counts) == 0;
-}
 
 // The boat would sail if tapped now: on the water, taking taps, its way out clear.
 bool WouldSail(LevelSession& session, BoatBehaviour& boat) {
@@ -60,7 +46,7 @@ ReplayResult Replay(LevelSession& session, const solver::ModelPlay& play,
   };
 
   frame();  // the scene's first frame sets the board up
-  if (!runUntil([&] { return Settled(session); }))
+  if (!runUntil([&] { return session.Idle(); }))
     return fail("the board never settled after set-up");
 
   solver::State state = play.Start();
@@ -78,7 +64,7 @@ ReplayResult Replay(LevelSession& session, const solver::ModelPlay& play,
     if (!behaviour->IsMovingToDestination())
       return fail(where + ": the model sends the boat, the game does not");
     state = play.Tap(state, taps[step]);
-    if (!runUntil([&] { return Settled(session) || lost(); }))
+    if (!runUntil([&] { return session.Idle() || lost(); }))
       return fail(where + ": the board never settled");
     if (lost()) return fail(where + ": the game ran out of space, the model did not");
     const size_t waiting = session.Scene().queue->ListNpc.size();
