@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "alloc_counter.h"
 #include "engine/game_object.h"
 #include "engine/input/pointer_input.h"
 #include "engine/ui/ui_button.h"
@@ -54,11 +57,41 @@ void BM_UiLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_UiLayout);
 
+// As the renderer lays it out each frame: into a list it keeps.
+void BM_UiLayoutReused(benchmark::State& state) {
+  Screen screen;
+  engine::UiSystem& ui = engine::Ui(screen.world);
+  std::vector<engine::UiPlacement> placed;
+  ui.Layout({540, 960}, placed);
+  uint64_t allocations = 0;
+  int64_t calls = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::ThreadAllocationCount();
+    ui.Layout({540, 960}, placed);
+    allocations += bench::ThreadAllocationCount() - before;
+    ++calls;
+    benchmark::DoNotOptimize(placed.data());
+  }
+  state.counters["allocations_per_call"] =
+      calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
+}
+BENCHMARK(BM_UiLayoutReused);
+
 void BM_PointerOverUi(benchmark::State& state) {
   Screen screen;
   engine::Pointer(screen.world).QueueMove({270, 500});
   screen.world.Frame(1.0 / 60);
-  for (auto _ : state) benchmark::DoNotOptimize(engine::IsPointerOverUI(screen.world));
+  benchmark::DoNotOptimize(engine::IsPointerOverUI(screen.world));
+  uint64_t allocations = 0;
+  int64_t calls = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::ThreadAllocationCount();
+    benchmark::DoNotOptimize(engine::IsPointerOverUI(screen.world));
+    allocations += bench::ThreadAllocationCount() - before;
+    ++calls;
+  }
+  state.counters["allocations_per_call"] =
+      calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0.0;
 }
 BENCHMARK(BM_PointerOverUi);
 
