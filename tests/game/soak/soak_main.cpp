@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
             << "30/60/120 fps, seeds " << spec.firstSeed << ".."
             << spec.firstSeed + static_cast<uint64_t>(spec.seedsPerCase) - 1 << ":";
   for (const auto& [end, n] : ends) std::cout << " " << n << " " << end << ";";
-  std::cout << " " << failures << " failed; " << static_cast<int>(gameSeconds)
-            << " game s in " << static_cast<int>(wall) << " s\n";
+  std::cout << " " << failures << " failed; " << static_cast<int>(gameSeconds) << " game s in "
+            << static_cast<int>(wall) << " s\n";
   return failures == 0 ? 0 : 1;
 }

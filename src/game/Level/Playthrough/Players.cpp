@@ -74,7 +74,8 @@ std::vector<const TargetColorSO*> NeededColours(const LevelScene& scene) {
 }  // namespace
 
 BoardPlayer::BoardPlayer(Player kind, uint64_t seed, int maxShuffles)
-    : kind_(kind), state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull),
+    : kind_(kind),
+      state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull),
       maxShuffles_(maxShuffles) {}
 
 // splitmix64: small, fast and the same on every machine.
@@ -93,8 +94,7 @@ void BoardPlayer::Act(LevelScene& scene, double now) {
   if (now < nextThink_) return;
   const double* pace = kind_ == Player::Greedy ? kGreedyPace : kRandomPace;
   nextThink_ = now + Uniform(pace[0], pace[1]);
-  if (shuffles_ < maxShuffles_ && !scene.queue->ListNpc.empty() &&
-      Uniform(0, 1) < kShuffleChance) {
+  if (shuffles_ < maxShuffles_ && !scene.queue->ListNpc.empty() && Uniform(0, 1) < kShuffleChance) {
     Shuffle(scene);
     return;
   }

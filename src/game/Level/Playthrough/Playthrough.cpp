@@ -44,8 +44,7 @@ std::string Stalled(const LevelScene& scene, double seconds) {
     }
   return "neither cleared nor out of space after " + std::to_string(static_cast<int>(seconds)) +
          " s: " + std::to_string(scene.queue->ListNpc.size()) + " waiting, " +
-         std::to_string(boats) + " boats on the board with " + std::to_string(free) +
-         " free seats";
+         std::to_string(boats) + " boats on the board with " + std::to_string(free) + " free seats";
 }
 
 }  // namespace
@@ -56,10 +55,14 @@ std::string PlayerName(Player player) {
 
 std::string EndName(End end) {
   switch (end) {
-    case End::Cleared: return "cleared";
-    case End::OutOfSpace: return "out of space";
-    case End::TimedOut: return "timed out";
-    case End::Fault: return "fault";
+    case End::Cleared:
+      return "cleared";
+    case End::OutOfSpace:
+      return "out of space";
+    case End::TimedOut:
+      return "timed out";
+    case End::Fault:
+      return "fault";
   }
   return "?";
 }
