@@ -1,8 +1,9 @@
 #pragma once
 // What a run sets up before its first scene: the engine services from the settings
-// (the HTTP client's time-out, the device facts' forced-offline switch), the data
-// folder's store, and the long-lived service objects that outlive every scene (the
-// progress store and the network checker with its popup).
+// (the HTTP client's time-out and CA file, the device facts' forced-offline switch, the
+// long-lived product-analytics controller with the remote flags, which fetches them on
+// its first frame), the data folder's store, and the long-lived service objects that
+// outlive every scene (the progress store and the network checker with its popup).
 
 #include <filesystem>
 
@@ -15,6 +16,10 @@ class World;
 namespace Storage {
 class Db;
 }
+namespace KX::Analytic {
+class GameAnalyticController;
+class FirebaseAnalyticController;
+}  // namespace KX::Analytic
 
 namespace app {
 
@@ -23,12 +28,16 @@ void InstallServices(engine::World& world, const engine::Settings& settings);
 struct ServiceObjects {
   Storage::Db* db = nullptr;
   NetworkCheckerNodes network;
+  KX::Analytic::GameAnalyticController* gameAnalytics = nullptr;
+  KX::Analytic::FirebaseAnalyticController* appAnalytics = nullptr;
 };
 
-// Opens the data folder's store for the world (empty: a store in memory) and builds the
-// service objects into the scene that survives scene loads. Throws ContentError when
-// the popup's content is faulty.
+// Opens the data folder's store and analytics (empty: both in memory, nothing sent)
+// and builds the service objects into the scene that survives scene loads. Throws
+// ContentError when the popup's content is faulty. `settings`, when given, configure
+// the analytics services.
 ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,
-                                   const std::filesystem::path& dataDir);
+                                   const std::filesystem::path& dataDir,
+                                   const engine::Settings* settings = nullptr);
 
 }  // namespace app

@@ -9,9 +9,16 @@
 #include "Level/LevelAssets.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
+#include "app/services.h"
+#include "app/sim/ads_report.h"
+#include "app/sim/ads_scenario.h"
+#include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
+#include "app/sim/wall_pace.h"
+#include "engine/device/device_facts.h"
+#include "engine/json/json_record.h"
 #include "engine/world.h"
 
 namespace app {
@@ -81,7 +88,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
     return 2;
   }
-  auto write = [&](const nlohmann::json& report) {
+  auto write = [&](const engine::Json& report) {
     const std::string out = report.dump(2) + "\n";
     if (!outFile) {
       context.out << out;
@@ -109,16 +116,28 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   auto level = ReadLevelFile(scenario.levelFile);
   if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
 
+  engine::Settings settings = context.settings;
+  if (auto error =
+          settings.LoadText(scenario.settings.dump(), scenarioFile->string() + " \"settings\""))
+    return failed(*error);
+  // The scenario's ad network and consent settings over those.
+  for (auto it = scenario.adSettings.begin(); it != scenario.adSettings.end(); ++it)
+    settings.Set(it.key(), it->get<std::string>());
+
   std::optional<ScratchDataDir> scratch;
-  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &context.settings};
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings,
+                         WantsAdServices(scenario)};
   if (!scenario.dataDir) {
     scratch.emplace();
     if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
     options.dataDir = scratch->Path();
   }
+  // A fresh install's ids (the product-analytics device id among them) follow the seed,
+  // so a run's report is the same every time.
+  engine::SeedGuids(scenario.seed.value_or(context.seed));
   std::unique_ptr<LevelSession> session;
   try {
-    session = std::make_unique<LevelSession>(ContentDir(context.settings),
+    session = std::make_unique<LevelSession>(ContentDir(settings),
                                              scenario.seed.value_or(context.seed), options);
   } catch (const ContentError& e) {
     return failed(e.what());
@@ -126,6 +145,8 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   // The run's clock is frames times the step: no step is cut short, whatever its size.
   engine::Clock& runClock = session->World().GetClock();
   runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
+  HttpLog http(session->World());
+  WallPace pace;
   const bool built = session->Load(std::get<LevelText>(level)).empty();
   std::string stoppedBy = "error";
   std::optional<std::string> fault;
@@ -135,6 +156,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     // The scene's first frame sets it up (docks clear their flags); a player's
     // first tap can come no sooner. Actions and stops count the run's clock, so they
     // still come while game time stands still behind the network popup.
+    pace.BeforeFrame(session->World(), scenario.dt);
     session->Frame(scenario.dt);
     while (session->RunTime() < scenario.maxSeconds && !fault) {
       while (!fault && next < scenario.actions.size() &&
@@ -150,17 +172,24 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
         stoppedBy = "until";
         break;
       }
+      pace.BeforeFrame(session->World(), scenario.dt);
       session->Frame(scenario.dt);
     }
   }
   nlohmann::json report = session->Report();
+  report["flags"] = FlagsReport();
+  report["http"] = http.Report();
   if (fault) {
     stoppedBy = "error";
     report["error"] = *fault;
     context.err << "dockside sim: " << *fault << "\n";
   }
   report["stopped_by"] = stoppedBy;
-  if (!write(report)) return 1;
+  // The events keep their members (and their fields) in the order they were raised.
+  engine::Json ordered(report);
+  ordered["events"] = session->Events();
+  if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
+  if (!write(ordered)) return 1;
   return built && !fault ? 0 : 1;
 }
 

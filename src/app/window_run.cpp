@@ -4,11 +4,13 @@
 #include <ostream>
 
 #include "Level/Content/ContentNode.h"
+#include "app/ad_services.h"
 #include "app/content_dir.h"
 #include "app/services.h"
 #include "app/window_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/device/device_facts.h"
+#include "engine/focus/app_focus.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
@@ -66,11 +68,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     }
   }
   try {
-    BuildServiceObjects(world, contentDir, context.dataDir);
+    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings);
+    BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
     return 1;
   }
+  window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
   const WindowSceneContext sceneContext{contentDir, context.settings, context.seed,
                                         options.levelFile};
   WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);

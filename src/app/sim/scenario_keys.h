@@ -36,6 +36,9 @@ struct ScenarioActionKind {
   // Plays the action. A fault means the scenario does not fit its level (the run
   // then exits 1); what the game itself refuses is logged, not a fault.
   Fault (*run)(LevelSession& session, const nlohmann::json& value);
+  // A key that may stand beside the action's (e.g. "placement" beside "show"); such an
+  // action's check and run get the whole action object, "at" left out.
+  std::string_view companion = {};
 };
 
 struct ScenarioUntilKind {

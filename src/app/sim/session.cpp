@@ -16,6 +16,8 @@
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/SO/SlotSO.h"
+#include "app/ad_services.h"
+#include "app/sim/ads_report.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
 #include "engine/quote.h"
@@ -25,6 +27,8 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
+#include "sdk/analytics/analytics_sdk.h"
+#include "sdk/analytics/event_json.h"
 
 namespace app {
 
@@ -86,7 +90,14 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
   try {
     engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
     if (options.settings) InstallServices(*world_, *options.settings);
-    services_ = BuildServiceObjects(*world_, contentDir, dataDir_);
+    services_ = BuildServiceObjects(*world_, contentDir, dataDir_, options.settings);
+    sdk::Analytics(*world_).Recorder().SetObserver(
+        [this](const sdk::AnalyticsEvent& event) { events_.push_back(sdk::ReportJson(event)); });
+    if (options.ads) {
+      ads_ = std::make_unique<AdsReport>(*world_);
+      BuildAdServices(*world_, options.settings ? *options.settings : engine::Settings{},
+                      contentDir, {false, dataDir_});
+    }
     lastTimeScale_ = world_->GetClock().TimeScale();
     NoteNetwork("reachability",
                 engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
@@ -97,6 +108,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     timeline_->WatchDockArea(*scene_.pickup);
     for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
   } catch (...) {
+    ads_.reset();
     world_.reset();
     engine::Log::RemoveSink(logSink_);
     throw;
@@ -105,6 +117,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
 
 LevelSession::~LevelSession() {
   // The scene goes first: its objects hold listeners on the content's channels.
+  ads_.reset();
   world_.reset();
   engine::Log::RemoveSink(logSink_);
 }
@@ -221,6 +234,8 @@ bool LevelSession::Cleared() const {
 }
 
 json LevelSession::Report() const {
+  // The writer thread logs only what it meets on the disk; it is done before the log is read.
+  sdk::Analytics(*world_).Recorder().Flush();
   const engine::Clock& clock = world_->GetClock();
   json report = {
       {"frames", clock.FrameCount()}, {"time", clock.Time()}, {"run_time", clock.UnscaledTime()}};

@@ -11,6 +11,7 @@
 #include "Level/LevelScene.h"
 #include "app/services.h"
 #include "app/sim/timeline.h"
+#include "engine/json/json_record.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -23,11 +24,15 @@ struct LevelText;
 
 namespace app {
 
+class AdsReport;
+
 struct SessionOptions {
   // The store (and whatever else a run keeps) lives here; empty: a store in memory.
   std::filesystem::path dataDir;
   // The run's settings ("device.offline", the HTTP time-out); none: the defaults.
   const engine::Settings* settings = nullptr;
+  // The ad services join the run (the ad controller, its SDKs, the "ads" report).
+  bool ads = false;
 };
 
 class LevelSession {
@@ -68,10 +73,14 @@ class LevelSession {
   LevelScene& Scene() { return scene_; }
   Timeline& GetTimeline() { return *timeline_; }
   const ServiceObjects& Services() const { return services_; }
+  // The "ads" report, when the ad services are in the run.
+  AdsReport* Ads() const { return ads_.get(); }
   const std::filesystem::path& DataDir() const { return dataDir_; }
   const std::vector<std::string>& Errors() const { return errors_; }
 
   nlohmann::json Report() const;
+  // Every analytics event of the run, in order: t, service, name, fields (in their order).
+  const engine::Json& Events() const { return events_; }
 
  private:
   void WatchNetwork();
@@ -80,6 +89,7 @@ class LevelSession {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<LevelAssets> assets_;
   std::unique_ptr<Timeline> timeline_;
+  std::unique_ptr<AdsReport> ads_;
   std::vector<engine::LogLine> log_;
   int logSink_ = -1;
   LevelScene scene_;
@@ -87,6 +97,7 @@ class LevelSession {
   ServiceObjects services_;
   std::filesystem::path dataDir_;
   nlohmann::json network_ = nlohmann::json::array();
+  engine::Json events_ = engine::Json::array();
   float lastTimeScale_ = 1.f;
   bool lastPopupOpen_ = false;
 };
