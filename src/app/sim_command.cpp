@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/services.h"
+#include "app/sim/ads_report.h"
 #include "app/sim/ads_scenario.h"
 #include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
@@ -187,6 +188,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   // The events keep their members (and their fields) in the order they were raised.
   engine::Json ordered(report);
   ordered["events"] = session->Events();
+  if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
   if (!write(ordered)) return 1;
   if (expected) {
     // Read back as written, so numbers compare as the files hold them.

@@ -23,8 +23,8 @@ void AdsReport::Add(const std::string& format, const std::string& op, const std:
       {{"t", world_.GetClock().Time()},
        {"format", format},
        {"op", op},
-       {"result", result.empty() ? nlohmann::json(nullptr) : nlohmann::json(result)},
-       {"placement", placement.empty() ? nlohmann::json(nullptr) : nlohmann::json(placement)}});
+       {"result", result.empty() ? engine::Json(nullptr) : engine::Json(result)},
+       {"placement", placement.empty() ? engine::Json(nullptr) : engine::Json(placement)}});
 }
 
 size_t AdsReport::AddShow(const std::string& format, const std::string& placement) {
@@ -33,10 +33,10 @@ size_t AdsReport::AddShow(const std::string& format, const std::string& placemen
 }
 
 void AdsReport::Answer(size_t row, const std::string& result) {
-  nlohmann::json& entry = rows_[row]["result"];
+  engine::Json& entry = rows_[row]["result"];
   // A caller that hears twice is a fault worth seeing.
-  entry = entry.is_null() ? nlohmann::json(result)
-                          : nlohmann::json(entry.get<std::string>() + ", then " + result);
+  entry = entry.is_null() ? engine::Json(result)
+                          : engine::Json(entry.get<std::string>() + ", then " + result);
 }
 
 }  // namespace app

@@ -3,8 +3,9 @@
 // heard, in order. Rows: t (game seconds), format, op (load, loaded, load-failed, show,
 // shown, display-failed, clicked, closed, rewarded, revenue), result, placement.
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "engine/json/json_record.h"
 
 namespace engine {
 class World;
@@ -23,14 +24,15 @@ class AdsReport {
   size_t AddShow(const std::string& format, const std::string& placement);
   void Answer(size_t row, const std::string& result);
 
-  const nlohmann::json& Rows() const { return rows_; }
+  // Each row's members in the order above.
+  const engine::Json& Rows() const { return rows_; }
 
  private:
   void Add(const std::string& format, const std::string& op, const std::string& result,
            const std::string& placement);
 
   engine::World& world_;
-  nlohmann::json rows_ = nlohmann::json::array();
+  engine::Json rows_ = engine::Json::array();
 };
 
 }  // namespace app

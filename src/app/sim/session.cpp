@@ -336,7 +336,6 @@ json LevelSession::Report() const {
   report["log"] = log;
   report["store"] = StoreReport(engine::Store(*world_));
   report["network"] = network_;
-  if (ads_) report["ads"] = ads_->Rows();
   if (!errors_.empty()) report["error"] = errors_.front();
   if (errors_.size() > 1) report["errors"] = errors_;
   return report;

@@ -34,7 +34,7 @@ void AmplitudeController::Init() {
 }
 
 engine::Routine AmplitudeController::InitAgain() {
-  co_await engine::WaitForSeconds{1.f};
+  co_await engine::WaitForSeconds{kSecondFetchAfterSeconds};
   GetRemote();
 }
 

@@ -20,6 +20,9 @@ class Settings;
 
 class AmplitudeController : public KX::Utils::Singleton<AmplitudeController> {
  public:
+  // Game seconds from start-up to the second fetch; a rule of the flags, not a tuning value.
+  static constexpr float kSecondFetchAfterSeconds = 1.f;
+
   // Set in the scene: the gameplay events (handed the SDK at Init) and the flags.
   AmplitudeTracking* tracking = nullptr;
   AmplitudeRemote* remote = nullptr;

@@ -245,8 +245,8 @@ void DesktopConsent::OpenForm(ErrorCallback onDismissed) {
   const engine::Color ink{0.12f, 0.13f, 0.18f, 1};
   Label(world_, c, "Title", {0.5f, 0}, {0, 60}, {440, 56}, "Your privacy", 40, ink);
   Label(world_, c, "Text", {0.5f, 0}, {0, 200}, {440, 200},
-        "Dockside and its ad partners would like\nto use data from this device to show\n"
-        "ads that suit you. You can change\nyour mind in the settings.",
+        "Dockside and its ad partners would like\nto use data from this device to show\nads that "
+        "suit you.",
         24, ink);
   auto& consent = Button(world_, c, "Consent", {0.5f, 1}, {0, -230}, {380, 76}, "Consent",
                          {0.16f, 0.45f, 0.85f, 1});

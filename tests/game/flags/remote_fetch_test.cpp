@@ -139,7 +139,9 @@ TEST_F(FetchTest, EveryFailedFetchSetsTheReadyFlagAndChangesNothingElse) {
     const bool off =
         settings.Get("experiment.host").empty() || settings.Get("analytics.api_key").empty();
     EXPECT_TRUE(log.Contains(off ? engine::LogLevel::Warning : engine::LogLevel::Error, c.fault));
-    if (off) EXPECT_EQ(service.Requests("GET").size(), getsBefore);  // nothing was sent
+    if (off) {
+      EXPECT_EQ(service.Requests("GET").size(), getsBefore);  // nothing was sent
+    }
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(service.Requests("POST").empty());
     settings = kept;
