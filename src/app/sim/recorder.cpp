@@ -59,8 +59,7 @@ engine::Json RunRecorder::Scenario() const {
   // before the first frame (which sets the scene up) or after the last cannot be played.
   engine::Json actions = engine::Json::array();
   for (const engine::Json& a : actions_)
-    if (a["frame"].get<int64_t>() >= 1 && a["frame"].get<int64_t>() < frames_)
-      actions.push_back(a);
+    if (a["frame"].get<int64_t>() >= 1 && a["frame"].get<int64_t>() < frames_) actions.push_back(a);
   out["actions"] = std::move(actions);
   out["until"] = {{"frames", frames_}};
   return out;

@@ -62,7 +62,8 @@ Recorded Record(double hz) {
   auto level = ReadLevelFile(kLevel);
   EXPECT_TRUE(session.Load(std::get<LevelText>(level)).empty());
   engine::World& world = session.World();
-  app::RunRecorder recorder(world, {{"level_file", kLevel.string()}, {"seed", 3}, {"ads", json::object()}});
+  app::RunRecorder recorder(
+      world, {{"level_file", kLevel.string()}, {"seed", 3}, {"ads", json::object()}});
   const engine::Vec2 view(540, 960);
   const char* boats[] = {"Boat_4_Seat_1", "Boat_6_Seat_1", "Boat_8_Seat_1"};
   size_t nextBoat = 0;
@@ -100,8 +101,7 @@ Recorded Record(double hz) {
   return out;
 }
 
-int Sim(const json& scenario, json& report, std::string& err,
-        std::vector<std::string> extra = {}) {
+int Sim(const json& scenario, json& report, std::string& err, std::vector<std::string> extra = {}) {
   const fs::path file = TempFile(".json");
   const fs::path out = TempFile("-report.json");
   std::ofstream(file) << scenario.dump();
@@ -161,16 +161,20 @@ TEST(Replay, ARecordingWithoutAFrameTimeIsRefusedNamingIt) {
     const char* named;
   };
   const Case cases[] = {
-      {"a gap in the list", {{"frame_times", {0.016, nullptr, 0.016}}},
+      {"a gap in the list",
+       {{"frame_times", {0.016, nullptr, 0.016}}},
        "\"frame_times\"[1] is missing: the time of frame 2 was not recorded"},
-      {"a stop beyond the list", {{"until", {{"frames", 5}}}},
+      {"a stop beyond the list",
+       {{"until", {{"frames", 5}}}},
        "\"until\" needs 5 frames but \"frame_times\" holds 3: the time of frame 4 is missing"},
       {"an action beyond the list",
        {{"actions", {{{"frame", 3}, {"tap", {10, 10}}}}}},
        "actions[0] needs 4 frames but \"frame_times\" holds 3: the time of frame 4 is missing"},
-      {"a stop by seconds", {{"until", {{"seconds", 1}}}},
+      {"a stop by seconds",
+       {{"until", {{"seconds", 1}}}},
        "a run with \"frame_times\" must stop at {\"frames\": N}"},
-      {"an unknown action", {{"actions", {{{"frame", 1}, {"swipe", {10, 10}}}}}},
+      {"an unknown action",
+       {{"actions", {{{"frame", 1}, {"swipe", {10, 10}}}}}},
        "actions[0]: unknown action \"swipe\""},
   };
   for (const Case& c : cases) {
