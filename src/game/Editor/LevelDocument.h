@@ -42,8 +42,7 @@ class LevelDocument {
   std::optional<std::string> TakeFromHolder(const std::string& holder, const std::string& boat);
   // A container under the root; position relative to it, rotation a quaternion.
   std::optional<std::string> AddContainer(const std::string& name, const engine::Json& position,
-                                          const engine::Json& rotation,
-                                          const engine::Json& scale);
+                                          const engine::Json& rotation, const engine::Json& scale);
   std::optional<std::string> SetContainerTransform(const std::string& name,
                                                    const engine::Json& position,
                                                    const engine::Json& rotation,

@@ -85,12 +85,11 @@ TEST(LevelDocument, EveryChangeRoundTripsAndIsUndoneAndRedoneExactly) {
   const Case cases[] = {
       {"place a boat", [](LevelDocument& d) { return d.PlaceBoat(6, "Group_2", 3, -1); },
        [](const LevelDocument& d) {
-         EXPECT_EQ(Node(d, "Boat_6_Seat_2")["Position"], Json({{"x", 3.0}, {"y", 0.0}, {"z", -1.0}}));
+         EXPECT_EQ(Node(d, "Boat_6_Seat_2")["Position"],
+                   Json({{"x", 3.0}, {"y", 0.0}, {"z", -1.0}}));
        }},
       {"move a boat", [](LevelDocument& d) { return d.Move("Boat_8_Seat_1", 2.5, -3); },
-       [](const LevelDocument& d) {
-         EXPECT_EQ(Node(d, "Boat_8_Seat_1")["Position"]["z"], -3.0);
-       }},
+       [](const LevelDocument& d) { EXPECT_EQ(Node(d, "Boat_8_Seat_1")["Position"]["z"], -3.0); }},
       {"turn a boat", [](LevelDocument& d) { return d.Turn("Boat_4_Seat_1", 2); },
        [](const LevelDocument& d) {
          EXPECT_EQ(Node(d, "Boat_4_Seat_1")["Rotation"]["y"], 1.0);
@@ -105,7 +104,8 @@ TEST(LevelDocument, EveryChangeRoundTripsAndIsUndoneAndRedoneExactly) {
        [](const LevelDocument& d) { EXPECT_EQ(Node(d, "Boat_6_Seat_1")["Group"], "Group_4"); }},
       {"hide a boat", [](LevelDocument& d) { return d.SetHidden("Boat_6_Seat_1", true); },
        [](const LevelDocument& d) { EXPECT_EQ(Node(d, "Boat_6_Seat_1")["TypeOfBoat"], 1); }},
-      {"add a rail", [](LevelDocument& d) { return d.AddHolder(LevelDocument::Holder::Rail, 4, -2); },
+      {"add a rail",
+       [](LevelDocument& d) { return d.AddHolder(LevelDocument::Holder::Rail, 4, -2); },
        [](const LevelDocument& d) { EXPECT_TRUE(Node(d, "Rail_1")["BoatName"].empty()); }},
       {"put a boat first in a basement",
        [](LevelDocument& d) { return d.PutInHolder("Basement_1", "Boat_8_Seat_1", 0); },
@@ -113,7 +113,8 @@ TEST(LevelDocument, EveryChangeRoundTripsAndIsUndoneAndRedoneExactly) {
          EXPECT_EQ(Node(d, "Basement_1")["BoatName"], Json({"Boat_8_Seat_1", "Boat_4_Seat_2"}));
          EXPECT_EQ(*d.PathOf("Basement_1"), "/Children/5") << "after the boats it holds";
        }},
-      {"take a boat out", [](LevelDocument& d) { return d.TakeFromHolder("Basement_1", "Boat_4_Seat_2"); },
+      {"take a boat out",
+       [](LevelDocument& d) { return d.TakeFromHolder("Basement_1", "Boat_4_Seat_2"); },
        [](const LevelDocument& d) { EXPECT_TRUE(Node(d, "Basement_1")["BoatName"].empty()); }},
       {"transform a container",
        [](LevelDocument& d) {
@@ -167,7 +168,8 @@ TEST(LevelDocument, ARefusedChangeLeavesTheLevelAndItsHistoryAsTheyWere) {
       doc.PutInHolder("Basement_1", "Island", 0),
       doc.TakeFromHolder("Basement_1", "Boat_8_Seat_1"),
       doc.AddContainer("Boat_4_Seat_9", Json{{"x", 0}, {"y", 0}, {"z", 0}},
-                       Json{{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}, Json{{"x", 1}, {"y", 1}, {"z", 1}}),
+                       Json{{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}},
+                       Json{{"x", 1}, {"y", 1}, {"z", 1}}),
       doc.SetContainerTransform("Island", Json{{"x", 0}}, Json::object(), Json::object()),
   };
   for (size_t i = 0; i < std::size(refused); ++i) EXPECT_TRUE(refused[i].has_value()) << i;
