@@ -15,6 +15,7 @@ const std::vector<Command>& Commands() {
        "play the game in a window (the default command)", RunPlay},
       {"bench-window", "bench-window [--idle-seconds S]",
        "measure drawing, start-up, memory and idle CPU in a window", RunBenchWindow},
+      {"edit", "edit LEVEL.json", "edit a level in the window, with its faults live", RunEdit},
       {"sim", "sim SCENARIO [--out F] [--expect F]",
        "play a level headless and print a JSON report", RunSim},
       {"check-level", "check-level [--] FILE...", "report the faults of level files",

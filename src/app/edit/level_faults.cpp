@@ -21,7 +21,8 @@ void Names(const engine::Json& node, std::vector<std::string>& out) {
 
 // The node a finding is about: the longest of the level's names it quotes, else the
 // longest it holds at all (a name is never cut short by a longer one that holds it).
-std::optional<std::string> NodeNamed(const std::string& text, const std::vector<std::string>& names) {
+std::optional<std::string> NodeNamed(const std::string& text,
+                                     const std::vector<std::string>& names) {
   std::optional<std::string> best;
   for (bool quoted : {true, false}) {
     for (const std::string& name : names) {

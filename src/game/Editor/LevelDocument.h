@@ -57,6 +57,8 @@ class LevelDocument {
   // Changed since it was opened or last marked saved.
   bool Modified() const { return tree_ != saved_; }
   void MarkSaved() { saved_ = tree_; }
+  // What it was opened from is not the saved level (an autosave of unsaved changes).
+  void MarkUnsaved() { saved_ = engine::Json(); }
 
   // The level file's text.
   std::string Text() const;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "Editor/LevelDocument.h"
@@ -40,17 +40,23 @@ TEST(LiveFaults, AppearPointingAtTheirNodeAndClearAsTheLevelIsMended) {
   struct Case {
     const char* what;
     std::function<std::optional<std::string>(LevelDocument&)> breakIt;
-    const char* finding;  // part of the fault's text
+    const char* finding;             // part of the fault's text
     std::vector<std::string> nodes;  // the nodes it may point at (a pair names both)
   };
   const Case cases[] = {
-      {"an unknown group", [](LevelDocument& d) { return d.SetGroup("Boat_6_Seat_1", "Group_99"); },
-       "Group_99", {"Boat_6_Seat_1"}},
-      {"two boats at one spot", [](LevelDocument& d) { return d.Move("Boat_8_Seat_1", -2.2, 1); },
-       "one spot", {"Boat_4_Seat_1", "Boat_8_Seat_1"}},
+      {"an unknown group",
+       [](LevelDocument& d) { return d.SetGroup("Boat_6_Seat_1", "Group_99"); },
+       "Group_99",
+       {"Boat_6_Seat_1"}},
+      {"two boats at one spot",
+       [](LevelDocument& d) { return d.Move("Boat_8_Seat_1", -2.2, 1); },
+       "one spot",
+       {"Boat_4_Seat_1", "Boat_8_Seat_1"}},
       {"no runs of passengers", [](LevelDocument& d) { return d.SetRunBounds(0, 1); }, "Min", {}},
-      {"an unknown template", [](LevelDocument& d) { return d.SetTemplate("Template_99"); },
-       "Template_99", {}},
+      {"an unknown template",
+       [](LevelDocument& d) { return d.SetTemplate("Template_99"); },
+       "Template_99",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
