@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <ostream>
+#include <thread>
 
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
@@ -105,7 +105,8 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     context.err << "dockside edit: the renderer cannot start: " << *error << "\n";
     return 1;
   }
-  std::unique_ptr<Board> board = Build(contentDir, context.seed, session->Document().Text(), context.out);
+  std::unique_ptr<Board> board =
+      Build(contentDir, context.seed, session->Document().Text(), context.out);
   // The ground under the pointer, in the level file's coordinates.
   auto ground = [&](engine::Vec2 screen, double& x, double& z) {
     engine::Camera* camera = engine::Camera::Main(*board->world);

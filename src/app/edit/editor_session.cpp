@@ -120,8 +120,12 @@ std::optional<std::string> EditorSession::Key(const std::string& key, double x, 
     if (!fault) selected_ = holder_ = made;
     return Changed(fault, "added " + made);
   }
-  if (key == "U" || key == "Z") return Changed(doc_.Undo() ? std::nullopt : std::optional<std::string>("nothing to undo"), "undone");
-  if (key == "Y") return Changed(doc_.Redo() ? std::nullopt : std::optional<std::string>("nothing to redo"), "redone");
+  if (key == "U" || key == "Z")
+    return Changed(doc_.Undo() ? std::nullopt : std::optional<std::string>("nothing to undo"),
+                   "undone");
+  if (key == "Y")
+    return Changed(doc_.Redo() ? std::nullopt : std::optional<std::string>("nothing to redo"),
+                   "redone");
   if (key == "S") {
     if (auto error = Save()) return "refused: " + *error;
     return "saved " + file_.string();

@@ -1,6 +1,8 @@
 // The editor as the window drives it: keys become changes, every change is autosaved,
 // and an unsaved level comes back from its autosave when the editor opens again.
 
+#include "app/edit/editor_session.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "app/edit/editor_session.h"
 
 namespace {
 
