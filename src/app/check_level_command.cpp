@@ -7,6 +7,7 @@
 #include "PrefabData.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
+#include "app/edit/level_faults.h"
 #include "app/sim/session.h"
 #include "engine/log.h"
 #include "engine/quote.h"
@@ -17,34 +18,12 @@ namespace {
 
 constexpr const char* kUsage = "usage: dockside check-level [--] FILE...\n";
 
-struct Findings {
-  std::vector<std::string> faults, warnings;
-};
-
 // Throws ContentError when the game's own content cannot be loaded.
 Findings CheckOne(RunContext& context, const std::string& file) {
-  Findings found;
   auto level = ReadLevelFile(file);
-  if (auto* error = std::get_if<std::string>(&level)) {
-    found.faults.push_back(*error);
-    return found;
-  }
-  const LevelText& text = std::get<LevelText>(level);
-  LevelSession session(ContentDir(context.settings), context.seed);
-  found.faults = session.Load(text);
-  // The tree's own rules, also when the build failed: every fault in one go.
-  auto parsed = ParseLevelText(text.text, text.name);
-  if (auto* root = std::get_if<PrefabData>(&parsed)) {
-    LevelFileFindings tree = CheckLevelFile(*root, file);
-    found.faults.insert(found.faults.end(), tree.faults.begin(), tree.faults.end());
-    found.warnings = std::move(tree.warnings);
-  }
-  if (found.faults.empty()) {
-    // Long enough for basements to put their first boats on the water.
-    for (int frame = 0; frame < 60; ++frame) session.Frame(1.0 / 60.0);
-    found.faults = CheckLevelRules(session.Scene(), file);
-  }
-  return found;
+  if (auto* error = std::get_if<std::string>(&level)) return {{*error}, {}};
+  return CheckLevelText(ContentDir(context.settings), context.seed, std::get<LevelText>(level),
+                        file);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@ namespace app {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"play", "play [--frames N] [--level FILE] [--headless]",
+      {"play", "play [--frames N] [--level FILE] [--headless] [--record F | --replay F]",
        "play the game in a window (the default command)", RunPlay},
       {"bench-window", "bench-window [--idle-seconds S]",
        "measure drawing, start-up, memory and idle CPU in a window", RunBenchWindow},
-      {"sim", "sim SCENARIO [--out F]", "play a level headless and print a JSON report", RunSim},
+      {"edit", "edit LEVEL.json", "edit a level in the window, with its faults live", RunEdit},
+      {"sim", "sim SCENARIO [--out F] [--expect F]",
+       "play a level headless and print a JSON report", RunSim},
       {"check-level", "check-level [--] FILE...", "report the faults of level files",
        RunCheckLevel},
       {"store", "store list|get|set|...", "look into or change the saved progress", RunStore},

@@ -36,6 +36,7 @@ void PrintUsage(std::ostream& out);
 int RunPlay(RunContext& context, const std::vector<std::string>& args);
 int RunBenchWindow(RunContext& context, const std::vector<std::string>& args);
 int RunSim(RunContext& context, const std::vector<std::string>& args);
+int RunEdit(RunContext& context, const std::vector<std::string>& args);
 int RunCheckLevel(RunContext& context, const std::vector<std::string>& args);
 int RunStore(RunContext& context, const std::vector<std::string>& args);
 int RunSolve(RunContext& context, const std::vector<std::string>& args);

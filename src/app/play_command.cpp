@@ -6,6 +6,7 @@
 #include "app/services.h"
 #include "app/window_run.h"
 #include "app/window_scene.h"
+#include "app/window_session.h"
 #include "engine/headless_loop.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -45,6 +46,7 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
   if (context.global.frames) frames = static_cast<int64_t>(*context.global.frames);
   bool headless = false;
   WindowRunOptions options;
+  SessionWindowOptions session;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--frames" && i + 1 < args.size()) {
       auto n = ParseUnsigned(args[++i]);
@@ -55,13 +57,30 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
       frames = static_cast<int64_t>(*n);
     } else if (args[i] == "--level" && i + 1 < args.size()) {
       options.levelFile = args[++i];
+    } else if ((args[i] == "--record" || args[i] == "--replay") && i + 1 < args.size()) {
+      (args[i] == "--record" ? session.record : session.replay) = args[i + 1];
+      ++i;
     } else if (args[i] == "--headless") {
       headless = true;
     } else {
       context.err << "dockside play: unknown argument '" << args[i] << "'\n"
-                  << "usage: dockside play [--frames N] [--level FILE] [--headless]\n";
+                  << "usage: dockside play [--frames N] [--level FILE] [--headless] "
+                     "[--record FILE.json | --replay FILE.json]\n";
       return 2;
     }
+  }
+  if (session.record && session.replay) {
+    context.err << "dockside play: --record and --replay go one at a time\n";
+    return 2;
+  }
+  if ((session.record || session.replay) && (headless || context.global.screenshot)) {
+    context.err << "dockside play: --record and --replay need the window (without --headless "
+                   "or --screenshot); a recording plays headless with `dockside sim`\n";
+    return 2;
+  }
+  if (session.replay && options.levelFile) {
+    context.err << "dockside play: a replay plays the level its recording names, not --level\n";
+    return 2;
   }
   if (headless) {
     if (context.global.screenshot) {
@@ -75,6 +94,11 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
     context.seed = std::random_device{}();
     engine::Log::Info("play: seed " + std::to_string(context.seed) +
                       " (play it again with --seed " + std::to_string(context.seed) + ")");
+  }
+  if (session.record || session.replay) {
+    session.levelFile = options.levelFile;
+    session.frames = frames.value_or(0);
+    return RunSessionWindow(context, session);
   }
   options.screenshot = context.global.screenshot;
   options.frames = frames.value_or(options.screenshot ? kScreenshotFrames : 0);

@@ -16,6 +16,7 @@
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
+#include "app/sim/sim_run.h"
 #include "app/sim/wall_pace.h"
 #include "engine/device/device_facts.h"
 #include "engine/json/json_record.h"
@@ -54,38 +55,54 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-bool Met(const Scenario& s, LevelSession& session) {
-  const double time = session.RunTime();
-  switch (s.until) {
-    case Scenario::Until::Seconds:
-      return time >= s.untilSeconds;
-    case Scenario::Until::Idle:
-      return session.Idle();
-    case Scenario::Until::Stuck:
-      return session.GetTimeline().Count("out-of-space") > 0;
-    case Scenario::Until::Cleared:
-      return session.Cleared();
+// The first place two reports differ, as a JSON pointer with both values; none when equal.
+std::optional<std::string> FirstDifference(const engine::Json& here, const engine::Json& there,
+                                           const std::string& at = "") {
+  auto shown = [](const engine::Json& v) {
+    std::string text = v.dump();
+    return text.size() > 120 ? text.substr(0, 117) + "..." : text;
+  };
+  if (here.is_object() && there.is_object()) {
+    for (auto it = here.begin(); it != here.end(); ++it) {
+      if (!there.contains(it.key())) return at + "/" + it.key() + ": not in the expected report";
+      if (auto d = FirstDifference(*it, there[it.key()], at + "/" + it.key())) return d;
+    }
+    for (auto it = there.begin(); it != there.end(); ++it)
+      if (!here.contains(it.key())) return at + "/" + it.key() + ": missing from this run";
+    return std::nullopt;
   }
-  return false;
+  if (here.is_array() && there.is_array()) {
+    for (size_t i = 0; i < std::min(here.size(), there.size()); ++i)
+      if (auto d = FirstDifference(here[i], there[i], at + "/" + std::to_string(i))) return d;
+    if (here.size() != there.size())
+      return at + ": " + std::to_string(here.size()) + " entries, expected " +
+             std::to_string(there.size());
+    return std::nullopt;
+  }
+  if (here == there) return std::nullopt;
+  return (at.empty() ? "/" : at) + ": " + shown(here) + ", expected " + shown(there);
 }
 
 }  // namespace
 
 int RunSim(RunContext& context, const std::vector<std::string>& args) {
-  std::optional<std::filesystem::path> scenarioFile, outFile;
+  std::optional<std::filesystem::path> scenarioFile, outFile, expectFile;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size()) {
       outFile = args[++i];
+    } else if (args[i] == "--expect" && i + 1 < args.size()) {
+      expectFile = args[++i];
     } else if (!args[i].starts_with("--") && !scenarioFile) {
       scenarioFile = args[i];
     } else {
-      context.err << "dockside sim: unknown argument '" << args[i] << "'\n"
-                  << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
+      context.err
+          << "dockside sim: unknown argument '" << args[i] << "'\n"
+          << "usage: dockside sim SCENARIO.json [--out REPORT.json] [--expect REPORT.json]\n";
       return 2;
     }
   }
   if (!scenarioFile) {
-    context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
+    context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json] [--expect REPORT.json]\n";
     return 2;
   }
   auto write = [&](const engine::Json& report) {
@@ -142,40 +159,23 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   } catch (const ContentError& e) {
     return failed(e.what());
   }
-  // The run's clock is frames times the step: no step is cut short, whatever its size.
-  engine::Clock& runClock = session->World().GetClock();
-  runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
+  std::optional<engine::Json> expected;
+  if (expectFile) {
+    auto expectText = ReadText(*expectFile);
+    if (!expectText) return failed(expectFile->string() + ": cannot be read");
+    expected = engine::Json::parse(*expectText, nullptr, false);
+    if (expected->is_discarded() || !expected->is_object())
+      return failed(expectFile->string() + ": not a JSON report");
+  }
+  SimRun run(scenario, *session, scenarioFile->string());
   HttpLog http(session->World());
   WallPace pace;
   const bool built = session->Load(std::get<LevelText>(level)).empty();
-  std::string stoppedBy = "error";
-  std::optional<std::string> fault;
-  if (built) {
-    size_t next = 0;
-    stoppedBy = "max_seconds";
-    // The scene's first frame sets it up (docks clear their flags); a player's
-    // first tap can come no sooner. Actions and stops count the run's clock, so they
-    // still come while game time stands still behind the network popup.
-    pace.BeforeFrame(session->World(), scenario.dt);
-    session->Frame(scenario.dt);
-    while (session->RunTime() < scenario.maxSeconds && !fault) {
-      while (!fault && next < scenario.actions.size() &&
-             scenario.actions[next].at <= session->RunTime()) {
-        const ScenarioAction& action = scenario.actions[next++];
-        if (auto wrong = action.kind->run(*session, action.value))
-          fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;
-      }
-      if (fault) break;
-      const bool actionsDone = next == scenario.actions.size();
-      const bool stopTime = scenario.until == Scenario::Until::Seconds || actionsDone;
-      if (stopTime && Met(scenario, *session)) {
-        stoppedBy = "until";
-        break;
-      }
-      pace.BeforeFrame(session->World(), scenario.dt);
-      session->Frame(scenario.dt);
+  if (built)
+    while (run.Step([&](double dt) { pace.BeforeFrame(session->World(), dt); })) {
     }
-  }
+  std::string stoppedBy = built ? run.StoppedBy() : "error";
+  const std::optional<std::string>& fault = run.Fault();
   nlohmann::json report = session->Report();
   report["flags"] = FlagsReport();
   report["http"] = http.Report();
@@ -190,6 +190,14 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   ordered["events"] = session->Events();
   if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
   if (!write(ordered)) return 1;
+  if (expected) {
+    // Read back as written, so numbers compare as the files hold them.
+    if (auto difference = FirstDifference(engine::Json::parse(ordered.dump()), *expected)) {
+      context.err << "dockside sim: the report differs from " << expectFile->string() << " at "
+                  << *difference << "\n";
+      return 1;
+    }
+  }
   return built && !fault ? 0 : 1;
 }
 

@@ -17,6 +17,8 @@ WindowSceneBuilder& Slot() {
   return builder;
 }
 
+}  // namespace
+
 std::optional<std::filesystem::path> FirstLevelFile(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
@@ -26,8 +28,6 @@ std::optional<std::filesystem::path> FirstLevelFile(const std::filesystem::path&
   if (files.empty()) return std::nullopt;
   return *std::min_element(files.begin(), files.end());
 }
-}  // namespace
-
 const WindowSceneBuilder& CurrentWindowSceneBuilder() {
   static const WindowSceneBuilder fallback = BuildFirstLevelScene;
   return Slot() ? Slot() : fallback;

@@ -46,6 +46,9 @@ void SetWindowSceneBuilder(WindowSceneBuilder builder);
 
 // The level scene of the content with a level file started in it; the first file of
 // content/levels unless the context names one. Taps on boats move them.
+// The first level file (*.json, by name) in the folder; none when it holds none.
+std::optional<std::filesystem::path> FirstLevelFile(const std::filesystem::path& folder);
+
 WindowSceneResult BuildFirstLevelScene(engine::World& world, const WindowSceneContext& context);
 
 }  // namespace app

@@ -79,7 +79,11 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
     const Clock::time_point now = Clock::now();
     FrameCost cost;
     double mark = ThreadCpuSeconds();
-    world.Frame(std::chrono::duration<double>(now - last).count());
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    if (options.frame)
+      options.frame(seconds);
+    else
+      world.Frame(seconds);
     cost.world = ThreadCpuSeconds() - mark;
     last = now;
     const bool visible = window.Visible();

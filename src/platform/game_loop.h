@@ -36,6 +36,9 @@ struct LoopOptions {
   int screenshotWidth = 540;
   int screenshotHeight = 960;
   RenderOptions render;
+  // Runs one world frame given the wall time since the last; none: world.Frame(seconds).
+  // A recorded run goes through its session here, a replay takes its recorded steps.
+  std::function<void(double seconds)> frame;
   // Called after each frame with its number (from 1); returning false ends the run.
   std::function<bool(int64_t frame, const FrameCost& cost)> afterFrame;
 };

@@ -88,6 +88,8 @@ bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
           }
         } else if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           SetFullScreen(!FullScreen());
+        } else if (keyListener_ && !e.key.repeat) {
+          keyListener_(SDL_GetKeyName(e.key.keysym.sym));
         }
         break;
       case SDL_MOUSEBUTTONDOWN:

@@ -55,12 +55,18 @@ class Window {
   void SetFocusListener(std::function<void(bool)> listener) {
     focusListener_ = std::move(listener);
   }
+  // Called from Pump with SDL's name of each key pressed ("4", "Z", "Delete"), besides
+  // the desktop keys the window keeps.
+  void SetKeyListener(std::function<void(const std::string&)> listener) {
+    keyListener_ = std::move(listener);
+  }
 
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool sdlStarted_ = false;
   std::function<void(bool)> focusListener_;
+  std::function<void(const std::string&)> keyListener_;
 };
 
 }  // namespace platform

@@ -9,6 +9,24 @@ namespace app {
 
 using nlohmann::json;
 
+namespace {
+// A run with recorded frame steps plays exactly those: every frame it needs must have one.
+Fault CheckFrameTimes(const Scenario& s) {
+  const auto size = static_cast<int64_t>(s.frameTimes.size());
+  if (s.frameTimes.empty()) return std::nullopt;
+  if (s.until != Scenario::Until::Frames)
+    return std::string("a run with \"frame_times\" must stop at {\"frames\": N}");
+  auto missing = [&](int64_t frame, const std::string& who) {
+    return who + " needs " + std::to_string(frame) + " frames but \"frame_times\" holds " +
+           std::to_string(size) + ": the time of frame " + std::to_string(size + 1) + " is missing";
+  };
+  if (s.untilFrames > size) return missing(s.untilFrames, "\"until\"");
+  for (const ScenarioAction& a : s.actions)
+    if (a.frame && *a.frame >= size) return missing(*a.frame + 1, a.where);
+  return std::nullopt;
+}
+}  // namespace
+
 std::variant<Scenario, std::string> ParseScenario(std::string_view text,
                                                   const std::filesystem::path& source) {
   const std::string name = source.string();
@@ -35,6 +53,7 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text,
     }
     if (Fault fault = key.read(*value, s, source)) return fail(*fault);
   }
+  if (auto fault = CheckFrameTimes(s)) return fail(*fault);
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,19 +19,24 @@ struct ScenarioActionKind;
 
 struct ScenarioAction {
   double at = 0;  // seconds of the run's clock (frames times the frame step)
+  // Or the frames run before it (a recording's actions): due once that many have run.
+  std::optional<int64_t> frame;
   const ScenarioActionKind* kind = nullptr;
   nlohmann::json value;  // the action's argument, checked by its kind
   std::string where;     // "actions[N]", for messages
 };
 
 struct Scenario {
-  enum class Until { Seconds, Idle, Stuck, Cleared };
+  enum class Until { Seconds, Idle, Stuck, Cleared, Frames };
   std::filesystem::path levelFile;
   std::optional<uint64_t> seed;  // none: the run's own seed (--seed, else 1)
   double dt = 1.0 / 60.0;
   std::vector<ScenarioAction> actions;  // sorted by `at`, ties in file order
   Until until = Until::Seconds;
   double untilSeconds = 0;
+  int64_t untilFrames = 0;
+  // Each frame's step in turn, as a window used them; empty: every frame takes `dt`.
+  std::vector<double> frameTimes;
   double maxSeconds = 600;  // a run that never meets its condition stops here
   // The store and whatever else the run keeps; none: a fresh temporary folder.
   std::optional<std::filesystem::path> dataDir;

@@ -6,6 +6,7 @@
 #include "RemoteFlags/AmplitudeRemote.h"
 #include "app/sim/ads_scenario.h"
 #include "app/sim/session.h"
+#include "engine/input/pointer_input.h"
 #include "engine/quote.h"
 
 namespace app {
@@ -41,6 +42,30 @@ Fault ReadMaxSeconds(const json& v, Scenario& s, const std::filesystem::path&) {
   return std::nullopt;
 }
 
+// A recording's frame steps. A gap (null, or anything but a step) is a frame whose time
+// was lost: the run cannot be played as it was, so the scenario is refused.
+Fault ReadFrameTimes(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_array() || v.empty()) return "\"frame_times\" must be a list of frame steps";
+  s.frameTimes.clear();
+  for (size_t i = 0; i < v.size(); ++i) {
+    const json& t = v[i];
+    if (t.is_null())
+      return "\"frame_times\"[" + std::to_string(i) + "] is missing: the time of frame " +
+             std::to_string(i + 1) + " was not recorded";
+    if (!t.is_number() || !(t.get<double>() >= 0) || t.get<double>() > 1)
+      return "\"frame_times\"[" + std::to_string(i) + "] must be a number of seconds from 0 to 1";
+    s.frameTimes.push_back(t.get<double>());
+  }
+  return std::nullopt;
+}
+
+Fault ReadPair(const json& v, std::pair<double, double>& out) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    return std::string("must be a list [x, y]");
+  out = {v[0].get<double>(), v[1].get<double>()};
+  return std::nullopt;
+}
+
 Fault ReadDataDir(const json& v, Scenario& s, const std::filesystem::path& source) {
   if (!v.is_string() || v.get<std::string>().empty())
     return "\"data_dir\" must name a folder for the run's store";
@@ -63,8 +88,17 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
     const std::string at = "actions[" + std::to_string(index++) + "]";
     if (!a.is_object()) return at + " must be an object";
     auto when = a.find("at");
-    if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0))
+    auto frame = a.find("frame");
+    std::optional<int64_t> frames;
+    if (frame != a.end()) {
+      if (when != a.end()) return at + ": holds both \"at\" and \"frame\"";
+      if (!frame->is_number_unsigned() || frame->get<uint64_t>() < 1 ||
+          frame->get<uint64_t>() > uint64_t(INT64_MAX))
+        return at + ": \"frame\" must be a whole number of frames run, 1 or more";
+      frames = frame->get<int64_t>();
+    } else if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0)) {
       return at + ": \"at\" must be a number of seconds, 0 or more";
+    }
     const ScenarioActionKind* kind = nullptr;
     const auto isCompanion = [](const std::string& key) {
       for (const ScenarioActionKind& k : ScenarioActions())
@@ -72,7 +106,7 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
       return false;
     };
     for (auto it = a.begin(); it != a.end(); ++it) {
-      if (it.key() == "at" || isCompanion(it.key())) continue;
+      if (it.key() == "at" || it.key() == "frame" || isCompanion(it.key())) continue;
       const auto actions = ScenarioActions();
       auto found = std::find_if(actions.begin(), actions.end(),
                                 [&](const ScenarioActionKind& k) { return k.name == it.key(); });
@@ -91,12 +125,21 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
     if (!kind->companion.empty()) {
       value = a;
       value.erase("at");
+      value.erase("frame");
     }
     if (Fault fault = kind->check(value)) return at + ": " + *fault;
-    s.actions.push_back({when->get<double>(), kind, value, at});
+    s.actions.push_back({frames ? 0.0 : when->get<double>(), frames, kind, value, at});
   }
+  // Seconds and frames order differently once frame times vary: one scenario keeps to one.
+  if (!s.actions.empty() &&
+      std::any_of(s.actions.begin(), s.actions.end(), [&](const ScenarioAction& a) {
+        return a.frame.has_value() != s.actions[0].frame.has_value();
+      }))
+    return "\"actions\" must all come \"at\" a time or all at a \"frame\", not both";
   std::stable_sort(s.actions.begin(), s.actions.end(),
-                   [](const ScenarioAction& a, const ScenarioAction& b) { return a.at < b.at; });
+                   [](const ScenarioAction& a, const ScenarioAction& b) {
+                     return a.frame ? *a.frame < *b.frame : a.at < b.at;
+                   });
   return std::nullopt;
 }
 
@@ -124,6 +167,14 @@ Fault ReadFlag(const json& v, Scenario& s) {
   return std::nullopt;
 }
 
+Fault ReadUntilFrames(const json& v, Scenario& s) {
+  if (!v.is_number_unsigned() || v.get<uint64_t>() > uint64_t(INT64_MAX))
+    return "\"until\": \"frames\" must be a whole number of frames, 0 or more";
+  s.until = Scenario::Until::Frames;
+  s.untilFrames = v.get<int64_t>();
+  return std::nullopt;
+}
+
 Fault ReadUntilSeconds(const json& v, Scenario& s) {
   if (!v.is_number() || !(v.get<double>() >= 0))
     return "\"until\": \"seconds\" must be a number, 0 or more";
@@ -142,6 +193,48 @@ Fault TapBoat(LevelSession& session, const json& v) {
   const std::string& name = v.get_ref<const std::string&>();
   if (session.TapBoat(name) == LevelSession::Tap::NoSuchBoat)
     return "no boat named " + engine::Quoted(name) + " in the level";
+  return std::nullopt;
+}
+
+Fault CheckPoint(const json& v) {
+  std::pair<double, double> point;
+  if (ReadPair(v, point)) return std::string("a screen point must be a list [x, y] of pixels");
+  return std::nullopt;
+}
+
+Fault CheckViewSize(const json& v) {
+  std::pair<double, double> size;
+  if (ReadPair(v, size) || !(size.first >= 1) || !(size.second >= 1))
+    return std::string("\"view\" must be the screen's size in pixels, [width, height]");
+  return std::nullopt;
+}
+
+engine::Vec2 Point(const json& v) {
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+Fault RunTap(LevelSession& session, const json& v) {
+  engine::Pointer(session.World()).QueueTap(Point(v));
+  return std::nullopt;
+}
+
+Fault RunPointerDown(LevelSession& session, const json& v) {
+  engine::Pointer(session.World()).QueuePress(Point(v));
+  return std::nullopt;
+}
+
+Fault RunPointerUp(LevelSession& session, const json& v) {
+  engine::Pointer(session.World()).QueueRelease(Point(v));
+  return std::nullopt;
+}
+
+Fault RunPointerMove(LevelSession& session, const json& v) {
+  engine::Pointer(session.World()).QueueMove(Point(v));
+  return std::nullopt;
+}
+
+Fault RunView(LevelSession& session, const json& v) {
+  session.SetView({v[0].get<float>(), v[1].get<float>()});
   return std::nullopt;
 }
 
@@ -207,6 +300,7 @@ constexpr ScenarioKey kKeys[] = {
     {"level_file", true, ReadLevelFileKey},
     {"seed", false, ReadSeed},
     {"dt", false, ReadDt},
+    {"frame_times", false, ReadFrameTimes},
     {"max_seconds", false, ReadMaxSeconds},
     {"actions", false, ReadActions},
     {"data_dir", false, ReadDataDir},
@@ -225,6 +319,11 @@ constexpr ScenarioActionKind kActions[] = {
     {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
     {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
     {"read_flag", "{\"read_flag\": FLAG}", CheckRemoteFlagName, ReadRemoteFlag},
+    {"tap", "{\"tap\": [X, Y]}", CheckPoint, RunTap},
+    {"pointer_down", "{\"pointer_down\": [X, Y]}", CheckPoint, RunPointerDown},
+    {"pointer_up", "{\"pointer_up\": [X, Y]}", CheckPoint, RunPointerUp},
+    {"pointer_move", "{\"pointer_move\": [X, Y]}", CheckPoint, RunPointerMove},
+    {"view", "{\"view\": [WIDTH, HEIGHT]}", CheckViewSize, RunView},
 };
 
 constexpr ScenarioUntilKind kUntils[] = {
@@ -232,6 +331,7 @@ constexpr ScenarioUntilKind kUntils[] = {
     {"idle", "{\"idle\": true}", ReadFlag<Scenario::Until::Idle>},
     {"stuck", "{\"stuck\": true}", ReadFlag<Scenario::Until::Stuck>},
     {"cleared", "{\"cleared\": true}", ReadFlag<Scenario::Until::Cleared>},
+    {"frames", "{\"frames\": N}", ReadUntilFrames},
 };
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "app/sim/ads_report.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
+#include "engine/input/pointer_input.h"
+#include "engine/physics/camera.h"
 #include "engine/quote.h"
 #include "engine/render/renderers.h"
 #include "engine/store/world_store.h"
@@ -156,7 +158,16 @@ LevelSession::Tap LevelSession::TapBoat(const std::string& name) {
   return Tap::Moved;
 }
 
+void LevelSession::SetView(const engine::Vec2& pixels) {
+  view_ = pixels;
+}
+
 void LevelSession::Frame(double dt) {
+  if (view_) {
+    // A window's renderer sets both after each drawing; a replay sets them as recorded.
+    engine::Pointer(*world_).SetViewSize(*view_);
+    if (engine::Camera* camera = engine::Camera::Main(*world_)) camera->SetViewportSize(*view_);
+  }
   world_->Frame(dt);
   WatchNetwork();
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/sim/timeline.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
+#include "engine/math.h"
 
 namespace engine {
 class Settings;
@@ -58,6 +60,9 @@ class LevelSession {
   // Presses an interface button by its object's name, as a completed tap on it would.
   enum class Press { Pressed, NoSuchButton, NotShown, NotInteractable };
   Press PressButton(const std::string& name);
+  // The screen (pixels) that pointer positions refer to from now on, as a window's
+  // view gives the camera and the pointer before each frame.
+  void SetView(const engine::Vec2& pixels);
   // The run's own clock: every frame's step, whatever the time scale (game time stands
   // still while the network popup is open; this does not).
   double RunTime() const;
@@ -100,6 +105,7 @@ class LevelSession {
   engine::Json events_ = engine::Json::array();
   float lastTimeScale_ = 1.f;
   bool lastPopupOpen_ = false;
+  std::optional<engine::Vec2> view_;
 };
 
 }  // namespace app
