@@ -1,11 +1,10 @@
-#include "engine/tween/tween_system.h"
-
 #include <algorithm>
 #include <cassert>
 #include <utility>
 
 #include "engine/log.h"
 #include "engine/transform.h"
+#include "engine/tween/tween_system.h"
 #include "engine/world.h"
 
 // Running tweens: starting them on their first frame, stepping time into progress,

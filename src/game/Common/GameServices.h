@@ -1,0 +1,102 @@
+#pragma once
+// The run-wide services the level's components call: the stored progress, the
+// ad mediation, the remote flags and the analytics. One per world, installed as a
+// world system by whoever builds the run (the game, sim, a test).
+//
+// Until the progress store, the ad controller, the remote flags and the analytics
+// layers join the game, this keeps their state in memory and writes every
+// analytics call to `Sent()`; callers use only the operations below, so the real
+// services replace the bodies without touching the level code.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+// Flags of an ad request's result.
+enum class ShowAdResult : int32_t {
+  Unknown = 0,
+  Completed = 1,
+  BuyNoAd = 2,
+  NotInitialized = 4,
+  SetTurnOnAdFalse = 8,
+  AdNotAvailable = 16,
+};
+
+// Booster names in analytics.
+enum class BoosterAction : int32_t { sort = 0, shuffle = 1, vip_slot = 2, add_slot = 3 };
+const char* BoosterActionName(BoosterAction booster);
+
+// The level gates of the remote flags.
+struct LevelStartAd {
+  int64_t interStartLevel = 2;
+  int64_t bannerLvl = 1;
+  int64_t focusLvl = -1;
+};
+
+// One analytics call: the service ("amplitude", "design"), the event and its
+// fields as text pairs in call order.
+struct SentEvent {
+  std::string service;
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+
+class GameServices {
+ public:
+  using Callback = std::function<void()>;
+  using ResultCallback = std::function<void(ShowAdResult)>;
+  enum class RewardOutcome { Rewarded, NotRewarded, NotReady };
+
+  // Progress: `level` is the next level to play (at least 1).
+  int32_t StoredLevel() const { return level_; }
+  void SetStoredLevel(int32_t level) { level_ = level < 1 ? 1 : level; }
+  int32_t RoundsPlayed() const { return roundsPlayed_; }
+  void SetRoundsPlayed(int32_t rounds) { roundsPlayed_ = rounds; }
+
+  // Ads. Exactly one callback runs per request: the reward or the not-rewarded
+  // one when an ad is shown, the not-ready one when none is ready.
+  void ShowRewardedAd(Callback onReward, Callback onNotReward, Callback onAdNotReady,
+                      const std::string& placement = {});
+  void ShowInterstitial(ResultCallback onResult, const std::string& placement = {});
+  bool isTurnOnAd = true;
+  bool enableFocusAd = false;
+  bool bannerShown = false;
+  bool coverBanner = false;
+  void ShowBanner() { bannerShown = true; }
+  void HideBanner() { bannerShown = false; }
+  void EnableCoverBanner(bool enable) { coverBanner = enable; }
+
+  // What the next rewarded ad does (the ad stand-in's configuration).
+  RewardOutcome rewardOutcome = RewardOutcome::Rewarded;
+  int32_t InterstitialsRequested() const { return interstitials_; }
+  int32_t RewardedRequested() const { return rewarded_; }
+
+  // Remote flags, with their values when no remote answer has been applied.
+  int32_t GameplayToShowInterAd = 2;
+  struct LevelStartAd LevelStartAd;
+  bool IsAdOn = true;
+  bool IsReadyRemote = true;
+
+  // Analytics.
+  void Track(std::string service, std::string name,
+             std::vector<std::pair<std::string, std::string>> fields = {});
+  const std::vector<SentEvent>& Sent() const { return sent_; }
+  // Called for every analytics call as it is made (sim's timeline listens).
+  std::function<void(const SentEvent&)> onSent;
+
+ private:
+  int32_t level_ = 1;
+  int32_t roundsPlayed_ = 0;
+  int32_t interstitials_ = 0;
+  int32_t rewarded_ = 0;
+  std::vector<SentEvent> sent_;
+};
+
+// The world's services, made on first use.
+GameServices& Services(engine::World& world);
