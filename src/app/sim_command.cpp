@@ -7,7 +7,8 @@
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/sim/scenario.h"
-#include "app/sim/session.h"
+#include "Common/GameServices.h"
+#include "app/sim/game_session.h"
 #include "engine/world.h"
 
 namespace app {
@@ -22,7 +23,7 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-bool Met(const Scenario& s, LevelSession& session) {
+bool Met(const Scenario& s, GameSession& session) {
   const double time = session.World().GetClock().Time();
   switch (s.until) {
     case Scenario::Until::Seconds:
@@ -33,8 +34,50 @@ bool Met(const Scenario& s, LevelSession& session) {
       return session.GetTimeline().Count("out-of-space") > 0;
     case Scenario::Until::Cleared:
       return session.Cleared();
+    case Scenario::Until::LevelEnd:
+      return session.LevelEnded();
+    case Scenario::Until::Levels:
+      return session.LevelsEnded() >= s.untilLevels;
   }
   return false;
+}
+
+// Whether an action's time has come: `at` seconds after its level started, or
+// after the run began.
+bool Due(const ScenarioAction& action, GameSession& session) {
+  const double now = session.World().GetClock().Time();
+  if (!action.level) return action.at <= now && session.Current();
+  auto start = session.LevelStart(*action.level);
+  return start && session.LevelIndex() == *action.level && *start + action.at <= now + 1e-9;
+}
+
+void Run(const ScenarioAction& action, GameSession& session) {
+  switch (action.kind) {
+    case ScenarioAction::Kind::TapBoat:
+      session.TapBoat(action.name);
+      break;
+    case ScenarioAction::Kind::Tap:
+      session.TapScreen(action.x, action.y);
+      break;
+    case ScenarioAction::Kind::Press:
+      session.Press(action.name);
+      break;
+    case ScenarioAction::Kind::TapDock:
+      session.TapDock(action.name);
+      break;
+  }
+}
+
+GameServices::RewardOutcome Outcome(Scenario::Rewarded rewarded) {
+  switch (rewarded) {
+    case Scenario::Rewarded::NotRewarded:
+      return GameServices::RewardOutcome::NotRewarded;
+    case Scenario::Rewarded::NotReady:
+      return GameServices::RewardOutcome::NotReady;
+    case Scenario::Rewarded::Rewarded:
+      break;
+  }
+  return GameServices::RewardOutcome::Rewarded;
 }
 
 }  // namespace
@@ -67,40 +110,55 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     return 1;
   }
   const Scenario& scenario = std::get<Scenario>(parsed);
-  auto level = ReadLevelFile(scenario.levelFile);
-  if (auto* error = std::get_if<std::string>(&level)) {
-    context.err << "dockside sim: " << *error << "\n";
-    return 1;
+  std::optional<LevelText> level;
+  if (scenario.levelFile) {
+    auto read = ReadLevelFile(*scenario.levelFile);
+    if (auto* error = std::get_if<std::string>(&read)) {
+      context.err << "dockside sim: " << *error << "\n";
+      return 1;
+    }
+    level = std::get<LevelText>(std::move(read));
   }
 
-  std::unique_ptr<LevelSession> session;
+  std::unique_ptr<GameSession> session;
   try {
-    session = std::make_unique<LevelSession>(ContentDir(context.settings), scenario.seed);
+    session = std::make_unique<GameSession>(ContentDir(context.settings), scenario.seed);
   } catch (const ContentError& e) {
     context.err << "dockside sim: " << e.what() << "\n";
     return 1;
   }
-  const bool built = session->Load(std::get<LevelText>(level)).empty();
-  std::string stoppedBy = "error";
-  if (built) {
-    size_t next = 0;
-    stoppedBy = "max_seconds";
-    const engine::Clock& clock = session->World().GetClock();
-    // The scene's first frame sets it up (docks clear their flags); a player's
-    // first tap can come no sooner.
-    session->Frame(scenario.dt);
-    while (clock.Time() < scenario.maxSeconds) {
-      while (next < scenario.actions.size() && scenario.actions[next].at <= clock.Time())
-        session->TapBoat(scenario.actions[next++].tapBoat);
-      const bool actionsDone = next == scenario.actions.size();
-      const bool stopTime = scenario.until == Scenario::Until::Seconds || actionsDone;
-      if (stopTime && Met(scenario, *session)) {
-        stoppedBy = "until";
-        break;
-      }
-      session->Frame(scenario.dt);
+  GameServices& services = Services(session->World());
+  services.rewardOutcome = Outcome(scenario.rewarded);
+  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
+  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
+  session->SetScreen(scenario.screenWidth, scenario.screenHeight);
+  if (level) session->SetLevelOverride(*level);
+  // A level file opens the level scene at once, so its first frame is the
+  // level's set-up and action times count from the start as they always have.
+  session->Start(!level);
+
+  std::string stoppedBy = "max_seconds";
+  std::vector<bool> done(scenario.actions.size(), false);
+  size_t remaining = scenario.actions.size();
+  const engine::Clock& clock = session->World().GetClock();
+  session->Frame(scenario.dt);
+  bool built = session->Errors().empty();
+  while (built && clock.Time() < scenario.maxSeconds) {
+    for (size_t i = 0; i < scenario.actions.size(); ++i) {
+      if (done[i] || !Due(scenario.actions[i], *session)) continue;
+      done[i] = true;
+      --remaining;
+      Run(scenario.actions[i], *session);
     }
+    const bool stopTime = scenario.until == Scenario::Until::Seconds || remaining == 0;
+    if (stopTime && Met(scenario, *session)) {
+      stoppedBy = "until";
+      break;
+    }
+    session->Frame(scenario.dt);
+    built = session->Errors().empty();
   }
+  if (!built) stoppedBy = "error";
   nlohmann::json report = session->Report();
   report["stopped_by"] = stoppedBy;
   const std::string out = report.dump(2) + "\n";

@@ -59,4 +59,10 @@ class LevelSession {
   std::vector<std::string> errors_;
 };
 
+// The board's part of a report: boats, basements, rails, groups, the spawn
+// counts, the template, the queue, the waiting count and the docks.
+nlohmann::json BoardReport(const engine::World& world, const LevelAssets& assets,
+                           const LevelScene& scene);
+std::vector<BoatConfiguration*> BoardBoats(const LevelScene& scene);
+
 }  // namespace app

@@ -24,6 +24,7 @@ void Timeline::Record(std::string event, nlohmann::json args) {
                       {"frame", world_.GetClock().FrameCount()},
                       {"event", std::move(event)},
                       {"args", std::move(args)}});
+  if (levelIndex) entries_.back()["level"] = levelIndex();
 }
 
 size_t Timeline::Count(std::string_view event) const {

@@ -47,7 +47,11 @@ void ClickDetector::Update() {
 
 engine::GameObject* ClickDetector::TapAt(const engine::Vec2& screen) {
   engine::CastHit hit;
-  engine::GameObject* object = GetClickedObject(screen, hit);
+  return TapObject(GetClickedObject(screen, hit), hit);
+}
+
+engine::GameObject* ClickDetector::TapObject(engine::GameObject* object,
+                                             const engine::CastHit& hit) {
   if (_vipSlotSO && _vipSlotSO->IsVipSlot) {
     if (object) TakeForVipSlot(*object, hit);
     return nullptr;

@@ -35,6 +35,8 @@ class ClickDetector : public engine::Component {
   // One tap at a screen point, as the frame's pointer press runs it: the object
   // acted on, or none.
   engine::GameObject* TapAt(const engine::Vec2& screen);
+  // The same for an object the ray has hit (a scripted tap names its target).
+  engine::GameObject* TapObject(engine::GameObject* object, const engine::CastHit& hit);
 
  protected:
   void Start() override;

@@ -52,7 +52,9 @@ void LevelController::OnDisable() {
 void LevelController::GetLevelToSpawn() {
   const int32_t stored = Services(GetWorld()).StoredLevel();
   const auto count = static_cast<int32_t>(_levelMapSO ? _levelMapSO->LevelMapDataList.size() : 0);
-  if (stored > count) {
+  if (_levelOverride) {
+    _currentLevel = stored < 2 ? 2 : stored;
+  } else if (stored > count) {
     _currentLevel = count >= 2 ? GetWorld().GetRandom().Range(2, count + 1) : 2;
   } else {
     _currentLevel = stored;
@@ -80,15 +82,24 @@ void LevelController::InitialSetup() {
     _levelName.clear();
     if (_tutorialMap.map) {
       engine::GameObject& map = world.Instantiate(*_tutorialMap.map, _levelTransformParent);
-      if (auto* groups = map.GetComponentInChildren<GroupManager>()) _groupManager = groups;
+      if (auto* groups = map.GetComponentInChildren<GroupManager>()) {
+        if (!groups->_pointNavigator && _groupManager)
+          groups->_pointNavigator = _groupManager->_pointNavigator;
+        _groupManager = groups;
+      }
       auto* loader = map.GetComponentInChildren<PrefabFromJsonLoader>();
       if (loader && _tutorialMap.level && !loader->LoadPrefabFromData(_tutorialMap.level))
         _errors = loader->Errors();
     }
+  } else if (_levelOverride) {
+    _levelName = _levelOverride->name;
+    if (_prefabLoader && !_prefabLoader->LoadPrefabFromData(_levelOverride))
+      _errors = _prefabLoader->Errors();
   } else {
     const auto index = static_cast<size_t>(_currentLevel - 2);
     if (!_levelMapSO || index >= _levelMapSO->LevelMapDataList.size()) {
       _errors.push_back("level " + std::to_string(_currentLevel) + ": no level file for it");
+      engine::Log::Error(_errors.back());
     } else {
       const LevelText& level = _levelMapSO->LevelMapDataList[index];
       _levelName = level.name;
@@ -96,8 +107,7 @@ void LevelController::InitialSetup() {
         _errors = _prefabLoader->Errors();
     }
   }
-  for (const std::string& error : _errors) engine::Log::Error(error);
-  if (!_errors.empty()) return;
+  if (!_errors.empty()) return;  // the loader has logged them
   SetupData();
   Config();
 }

@@ -63,6 +63,10 @@ class LevelController : public engine::Component {
   std::vector<UnlockSlot*> _listAdsSlot;
   std::vector<SlotSO*> _listSlot;
   float _bgmVolume = 0.05f;
+  // When set, every level is built from this file instead of the level list
+  // (sim's level_file); the level number still follows the stored progress, at
+  // least 2, since the file is no tutorial map.
+  const LevelText* _levelOverride = nullptr;
 
   // The buttons.
   void Shuffle();
@@ -77,6 +81,8 @@ class LevelController : public engine::Component {
   int32_t AddSlotCount(bool isRevive) const;
 
   int32_t CurrentLevel() const { return _currentLevel; }
+  // The colour-group manager of the level built (the tutorial map brings its own).
+  GroupManager* Groups() const { return _groupManager; }
   bool IsFinishLevel() const { return _isFinishLevel; }
   float TimeDuration() const { return _timeDuration; }
   int32_t ShuffleCount() const { return _trackingShuffleCount; }

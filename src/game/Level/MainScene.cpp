@@ -136,6 +136,7 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   level._loadingScreen = &loading;
   level._tutorialMap = {&content.tutorialMap, &content.tutorialLevel};
   level._levelMapSO = &assets.levelMap;
+  level._levelOverride = content.levelOverride;
   for (const engine::Template& t : content.decorations) level._listLevelMap.push_back(&t);
   level._levelTransformParent = &main.level.loader->Owner().GetTransform();
   level._mapTransformParent = &world.CreateObject("Decoration", root).GetTransform();

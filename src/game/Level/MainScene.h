@@ -42,6 +42,8 @@ class LevelContent {
   std::deque<engine::Template> decorations;
   engine::Template tutorialMap;
   LevelText tutorialLevel;
+  // Built by every level scene instead of the level list when set.
+  const LevelText* levelOverride = nullptr;
 
  private:
   explicit LevelContent(ContentNode node) : node_(std::move(node)) {}
