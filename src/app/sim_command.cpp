@@ -2,13 +2,14 @@
 #include <ostream>
 #include <sstream>
 
+#include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
-#include "app/sim/scenario.h"
-#include "Common/GameServices.h"
 #include "app/sim/game_session.h"
+#include "app/sim/scenario.h"
+#include "app/sim/scenario_keys.h"
 #include "engine/world.h"
 
 namespace app {
@@ -43,29 +44,12 @@ bool Met(const Scenario& s, GameSession& session) {
 }
 
 // Whether an action's time has come: `at` seconds after its level started, or
-// after the run began.
+// after the run began (once a level is in play).
 bool Due(const ScenarioAction& action, GameSession& session) {
   const double now = session.World().GetClock().Time();
   if (!action.level) return action.at <= now && session.Current();
   auto start = session.LevelStart(*action.level);
   return start && session.LevelIndex() == *action.level && *start + action.at <= now + 1e-9;
-}
-
-void Run(const ScenarioAction& action, GameSession& session) {
-  switch (action.kind) {
-    case ScenarioAction::Kind::TapBoat:
-      session.TapBoat(action.name);
-      break;
-    case ScenarioAction::Kind::Tap:
-      session.TapScreen(action.x, action.y);
-      break;
-    case ScenarioAction::Kind::Press:
-      session.Press(action.name);
-      break;
-    case ScenarioAction::Kind::TapDock:
-      session.TapDock(action.name);
-      break;
-  }
 }
 
 GameServices::RewardOutcome Outcome(Scenario::Rewarded rewarded) {
@@ -99,33 +83,44 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
     return 2;
   }
+  auto write = [&](const nlohmann::json& report) {
+    const std::string out = report.dump(2) + "\n";
+    if (!outFile) {
+      context.out << out;
+      return true;
+    }
+    std::ofstream file(*outFile, std::ios::binary);
+    if (!(file << out)) {
+      context.err << "dockside sim: " << outFile->string() << ": cannot be written\n";
+      return false;
+    }
+    return true;
+  };
+  // Whatever stops the run before it plays still leaves a report that says why.
+  auto failed = [&](const std::string& error) {
+    context.err << "dockside sim: " << error << "\n";
+    write({{"frames", 0}, {"time", 0}, {"stopped_by", "error"}, {"error", error}});
+    return 1;
+  };
+
   auto text = ReadText(*scenarioFile);
-  if (!text) {
-    context.err << "dockside sim: " << scenarioFile->string() << ": cannot be read\n";
-    return 1;
-  }
+  if (!text) return failed(scenarioFile->string() + ": cannot be read");
   auto parsed = ParseScenario(*text, *scenarioFile);
-  if (auto* error = std::get_if<std::string>(&parsed)) {
-    context.err << "dockside sim: " << *error << "\n";
-    return 1;
-  }
+  if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
   const Scenario& scenario = std::get<Scenario>(parsed);
   std::optional<LevelText> level;
   if (scenario.levelFile) {
     auto read = ReadLevelFile(*scenario.levelFile);
-    if (auto* error = std::get_if<std::string>(&read)) {
-      context.err << "dockside sim: " << *error << "\n";
-      return 1;
-    }
+    if (auto* error = std::get_if<std::string>(&read)) return failed(*error);
     level = std::get<LevelText>(std::move(read));
   }
 
   std::unique_ptr<GameSession> session;
   try {
-    session = std::make_unique<GameSession>(ContentDir(context.settings), scenario.seed);
+    session = std::make_unique<GameSession>(ContentDir(context.settings),
+                                            scenario.seed.value_or(context.seed));
   } catch (const ContentError& e) {
-    context.err << "dockside sim: " << e.what() << "\n";
-    return 1;
+    return failed(e.what());
   }
   GameServices& services = Services(session->World());
   services.rewardOutcome = Outcome(scenario.rewarded);
@@ -134,22 +129,27 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   session->SetScreen(scenario.screenWidth, scenario.screenHeight);
   if (level) session->SetLevelOverride(*level);
   // A level file opens the level scene at once, so its first frame is the
-  // level's set-up and action times count from the start as they always have.
+  // level's set-up and action times count from the start as they always have;
+  // a run from the stored progress starts through the start-up scene.
   session->Start(!level);
 
   std::string stoppedBy = "max_seconds";
+  std::optional<std::string> fault;
   std::vector<bool> done(scenario.actions.size(), false);
   size_t remaining = scenario.actions.size();
   const engine::Clock& clock = session->World().GetClock();
   session->Frame(scenario.dt);
   bool built = session->Errors().empty();
-  while (built && clock.Time() < scenario.maxSeconds) {
-    for (size_t i = 0; i < scenario.actions.size(); ++i) {
-      if (done[i] || !Due(scenario.actions[i], *session)) continue;
+  while (built && !fault && clock.Time() < scenario.maxSeconds) {
+    for (size_t i = 0; i < scenario.actions.size() && !fault; ++i) {
+      const ScenarioAction& action = scenario.actions[i];
+      if (done[i] || !Due(action, *session)) continue;
       done[i] = true;
       --remaining;
-      Run(scenario.actions[i], *session);
+      if (auto wrong = action.kind->run(*session, action.value))
+        fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;
     }
+    if (fault) break;
     const bool stopTime = scenario.until == Scenario::Until::Seconds || remaining == 0;
     if (stopTime && Met(scenario, *session)) {
       stoppedBy = "until";
@@ -160,18 +160,14 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   }
   if (!built) stoppedBy = "error";
   nlohmann::json report = session->Report();
-  report["stopped_by"] = stoppedBy;
-  const std::string out = report.dump(2) + "\n";
-  if (outFile) {
-    std::ofstream file(*outFile, std::ios::binary);
-    if (!(file << out)) {
-      context.err << "dockside sim: " << outFile->string() << ": cannot be written\n";
-      return 1;
-    }
-  } else {
-    context.out << out;
+  if (fault) {
+    stoppedBy = "error";
+    report["error"] = *fault;
+    context.err << "dockside sim: " << *fault << "\n";
   }
-  return built ? 0 : 1;
+  report["stopped_by"] = stoppedBy;
+  if (!write(report)) return 1;
+  return built && !fault ? 0 : 1;
 }
 
 }  // namespace app

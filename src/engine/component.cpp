@@ -20,6 +20,11 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::SyncLive() {
+  World::LifecycleScope scope(owner_->GetWorld());
+  SyncLiveNow();
+}
+
+void Component::SyncLiveNow() {
   const bool objectActive = owner_->ActiveInHierarchy() && !destroying_;
   if (objectActive && !awoken_) {
     awoken_ = true;

@@ -70,6 +70,7 @@ class Component : public Object {
 
   // Brings the component's live state in line with its object and enabled flag.
   void SyncLive();
+  void SyncLiveNow();
 
   GameObject* owner_ = nullptr;
   bool enabled_ = true;

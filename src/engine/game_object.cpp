@@ -32,6 +32,7 @@ void GameObject::RefreshActive() {
   const bool now = ComputeActive();
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  World::LifecycleScope scope(world_);
   // Index loops: lifecycle calls may add components or children; a repeated
   // refresh is harmless and moved children are refreshed by the move itself.
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->SyncLive();

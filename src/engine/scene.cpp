@@ -137,6 +137,7 @@ void SceneManager::ProcessLoads() {
 
 void SceneManager::Activate(SceneLoad& load) {
   Scene& scene = *load.staged_;
+  World::LifecycleScope scope(world_);
   if (load.mode_ == LoadSceneMode::Single) {
     std::vector<Scene*> doomed;
     for (const auto& s : scenes_)
@@ -154,8 +155,11 @@ void SceneManager::Activate(SceneLoad& load) {
 }
 
 void SceneManager::DestroyScene(Scene& scene) {
-  const std::vector<GameObject*> roots = scene.roots_;
-  for (GameObject* root : roots) world_.DestroyNow(*root);
+  {
+    World::LifecycleScope scope(world_);
+    const std::vector<GameObject*> roots = scene.roots_;
+    for (GameObject* root : roots) world_.DestroyNow(*root);
+  }
   if (active_ == &scene) active_ = nullptr;
   if (persistent_ == &scene) persistent_ = nullptr;
   std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });

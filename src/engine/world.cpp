@@ -38,6 +38,7 @@ GameObject& World::Instantiate(const Template& recipe, const Vec3& worldPosition
 
 GameObject& World::Build(const Template& recipe, Transform* parent, const Vec3* worldPosition,
                          const Quat* worldRotation) {
+  LifecycleScope scope(*this);
   GameObject& object = CreateObject(recipe.name, parent);
   // Built on hold: the subtree wakes only once it is complete.
   object.held_ = true;
@@ -51,7 +52,7 @@ GameObject& World::Build(const Template& recipe, Transform* parent, const Vec3* 
 }
 
 void World::Destroy(GameObject& object) {
-  if (!inFrame_) {
+  if (!inFrame_ && lifecycleDepth_ == 0) {
     DestroyNow(object);
     return;
   }
@@ -59,7 +60,7 @@ void World::Destroy(GameObject& object) {
 }
 
 void World::Destroy(Component& component) {
-  if (!inFrame_) {
+  if (!inFrame_ && lifecycleDepth_ == 0) {
     DestroyComponentNow(component);
     return;
   }
@@ -79,6 +80,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 void World::DestroyNow(GameObject& object) {
   if (object.destroyPending_) return;
+  LifecycleScope scope(*this);
   // Switch the subtree off first (OnDisable, routines end), then OnDestroy, then free.
   object.destroyPending_ = true;
   object.RefreshActive();
@@ -106,6 +108,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
   if (component.destroying_) return;
+  LifecycleScope scope(*this);
   component.destroying_ = true;
   component.SyncLive();
   routines_.StopAll(&component);
@@ -162,6 +165,21 @@ void World::ForEachStarted(Step step) {
   --iteratingFrameList_;
 }
 
+void World::FlushDestroys() {
+  // OnDestroy may queue more.
+  while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+    for (Ref<Component>& c : std::exchange(destroyComponentQueue_, {}))
+      if (Component* alive = c.Get()) DestroyComponentNow(*alive);
+    for (Ref<GameObject>& o : std::exchange(destroyQueue_, {}))
+      if (GameObject* alive = o.Get()) DestroyNow(*alive);
+  }
+}
+
+void World::EndLifecycleCall() {
+  // Outside a frame, what a lifecycle call destroyed goes once the outermost call is over.
+  if (--lifecycleDepth_ == 0 && !inFrame_) FlushDestroys();
+}
+
 void World::RunStage(StageSlot slot) {
   if (FrameStage* stage = stages_[static_cast<size_t>(slot)]) stage->Step(*this);
 }
@@ -180,13 +198,7 @@ void World::Frame(double rawDeltaSeconds) {
   RunStage(StageSlot::Physics);
   ForEachStarted([](Component& c) { c.LateUpdate(); });
   RunStage(StageSlot::Render);
-  // Destruction last; OnDestroy may queue more.
-  while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-    for (Ref<Component>& c : std::exchange(destroyComponentQueue_, {}))
-      if (Component* alive = c.Get()) DestroyComponentNow(*alive);
-    for (Ref<GameObject>& o : std::exchange(destroyQueue_, {}))
-      if (GameObject* alive = o.Get()) DestroyNow(*alive);
-  }
+  FlushDestroys();
   CompactFrameList();
   inFrame_ = false;
 }

@@ -41,7 +41,9 @@ class World {
   GameObject& Instantiate(const Template& recipe, const Vec3& worldPosition,
                           const Quat& worldRotation, Transform* parent = nullptr);
 
-  // Destruction happens at the end of the frame (at once outside a frame).
+  // Destruction happens at the end of the frame; outside a frame at once, or, when asked
+  // from inside a lifecycle call (Awake destroying a duplicate service), as soon as the
+  // outermost such call returns.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
   // Moves a root object into the scene that survives scene loads.
@@ -98,6 +100,20 @@ class World {
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void RunStage(StageSlot slot);
+  void FlushDestroys();
+  void EndLifecycleCall();
+  // Held around every call that runs lifecycle steps over a list of objects or
+  // components, so a Destroy asked for inside one never frees what the list still holds.
+  class LifecycleScope {
+   public:
+    explicit LifecycleScope(World& world) : world_(world) { ++world_.lifecycleDepth_; }
+    ~LifecycleScope() { world_.EndLifecycleCall(); }
+    LifecycleScope(const LifecycleScope&) = delete;
+    LifecycleScope& operator=(const LifecycleScope&) = delete;
+
+   private:
+    World& world_;
+  };
 
   // Declared first so they are destroyed last, after the scenes.
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> systems_;
@@ -114,6 +130,7 @@ class World {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   bool inFrame_ = false;
+  int lifecycleDepth_ = 0;
 };
 
 }  // namespace engine

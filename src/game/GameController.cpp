@@ -1,9 +1,11 @@
 #include "GameController.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_set>
 
+#include "Configuration/GroupManager.h"
 #include "Configuration/SO/GroupSO.h"
 #include "Configuration/SO/TargetColorSO.h"
 #include "Event/RaiseEventSO.h"
@@ -205,26 +207,40 @@ engine::Routine GameController::ToggleCollider() {
 
 // The colour-group manager recolours only the boats on the water and recounts
 // the groups' amounts over them; boats still inside a basement keep their colour,
-// and so must the passengers queued for them. Those are the passengers of each
-// colour beyond what the recounted groups held in that colour before the shuffle,
-// taken from the back of the queue, since basement boats come out last.
+// and so must the passengers queued for them, taken from the back of the queue,
+// since basement boats come out last. The manager knows those boats' seats by the
+// colour they wear; without it, they are estimated as the passengers of each
+// colour beyond what the recounted groups held in that colour before the shuffle
+// (exact at a first shuffle, not after a basement has released a boat since).
 std::vector<size_t> GameController::PassengersKeptAtShuffle() const {
-  std::unordered_map<const TargetColorSO*, int32_t> covered;
-  std::unordered_set<const GroupSO*> counted;
-  for (const GroupSO* group : _templateSO->Template) {
-    if (!group || !counted.insert(group).second) continue;
-    const auto before = _queuedColor.find(group);
-    const TargetColorSO* color = before != _queuedColor.end() ? before->second : group->Color;
-    covered[color] += std::max(0, group->Amount);
+  std::map<const TargetColorSO*, int32_t> keep;
+  if (_groupManager) {
+    keep = _groupManager->FreeSeatsOffTheBoard();
+  } else {
+    std::unordered_map<const TargetColorSO*, int32_t> covered;
+    std::unordered_set<const GroupSO*> counted;
+    for (const GroupSO* group : _templateSO->Template) {
+      if (!group || !counted.insert(group).second) continue;
+      const auto before = _queuedColor.find(group);
+      const TargetColorSO* color = before != _queuedColor.end() ? before->second : group->Color;
+      covered[color] += std::max(0, group->Amount);
+    }
+    for (const NpcConfiguration* npc : ListNpc) {
+      int32_t& left = covered[npc->ColorSO];
+      if (left > 0)
+        --left;
+      else
+        ++keep[npc->ColorSO];
+    }
   }
   std::vector<size_t> kept;
-  for (size_t i = 0; i < ListNpc.size(); ++i) {
-    int32_t& left = covered[ListNpc[i]->ColorSO];
-    if (left > 0)
-      --left;
-    else
-      kept.push_back(i);
+  for (size_t i = ListNpc.size(); i-- > 0;) {
+    auto it = keep.find(ListNpc[i]->ColorSO);
+    if (it == keep.end() || it->second <= 0) continue;
+    --it->second;
+    kept.push_back(i);
   }
+  std::reverse(kept.begin(), kept.end());
   return kept;
 }
 

@@ -27,6 +27,7 @@ struct Template;
 }  // namespace engine
 class BoatPickupPoint;
 class EmojiBehaviour;
+class GroupManager;
 class GroupSO;
 class GroupTemplateSO;
 class NpcConfiguration;
@@ -53,6 +54,9 @@ class GameController : public engine::Component {
   engine::Collider* _collider = nullptr;  // the dock area's volume
   ShowMessageEventSO* _showMessageEvent = nullptr;
   ShowBoosterEvent* _showBoosterEvent = nullptr;
+  // The level's colour groups: at a shuffle they tell which boats a basement still
+  // hides, whose passengers keep their colour. Without them the queue estimates it.
+  GroupManager* _groupManager = nullptr;
 
   // The queue, head first.
   std::vector<NpcConfiguration*> ListNpc;

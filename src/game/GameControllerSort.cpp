@@ -18,10 +18,9 @@ constexpr int32_t kSortCap = 10;
 }
 
 void GameController::SortBooster() {
-  const bool anyTaken = std::any_of(_pickupPoints.begin(), _pickupPoints.end(),
-                                    [](const BoatPickupPoint* dock) {
-                                      return dock && dock->SlotSO && dock->SlotSO->IsFullSlot;
-                                    });
+  const bool anyTaken = std::any_of(
+      _pickupPoints.begin(), _pickupPoints.end(),
+      [](const BoatPickupPoint* dock) { return dock && dock->SlotSO && dock->SlotSO->IsFullSlot; });
   if (!anyTaken) {
     if (_showMessageEvent) _showMessageEvent->RaiseEvent("There's no boat to sort", false);
     return;

@@ -156,6 +156,35 @@ TEST(Lifecycle, DestroyingOneComponentLeavesTheObject) {
   EXPECT_EQ(j, (Journal{"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnDestroy"}));
 }
 
+// An object that destroys itself from Awake goes at the end of the frame, or outside a
+// frame once the call that woke it is over, never while its components are being walked.
+TEST(Lifecycle, ADestroyAskedForInAwakeOutsideAFrameWaitsForTheOutermostCall) {
+  struct SelfDestroy : engine::Component {
+    void Awake() override { GetWorld().Destroy(Owner()); }
+  };
+  Journal j;
+  World world;
+  world.Scenes().Register("Level", [&](engine::Scene& scene) {
+    GameObject& o = scene.CreateObject("Doomed");
+    o.AddComponent<SelfDestroy>();
+    o.AddComponent<Probe>(j, "after", false);
+    scene.CreateObject("Other").AddComponent<Probe>(j, "other", false);
+  });
+  world.Scenes().LoadScene("Level");
+  world.Frame(test::kStep);
+  EXPECT_EQ(world.Find("Doomed"), nullptr);
+  ASSERT_NE(world.Find("Other"), nullptr);
+
+  engine::Ref<GameObject> loose = &world.CreateObject("Loose");
+  loose->AddComponent<Probe>(j, "loose", false);
+  loose->AddComponent<SelfDestroy>();
+  EXPECT_FALSE(loose);
+  // In a frame it goes at the frame's end, as every destroy does.
+  EXPECT_EQ(j, (Journal{"after.Awake", "after.OnEnable", "other.Awake", "other.OnEnable",
+                        "after.Start", "other.Start", "after.OnDisable", "after.OnDestroy",
+                        "loose.Awake", "loose.OnEnable", "loose.OnDisable", "loose.OnDestroy"}));
+}
+
 TEST(Lifecycle, TearingDownTheWorldRunsOnDisableSoListenersCanLeave) {
   Journal j;
   {

@@ -18,6 +18,7 @@
 #include "engine/input/pointer_input.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/query.h"
+#include "engine/quote.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
 #include "engine/world.h"
@@ -44,8 +45,9 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed)
     RegisterGameScenes(*world_, *assets_, *content_,
                        [this](MainScene& scene) { OnLevelScene(scene); });
     engine::SceneManager& scenes = world_->Scenes();
-    scenes.OnLoadRequested.Add(Key(this, 0),
-                               [this](const std::string& name) { Note(scenes_, {{"scene", name}, {"event", "load"}}); });
+    scenes.OnLoadRequested.Add(Key(this, 0), [this](const std::string& name) {
+      Note(scenes_, {{"scene", name}, {"event", "load"}});
+    });
     scenes.OnActivated.Add(Key(this, 1), [this](const std::string& name) { OnActivated(name); });
     Services(*world_).onSent = [this](const SentEvent& sent) {
       json order = json::array();
@@ -143,18 +145,24 @@ void GameSession::WatchNewBoats() {
         if (watched_.insert(behaviour).second) timeline_->WatchBoat(*behaviour);
 }
 
-bool GameSession::TapBoat(const std::string& name) {
+GameSession::Tap GameSession::TapBoat(const std::string& name) {
   GroupManager* groups = current_ ? current_->controller->Groups() : nullptr;
   BoatConfiguration* boat = groups ? groups->GetBoatConfigByName(name) : nullptr;
   if (!boat) {
-    engine::Log::Error("sim: no boat named \"" + name + "\" to tap");
-    return false;
+    engine::Log::Error("sim: no boat named " + engine::Quoted(name) + " to tap");
+    return Tap::NoSuchBoat;
   }
   timeline_->Record("tap", {name});
+  // A tap is a ray against the board: a hidden object has no volume to hit.
+  if (!boat->Owner().ActiveInHierarchy()) {
+    engine::Log::Warning("sim: boat " + engine::Quoted(name) +
+                         " cannot be tapped (inside a basement, or gone); not moved");
+    return Tap::NotTappable;
+  }
   engine::CastHit hit;
   hit.point = boat->GetTransform().Position();
   current_->input->TapObject(&boat->Owner(), hit);
-  return true;
+  return Tap::Tapped;
 }
 
 void GameSession::TapScreen(double x, double y) {
@@ -212,11 +220,7 @@ bool GameSession::Idle() const {
            !dynamic_cast<const EmojiBehaviour*>(owner);
   };
   if (world_->Routines().TimedWaitCount(counts) > 0) return false;
-  for (engine::Scene* scene : world_->Scenes().LoadedScenes())
-    for (engine::GameObject* root : scene->RootObjects())
-      for (RailController* rail : root->GetComponentsInChildren<RailController>(true))
-        if (rail->_isMoving && rail->Owner().ActiveInHierarchy() && !rail->_listOfBoat.empty())
-          return false;
+  // A belt runs for as long as it holds boats: it is the board at rest.
   return true;
 }
 
@@ -242,15 +246,16 @@ json GameSession::Report() const {
     board.groups = current_->controller->Groups();
     report = BoardReport(*world_, *assets_, board);
     const LevelController& level = *current_->controller;
-    report["level"] = {{"index", LevelIndex()},
-                       {"current", level.CurrentLevel()},
-                       {"stored", services.StoredLevel()},
-                       {"rounds_played", services.RoundsPlayed()},
-                       {"title", "Level " + std::to_string(services.StoredLevel())},
-                       {"timer", level.TimeDuration()},
-                       {"status", level.Status()},
-                       {"file", level.LevelName().empty() ? json(nullptr) : json(level.LevelName())},
-                       {"decoration", level.DecorationIndex()}};
+    report["level"] = {
+        {"index", LevelIndex()},
+        {"current", level.CurrentLevel()},
+        {"stored", services.StoredLevel()},
+        {"rounds_played", services.RoundsPlayed()},
+        {"title", "Level " + std::to_string(services.StoredLevel())},
+        {"timer", level.TimeDuration()},
+        {"status", level.Status()},
+        {"file", level.LevelName().empty() ? json(nullptr) : json(level.LevelName())},
+        {"decoration", level.DecorationIndex()}};
     report["boosters"] = {{"sort", current_->level.queue->BoosterCount},
                           {"shuffle", level.ShuffleCount()},
                           {"vip", current_->vip->BoosterCount},

@@ -48,7 +48,9 @@ class GameSession {
   int LevelsEnded() const { return levelsEnded_; }
 
   // Actions; false when they find nothing to act on (the log says why).
-  bool TapBoat(const std::string& name);
+  // A boat that a tap cannot reach (inside a basement, or gone) is not tapped.
+  enum class Tap { Tapped, NoSuchBoat, NotTappable };
+  Tap TapBoat(const std::string& name);
   void TapScreen(double x, double y);
   bool TapDock(const std::string& name);
   bool Press(const std::string& button);

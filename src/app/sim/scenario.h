@@ -1,9 +1,11 @@
 #pragma once
-// A sim scenario: which level (or the stored progress), which seed, the frame
-// step, timed actions and when to stop.
+// A sim scenario: which level (or the stored progress), which seed, the frame step, timed actions
+// and when to stop. What each key, action and stop condition means is listed once, in
+// scenario_keys.cpp.
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,22 +14,23 @@
 
 namespace app {
 
+struct ScenarioActionKind;
+
 struct ScenarioAction {
-  enum class Kind { TapBoat, Tap, Press, TapDock };
-  double at = 0;  // game seconds, from the start of the run or of level `level`
+  double at = 0;             // game seconds, from the run's start or level `level`'s
   std::optional<int> level;  // the run's level index (1 = the first level played)
-  Kind kind = Kind::TapBoat;
-  std::string name;   // the boat, the button or the extra dock
-  double x = 0, y = 0;  // the screen point of a tap
+  const ScenarioActionKind* kind = nullptr;
+  nlohmann::json value;  // the action's argument, checked by its kind
+  std::string where;     // "actions[N]", for messages
 };
 
 struct Scenario {
   enum class Until { Seconds, Idle, Stuck, Cleared, LevelEnd, Levels };
   enum class Rewarded { Rewarded, NotRewarded, NotReady };
   std::optional<std::filesystem::path> levelFile;  // none: the stored progress decides
-  uint64_t seed = 1;
+  std::optional<uint64_t> seed;                    // none: the run's own seed (--seed, else 1)
   double dt = 1.0 / 60.0;
-  std::vector<ScenarioAction> actions;  // sorted by `at` within their level, ties in file order
+  std::vector<ScenarioAction> actions;  // sorted by level, then `at`; ties in file order
   Until until = Until::Seconds;
   double untilSeconds = 0;
   int untilLevels = 0;

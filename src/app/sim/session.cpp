@@ -15,6 +15,7 @@
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/SO/SlotSO.h"
 #include "engine/game_object.h"
+#include "engine/quote.h"
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
@@ -86,16 +87,22 @@ std::vector<BoatConfiguration*> LevelSession::Boats() const {
   return boats;
 }
 
-bool LevelSession::TapBoat(const std::string& name) {
+LevelSession::Tap LevelSession::TapBoat(const std::string& name) {
   BoatConfiguration* boat = scene_.groups->GetBoatConfigByName(name);
   auto* behaviour = boat ? boat->Owner().GetComponent<BoatBehaviour>() : nullptr;
   if (!behaviour) {
-    engine::Log::Error("sim: no boat named \"" + name + "\" to tap");
-    return false;
+    engine::Log::Error("sim: no boat named " + engine::Quoted(name) + " to tap");
+    return Tap::NoSuchBoat;
   }
   timeline_->Record("tap", {name});
+  // A tap is a ray against the board: a hidden object has no volume to hit.
+  if (!boat->Owner().ActiveInHierarchy()) {
+    engine::Log::Warning("sim: boat " + engine::Quoted(name) +
+                         " cannot be tapped (inside a basement, or gone); not moved");
+    return Tap::NotTappable;
+  }
   behaviour->Move();
-  return true;
+  return Tap::Moved;
 }
 
 void LevelSession::Frame(double dt) {
@@ -110,11 +117,9 @@ bool LevelSession::Idle() const {
     return !dynamic_cast<const GameController*>(owner) &&
            !dynamic_cast<const EmojiBehaviour*>(owner);
   };
-  if (world_->Routines().TimedWaitCount(counts) > 0) return false;
-  for (RailController* rail : All<RailController>(*world_))
-    if (rail->_isMoving && rail->Owner().ActiveInHierarchy() && !rail->_listOfBoat.empty())
-      return false;
-  return true;
+  // A belt runs for as long as it holds boats: it is the board at rest, not
+  // something that will end.
+  return world_->Routines().TimedWaitCount(counts) == 0;
 }
 
 bool LevelSession::Cleared() const {

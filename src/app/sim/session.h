@@ -31,11 +31,13 @@ class LevelSession {
 
   // Builds the level into the scene; returns its content errors.
   const std::vector<std::string>& Load(const LevelText& level);
-  // The boat's move operation, as a tap would call it. False: no boat of that name.
-  bool TapBoat(const std::string& name);
+  // The boat's move operation, as a tap on it would call it. A boat that a tap
+  // cannot reach (inside a basement, or gone) is not moved; the refusal is logged.
+  enum class Tap { Moved, NoSuchBoat, NotTappable };
+  Tap TapBoat(const std::string& name);
   void Frame(double dt);
 
-  // Nothing moves and no routine waits on time.
+  // No tween runs and no routine waits on time; a running rail belt is at rest.
   bool Idle() const;
   // Every boat has left the board.
   bool Cleared() const;

@@ -137,7 +137,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
 KeyValueStore::KeyValueStore(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
 
 KeyValueStore::~KeyValueStore() {
-  for (sqlite3_stmt* stmt : {read_, write_, delete_, list_}) sqlite3_finalize(stmt);
+  for (sqlite3_stmt* stmt : {read_, write_, delete_, list_, rename_}) sqlite3_finalize(stmt);
   sqlite3_close_v2(db_);
 }
 
@@ -225,6 +225,33 @@ StoreStatus KeyValueStore::Delete(std::string_view key) {
   Use use(stmt);
   BindText(stmt, 1, key);
   if (sqlite3_step(stmt) != SQLITE_DONE) return Fail("cannot delete", key);
+  return std::nullopt;
+}
+
+StoreStatus KeyValueStore::Rename(std::string_view from, std::string_view to) {
+  if (to.empty()) {
+    std::string error =
+        name_ + ": cannot move \"" + std::string(from) + "\": a key must not be empty";
+    Log::Error(error);
+    return error;
+  }
+  if (HasKey(to)) {
+    std::string error = name_ + ": cannot move \"" + std::string(from) + "\" to \"" +
+                        std::string(to) + "\": that key is taken";
+    Log::Error(error);
+    return error;
+  }
+  sqlite3_stmt* stmt = Prepare(rename_, "UPDATE entries SET key = ?2 WHERE key = ?1");
+  if (!stmt) return Fail("cannot move", from);
+  Use use(stmt);
+  BindText(stmt, 1, from);
+  BindText(stmt, 2, to);
+  if (sqlite3_step(stmt) != SQLITE_DONE) return Fail("cannot move", from);
+  if (sqlite3_changes(db_) == 0) {
+    std::string error = name_ + ": cannot move \"" + std::string(from) + "\": no such key";
+    Log::Error(error);
+    return error;
+  }
   return std::nullopt;
 }
 

@@ -70,6 +70,9 @@ class KeyValueStore {
   StoreStatus Write(std::string_view key, const StoredValue& value);
   // Deleting a missing key is not a fault.
   StoreStatus Delete(std::string_view key);
+  // Moves an entry, value and type as they are stored (readable or not), to a new key
+  // in one durable step. Refused when `from` is missing or `to` is taken.
+  StoreStatus Rename(std::string_view from, std::string_view to);
   StoreStatus DeleteAll();
   // Every readable entry, in key order; unreadable ones go to `faults`.
   std::vector<StoreEntry> List(std::vector<std::string>* faults = nullptr) const;
@@ -125,6 +128,7 @@ class KeyValueStore {
   mutable sqlite3_stmt* write_ = nullptr;
   mutable sqlite3_stmt* delete_ = nullptr;
   mutable sqlite3_stmt* list_ = nullptr;
+  mutable sqlite3_stmt* rename_ = nullptr;
 };
 
 template <class T>

@@ -83,10 +83,24 @@ std::optional<engine::CastHit> BoatBehaviour::CastAhead(const engine::Transform&
       .SphereCast(from.Position(), _sphereRadius, from.Forward(), kCastDistance, filter);
 }
 
+uint32_t BoatBehaviour::BeginMove() {
+  auto& tweens = engine::Tweens(GetWorld());
+  for (engine::TweenHandle tween : moves_) tweens.Kill(tween);
+  moves_.clear();
+  return ++move_;
+}
+
 void BoatBehaviour::Move() {
   if (!_canMoving) return;
   Destination* dock = FirstFreeDestination();
   if (!dock) return;
+  if (!CastAhead(GetTransform())) {
+    // The board should enclose every boat. One that sees nothing ahead neither
+    // sails nor lurches, and tells no one it moved: it stays tappable and its
+    // rail runs on.
+    engine::Log::Warning("Nothing ahead of boat " + Owner().Name() + "; it stays where it is");
+    return;
+  }
   // Kept by index: listeners raised below may not add docks, but a reference into
   // the list is not worth the risk.
   const size_t index = static_cast<size_t>(dock - _checkPointSO->Destinations.data());
@@ -143,18 +157,20 @@ float BoatBehaviour::ConvertTimeDurationToSpeed(const std::vector<engine::Vec3>&
 }
 
 void BoatBehaviour::BoatMovement() {
+  BeginMove();
+  shortMoveTarget_.reset();
   const float duration = ConvertTimeDurationToSpeed(_checkPoints, _speedMovingToPath);
   engine::Ref<BoatBehaviour> self(this);
-  engine::Tweens(GetWorld())
-      .MovePath(GetTransform(), _checkPoints, duration)
-      .SetSamplesPerSegment(kSamplesPerSegment)
-      .SetLookAhead(_setLookAt)
-      .OnUpdate([self] {
-        if (self) self->LockZRotation();
-      })
-      .OnComplete([self] {
-        if (self) self->OnRemoveBoat.Raise(self.Get());
-      });
+  Track(engine::Tweens(GetWorld())
+            .MovePath(GetTransform(), _checkPoints, duration)
+            .SetSamplesPerSegment(kSamplesPerSegment)
+            .SetLookAhead(_setLookAt)
+            .OnUpdate([self] {
+              if (self) self->LockZRotation();
+            })
+            .OnComplete([self] {
+              if (self) self->OnRemoveBoat.Raise(self.Get());
+            }));
   PlaySfx(Sfx_BoatMoving, 1.f);
 }
 
@@ -164,11 +180,11 @@ void BoatBehaviour::LockZRotation() {
 }
 
 void BoatBehaviour::MoveToBoatAndMoveBack(engine::Transform& node) {
+  const std::optional<engine::Vec3> comeBackTo = shortMoveTarget_;
+  const uint32_t move = BeginMove();
+  shortMoveTarget_.reset();
   auto hit = CastAhead(node);
   if (!hit) {
-    // The board should enclose every boat; a boat that sees nothing ahead would
-    // otherwise stay untappable (and stop its rail) for the rest of the level.
-    engine::Log::Warning("Nothing ahead of boat " + Owner().Name() + "; it stays where it is");
     OnPathBackToStartComplete();
     return;
   }
@@ -176,19 +192,23 @@ void BoatBehaviour::MoveToBoatAndMoveBack(engine::Transform& node) {
   const float length = glm::length(dir);
   dir = length > 1e-5f ? dir / length : engine::Vec3(0.f);
   const engine::Vec3 target = hit->point - kLurchStopShort * dir;
-  const engine::Vec3 start = node.Position();
-  const float duration =
-      _speedMovingToPath > 0.f ? glm::distance(target, start) / _speedMovingToPath : 0.f;
+  const engine::Vec3 start = comeBackTo.value_or(node.Position());
+  const float speed = _speedMovingToPath;
+  auto seconds = [speed](const engine::Vec3& a, const engine::Vec3& b) {
+    return speed > 0.f ? glm::distance(a, b) / speed : 0.f;
+  };
   engine::Ref<BoatBehaviour> self(this);
   engine::Transform* moved = &node;
-  engine::Tweens(GetWorld())
-      .MoveTo(node, target, duration)
-      .OnComplete([self, moved, start, duration] {
-        if (!self) return;
-        engine::Tweens(self->GetWorld()).MoveTo(*moved, start, duration).OnComplete([self] {
-          if (self) self->OnPathBackToStartComplete();
-        });
-      });
+  Track(engine::Tweens(GetWorld())
+            .MoveTo(node, target, seconds(target, node.Position()))
+            .OnComplete([self, moved, start, move, back = seconds(target, start)] {
+              if (!self || self->move_ != move) return;
+              self->Track(engine::Tweens(self->GetWorld())
+                              .MoveTo(*moved, start, back)
+                              .OnComplete([self, move] {
+                                if (self && self->move_ == move) self->OnPathBackToStartComplete();
+                              }));
+            }));
 }
 
 void BoatBehaviour::OnPathBackToStartComplete() {
@@ -197,19 +217,30 @@ void BoatBehaviour::OnPathBackToStartComplete() {
 }
 
 void BoatBehaviour::MoveToPath(const std::vector<engine::Vec3>& path) {
-  engine::Tweens(GetWorld())
-      .MovePath(GetTransform(), path, kExitSeconds)
-      .SetSamplesPerSegment(kSamplesPerSegment)
-      .SetLookAhead(_setLookAt);
+  BeginMove();
+  shortMoveTarget_.reset();
+  Track(engine::Tweens(GetWorld())
+            .MovePath(GetTransform(), path, kExitSeconds)
+            .SetSamplesPerSegment(kSamplesPerSegment)
+            .SetLookAhead(_setLookAt));
 }
 
 void BoatBehaviour::MoveToPoint(const engine::Vec3& point, float timeDuration) {
+  const uint32_t move = BeginMove();
+  shortMoveTarget_ = point;
   auto& tweens = engine::Tweens(GetWorld());
-  tweens.MoveTo(GetTransform(), point, timeDuration);
-  tweens.LookAt(GetTransform(), point, kTurnSeconds);
+  engine::Ref<BoatBehaviour> self(this);
+  Track(tweens.MoveTo(GetTransform(), point, timeDuration).OnComplete([self, move] {
+    if (self && self->move_ == move) self->shortMoveTarget_.reset();
+  }));
+  Track(tweens.LookAt(GetTransform(), point, kTurnSeconds));
 }
 
 void BoatBehaviour::MoveToVipSlot() {
+  // The booster carries the boat from here; a lurch under way must not bring it
+  // back, nor make it tappable again.
+  BeginMove();
+  shortMoveTarget_.reset();
   OnRemoveBoat.Raise(this);
   OnMovingAction.Raise(this, true);
   _canMoving = false;

@@ -13,6 +13,7 @@
 #include "engine/multicast.h"
 #include "engine/physics/defaults.h"
 #include "engine/physics/query.h"
+#include "engine/tween/tween_system.h"
 
 namespace engine {
 class Animator;
@@ -88,7 +89,16 @@ class BoatBehaviour : public engine::Component {
   void SetRandomTimeDelayForRippleParticle();
   void HandleContact(engine::Collider& other);
   Destination* FirstFreeDestination() const;
+  // Every move ends the ones the boat had running, so two never drive it at once,
+  // and a callback of an ended move finds its number out of date and does nothing.
+  uint32_t BeginMove();
+  void Track(engine::TweenHandle tween) { moves_.push_back(tween); }
 
   bool _canMoving = false;
   bool isMovingToDestination_ = false;
+  std::vector<engine::TweenHandle> moves_;
+  uint32_t move_ = 0;
+  // Where a short move (out of a basement) was taking the boat, while it runs: a
+  // lurch that ends it comes back there rather than to a spot half inside.
+  std::optional<engine::Vec3> shortMoveTarget_;
 };

@@ -1,6 +1,7 @@
 #include "Configuration/GroupManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
@@ -66,6 +67,18 @@ void GroupManager::ImportGroupConfig(std::string_view templateName, int32_t min,
       templateSO_ = candidate;
       break;
     }
+}
+
+std::map<const TargetColorSO*, int32_t> GroupManager::FreeSeatsOffTheBoard() const {
+  std::map<const TargetColorSO*, int32_t> seats;
+  std::unordered_set<const BoatConfiguration*> counted;  // a boat may be listed twice
+  for (const Group& g : _groups)
+    for (const BoatConfiguration* boat : g.Objects()) {
+      if (!boat || boat->Owner().ActiveInHierarchy() || !counted.insert(boat).second) continue;
+      const int32_t free = boat->SeatCount() - boat->CurrentSlot;
+      if (free > 0) seats[boat->Color] += free;
+    }
+  return seats;
 }
 
 std::string GroupManager::TemplateSOName() const {

@@ -4,6 +4,7 @@
 // seats of each colour.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ class GroupManager : public engine::Component {
   int32_t Max() const { return _max; }
   std::string TemplateSOName() const;
   const std::vector<Group>& Groups() const { return _groups; }
+
+  // The free seats, by the colour they wear, of the boats off the board: those a
+  // basement still hides keep their colour through a shuffle, and so must the
+  // passengers queued for them (boats that have left have no seat free).
+  std::map<const TargetColorSO*, int32_t> FreeSeatsOffTheBoard() const;
 
   // Content check: the group names that match no asset, in registration order.
   std::vector<std::string> UnknownGroupNames() const { return unknownGroupNames_; }

@@ -4,22 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Level/LevelTemplates.h"
-
 namespace fs = std::filesystem;
-
-std::unique_ptr<LevelAssets> LevelAssets::Load(const fs::path& contentDir) {
-  auto assets = std::make_unique<LevelAssets>(LoadContentFile((contentDir / "scene.json").string()),
-                                              contentDir);
-  assets->ReadLooks();
-  assets->ReadColors();
-  assets->ReadGroups();
-  assets->ReadAnimators();
-  assets->ReadAudio();
-  assets->ReadLevels();
-  MakeLevelTemplates(*assets);
-  return assets;
-}
 
 LevelAssets::LevelAssets(ContentNode scene, fs::path contentDir)
     : scene_(std::move(scene)), contentDir_(std::move(contentDir)) {}
@@ -157,6 +142,12 @@ void LevelAssets::ReadLevels() {
 }
 
 std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return path.string() + ": no such file";
+  // A folder opens as a stream that reads nothing, which would pass for "not JSON".
+  if (status.type() == fs::file_type::directory)
+    return path.string() + ": is a folder, not a level file";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path.string() + ": cannot be read";
   std::stringstream text;

@@ -163,8 +163,7 @@ void LevelController::ResetLevel() {
   // A negative interval counts by its size.
   if (services.LevelStartAd.interStartLevel < _currentLevel && g != 0 && rounds % g == 0)
     services.ShowInterstitial(nullptr);
-  if (_loadingScreen)
-    _loadingScreen->LoadSceneWithLoadingScreen(world.Scenes().ActiveSceneName());
+  if (_loadingScreen) _loadingScreen->LoadSceneWithLoadingScreen(world.Scenes().ActiveSceneName());
 }
 
 void LevelController::RetryLevel() {
@@ -258,12 +257,10 @@ int32_t LevelController::AddSlotCount(bool isRevive) const {
 }
 
 void LevelController::TrackingLength(const char* status) {
-  tracking::TrackinglevelLength(GetWorld(), static_cast<int32_t>(_timeDuration), _currentLevel,
-                                status, AddSlotCount(true),
-                                _gameManager ? _gameManager->BoosterCount : 0,
-                                _trackingShuffleCount,
-                                _vipSlotBooster ? _vipSlotBooster->BoosterCount : 0,
-                                AddSlotCount(false));
+  tracking::TrackinglevelLength(
+      GetWorld(), static_cast<int32_t>(_timeDuration), _currentLevel, status, AddSlotCount(true),
+      _gameManager ? _gameManager->BoosterCount : 0, _trackingShuffleCount,
+      _vipSlotBooster ? _vipSlotBooster->BoosterCount : 0, AddSlotCount(false));
 }
 
 const char* LevelController::Status() const {

@@ -232,6 +232,7 @@ LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets, engine::Sc
   groups._min = bounds.Int("min", groups._min);
   groups._max = bounds.Int("max", groups._max);
   scene.groups = &groups;
+  scene.queue->_groupManager = &groups;
 
   engine::GameObject& content_root =
       world.CreateObject("LevelContent", &scene.root->GetTransform());

@@ -66,22 +66,21 @@ std::unique_ptr<LevelContent> LevelContent::Load(LevelAssets& assets) {
   auto level = ReadLevelFile(assets.ContentDir() / tutorial.String());
   if (auto* error = std::get_if<std::string>(&level)) tutorial.Fail(*error);
   content->tutorialLevel = std::get<LevelText>(level);
-  content->tutorialMap = {"TutorialMap", [a](engine::GameObject& root) {
-                            engine::World& world = root.GetWorld();
-                            engine::GameObject& manager =
-                                world.CreateObject("GroupManager", &root.GetTransform());
-                            auto& groups = manager.AddComponent<GroupManager>();
-                            ConfigureGroups(groups, *a);
-                            engine::GameObject& boats =
-                                world.CreateObject("LevelContent", &root.GetTransform());
-                            auto& loader = boats.AddComponent<PrefabFromJsonLoader>();
-                            loader._smallBoat = &a->smallBoat;
-                            loader._mediumBoat = &a->mediumBoat;
-                            loader._largeBoat = &a->largeBoat;
-                            loader._basement = &a->basement;
-                            loader._rail = &a->rail;
-                            loader._groupManager = &groups;
-                          }};
+  content->tutorialMap = {
+      "TutorialMap", [a](engine::GameObject& root) {
+        engine::World& world = root.GetWorld();
+        engine::GameObject& manager = world.CreateObject("GroupManager", &root.GetTransform());
+        auto& groups = manager.AddComponent<GroupManager>();
+        ConfigureGroups(groups, *a);
+        engine::GameObject& boats = world.CreateObject("LevelContent", &root.GetTransform());
+        auto& loader = boats.AddComponent<PrefabFromJsonLoader>();
+        loader._smallBoat = &a->smallBoat;
+        loader._mediumBoat = &a->mediumBoat;
+        loader._largeBoat = &a->largeBoat;
+        loader._basement = &a->basement;
+        loader._rail = &a->rail;
+        loader._groupManager = &groups;
+      }};
   return content;
 }
 

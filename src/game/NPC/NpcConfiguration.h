@@ -18,4 +18,12 @@ class NpcConfiguration : public engine::Component {
   void ChangeColor(TargetColorSO* color);
   void SetMovingAnimation(bool isWalking);
   void SetSitDownAnimation();
+
+  // A passenger is made waiting in the queue and leaves it once, when the dock
+  // area sends it to a boat; only a waiting passenger may be sent.
+  bool InQueue() const { return inQueue_; }
+  void LeaveQueue() { inQueue_ = false; }
+
+ private:
+  bool inQueue_ = true;
 };

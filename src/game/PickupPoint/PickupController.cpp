@@ -40,7 +40,9 @@ void PickupController::GetDestination() {
 void PickupController::OnTriggerEnter(engine::Collider& other) {
   if (other.Tag() != "NPC") return;
   auto* npc = other.Owner().GetComponent<NpcConfiguration>();
-  if (!npc) return;
+  // A passenger just sent may still stand in the volume when it is switched off
+  // and on; it must not be sent again.
+  if (!npc || !npc->InQueue()) return;
   _npc = npc;
   _currentColorSO = npc->ColorSO;
   GetDockPosition(npc);
@@ -64,7 +66,14 @@ void PickupController::GetDockPosition(NpcConfiguration* npc) {
   }
 }
 
+NpcConfiguration* PickupController::HeadNpc() const {
+  NpcConfiguration* npc = _npc.Get();
+  return npc && npc->InQueue() ? npc : nullptr;
+}
+
 void PickupController::SendNpc(BoatPickupPoint& dock, NpcConfiguration* npc) {
+  if (!npc || !npc->InQueue()) return;
+  npc->LeaveQueue();
   if (_amount) _amount->MaxNPC -= 1;
   OnMoveForward.Raise(npc);
   dock.MoveNpcToBoat(npc);
@@ -78,10 +87,15 @@ void PickupController::EnableTrigger(bool isTrigger) {
 
 engine::Routine PickupController::CheckOverGame() {
   co_await engine::NextFrame{};
+  // The test is against whoever stands at the head when it runs, in the colour it
+  // wears then (a shuffle may have recoloured it); with nobody there, there is no
+  // passenger the docks could fail.
+  const NpcConfiguration* head = HeadNpc();
+  if (!head) co_return;
   bool otherColour = true, allFull = true, allDocked = true;
   for (const BoatPickupPoint* dock : _pickupPoints) {
     if (!dock || !dock->SlotSO || dock->SlotSO->TypeOfSlot != ETypeOfSlot::Free) continue;
-    otherColour = otherColour && dock->Color != _currentColorSO;
+    otherColour = otherColour && dock->Color != head->ColorSO;
     allFull = allFull && dock->SlotSO->IsFullSlot;
     allDocked = allDocked && dock->SlotSO->IsDocked;
   }

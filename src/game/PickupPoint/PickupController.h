@@ -44,8 +44,12 @@ class PickupController : public engine::Component {
   void EnableTrigger(bool isTrigger);
   void GetDockPosition(NpcConfiguration* npc);
 
-  NpcConfiguration* CurrentNpc() const { return _npc; }
+  NpcConfiguration* CurrentNpc() const { return _npc.Get(); }
   TargetColorSO* CurrentColor() const { return _currentColorSO; }
+  // The passenger standing at the head now: the last one reported in the volume,
+  // while it still waits in the queue; nobody before the first has walked in and
+  // between one being sent and the next arriving.
+  NpcConfiguration* HeadNpc() const;
 
   void OnTriggerEnter(engine::Collider& other) override;
 
@@ -57,7 +61,7 @@ class PickupController : public engine::Component {
   void SendNpc(BoatPickupPoint& dock, NpcConfiguration* npc);
   engine::Routine CheckOverGame();
 
-  NpcConfiguration* _npc = nullptr;
+  engine::Ref<NpcConfiguration> _npc;
   TargetColorSO* _currentColorSO = nullptr;
   // The docks listened to; at a scene's end they may go before this component.
   std::vector<engine::Ref<BoatPickupPoint>> _listenedDocks;

@@ -12,8 +12,7 @@ void LevelPopups::OnEnable() {
     _showContinuePopupEvent->OnEventRaised.Add(this, &LevelPopups::ShowWin);
   if (_showPopupLoseEvent) _showPopupLoseEvent->OnEventRaised.Add(this, &LevelPopups::ShowLose);
   if (_showSlotPopupEvent) _showSlotPopupEvent->OnEventRaised.Add(this, &LevelPopups::ShowSlot);
-  if (_showRevivePopupEvent)
-    _showRevivePopupEvent->OnEventRaised.Add(this, &LevelPopups::ShowSlot);
+  if (_showRevivePopupEvent) _showRevivePopupEvent->OnEventRaised.Add(this, &LevelPopups::ShowSlot);
 }
 
 void LevelPopups::OnDisable() {

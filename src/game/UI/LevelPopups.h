@@ -19,13 +19,13 @@ class UnlockSlot;
 class LevelPopups : public engine::Component {
  public:
   // Scene data.
-  RaiseEventSO* _showContinuePopupEvent = nullptr;  // level-cleared
-  RaiseEventSO* _winEventSO = nullptr;              // continue
-  RaiseEventSO* _showPopupLoseEvent = nullptr;      // level-lost
-  ShowPopupEventSO* _showSlotPopupEvent = nullptr;  // open-extra-dock
+  RaiseEventSO* _showContinuePopupEvent = nullptr;    // level-cleared
+  RaiseEventSO* _winEventSO = nullptr;                // continue
+  RaiseEventSO* _showPopupLoseEvent = nullptr;        // level-lost
+  ShowPopupEventSO* _showSlotPopupEvent = nullptr;    // open-extra-dock
   ShowPopupEventSO* _showRevivePopupEvent = nullptr;  // offer-revive
-  RaiseEventSO* _cancelReviveEvent = nullptr;       // revive-cancelled
-  LevelController* _level = nullptr;                // the restart button's target
+  RaiseEventSO* _cancelReviveEvent = nullptr;         // revive-cancelled
+  LevelController* _level = nullptr;                  // the restart button's target
 
   // A popup was shown (true) or hidden (false): "win", "out_of_space", "slot".
   engine::Multicast<const std::string&, bool> OnPopup;

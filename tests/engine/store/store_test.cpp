@@ -116,6 +116,23 @@ TEST_F(StoreTest, DeleteRemovesOneKeyAndDeleteAllEveryKey) {
   EXPECT_TRUE(store->List().empty());
 }
 
+TEST_F(StoreTest, RenameMovesValueAndTypeAndNeverOverwrites) {
+  auto store = Open();
+  ASSERT_EQ(store->SetVec3("from", engine::Vec3(1, 2, 3)), std::nullopt);
+  ASSERT_EQ(store->SetInt("taken", 5), std::nullopt);
+  engine::LogCapture log;
+  EXPECT_TRUE(store->Rename("from", "taken"));
+  EXPECT_TRUE(store->Rename("missing", "elsewhere"));
+  EXPECT_TRUE(store->Rename("from", ""));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
+  EXPECT_EQ(store->GetInt("taken"), 5);
+
+  EXPECT_EQ(store->Rename("from", "to"), std::nullopt);
+  store = Open();
+  EXPECT_FALSE(store->HasKey("from"));
+  EXPECT_EQ(store->GetVec3("to"), engine::Vec3(1, 2, 3));
+}
+
 TEST_F(StoreTest, RefusedWritesAreReportedAndKeepThePreviousValue) {
   auto store = Open();
   ASSERT_EQ(store->SetFloat("speed", 1.5f), std::nullopt);

@@ -142,4 +142,34 @@ TEST_F(Basement, AnEmptyBasementLeavesItsLookAsAuthored) {
   EXPECT_EQ(basement._amount->text, "as authored");
 }
 
+// A released boat is tappable at once, while the basement still pushes it out; the
+// push ends when the boat sets off or lurches, so it neither comes back from its
+// berth nor stays half inside after a lurch.
+TEST_F(Basement, ATapDuringTheReleaseEndsThePush) {
+  const std::vector<BoatBehaviour*> boats = Boats(2);
+  BoatBehaviour* a = boats[0];
+  BasementController& basement = Make(boats);
+  basement._timeDuration = 5.f;  // long enough to outlast the whole sail
+  Frames(1);
+  RunFor(0.5);
+  a->Move();
+  ASSERT_TRUE(a->IsMovingToDestination());
+  RunFor(6.0);
+  ExpectNear(a->GetTransform().Position(), Vec3(30.f, 0.f, 8.f), 1e-3f);  // its berth
+}
+
+TEST_F(Basement, ALurchDuringTheReleaseComesBackToTheReleasePoint) {
+  const std::vector<BoatBehaviour*> boats = Boats(1);
+  BoatBehaviour* a = boats[0];
+  a->_speedMovingToPath = 2.f;  // the lurch outlasts the push
+  Boat("Blocker", Vec3(0.f, 0.f, 8.f), kAhead);
+  Make(boats);
+  Frames(2);
+  a->Move();
+  ASSERT_FALSE(a->IsMovingToDestination());
+  RunFor(8.0);
+  EXPECT_TRUE(a->CanMoving());
+  ExpectNear(a->GetTransform().Position(), kRelease, 1e-3f);
+}
+
 }  // namespace

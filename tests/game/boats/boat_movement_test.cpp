@@ -247,7 +247,7 @@ TEST_F(Movement, ABoatThatSeesNothingAheadStaysWhereItIsAndTappable) {
   Watch(boat);
   boat.Move();
   RunFor(0.5);
-  EXPECT_EQ(events, (Strings{"OnMovingBoat:Lonely:0", "OnMovingBoat:Lonely:1"}));
+  EXPECT_EQ(events, Strings{}) << "no lurch begun and ended: a rail holding it is left alone";
   EXPECT_TRUE(boat.CanMoving());
   EXPECT_FALSE(dock.IsFullSlot);
   EXPECT_EQ(boat.GetTransform().Position(), Vec3(0.f));
@@ -320,6 +320,24 @@ TEST_F(Movement, ActivationStartsIdleAtARandomFrameOrLogsAMissingClip) {
   EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "Animation clip not found: Idle"));
   EXPECT_EQ(AnimatorOf(odd).CurrentState(), "Bob") << "keeps its default idle start";
   EXPECT_TRUE(odd.CanMoving());
+}
+
+// The VIP booster can take a boat in mid-lurch; the lurch's way back must neither
+// pull it back nor make it tappable once the booster carries it.
+TEST_F(Movement, AVipHandOverEndsALurchForGood) {
+  Dock(Vec3(20.f, 0.f, 0.f), Vec3(20.f, 0.f, 5.f));
+  BoatBehaviour& boat = Boat("Mover", Vec3(0.f), kAhead, {.speed = 3.f});
+  Boat("Blocker", Vec3(0.f, 0.f, 7.f), kAhead, {.radius = 1.f});
+  Watch(boat);
+  boat.Move();
+  RunFor(0.75);
+  boat.MoveToVipSlot();
+  const Vec3 handedOver = boat.GetTransform().Position();
+  RunFor(4.0);
+  EXPECT_FALSE(boat.CanMoving());
+  ExpectNear(boat.GetTransform().Position(), handedOver);
+  EXPECT_EQ(events,
+            (Strings{"OnMovingBoat:Mover:0", "OnRemoveBoat:Mover", "OnMovingAction:Mover:1"}));
 }
 
 }  // namespace

@@ -201,4 +201,24 @@ TEST_F(Rail, TheVipBoosterTakesABoatOffAtOnceAndAnEmptyRailStillScrolls) {
   EXPECT_NEAR(belt.mainTextureOffset.x, offset + 5.f * static_cast<float>(kStep) / 5.f, 1e-6f);
 }
 
+// A boat that sees nothing ahead tells no one it moved: the departure pause of
+// the boat that set off just before runs its whole second.
+TEST_F(Rail, ABoatThatSeesNothingLeavesTheDeparturePauseAlone) {
+  Dock(Vec3(0.f, -5.f, -30.f), Vec3(0.f, -5.f, -35.f));
+  Dock(Vec3(2.f, -5.f, -30.f), Vec3(2.f, -5.f, -35.f));
+  const std::vector<BoatBehaviour*> boats = Boats(2);
+  RailController& rail = Make(boats, 5.f, 2.f);
+  Frames(1);
+  // An edge ahead of the first boat only (the line turns its boats to face -z).
+  Wall("TopBoundary", boats[0]->GetTransform().Position() + Vec3(0.f, 0.f, -10.f), 0.5f);
+  boats[0]->Move();
+  ASSERT_TRUE(boats[0]->IsMovingToDestination());
+  const float x = boats[1]->GetTransform().Position().x;
+  boats[1]->Move();
+  EXPECT_FALSE(boats[1]->IsMovingToDestination());
+  RunFor(0.5);
+  EXPECT_FALSE(rail._isMoving);
+  EXPECT_EQ(boats[1]->GetTransform().Position().x, x);
+}
+
 }  // namespace

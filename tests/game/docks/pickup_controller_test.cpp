@@ -4,6 +4,7 @@
 // boat settles and the head passenger offered again after it.
 
 #include "docks_fixture.h"
+#include "engine/tween/tween_system.h"
 
 namespace {
 
@@ -267,6 +268,61 @@ TEST_F(DockArea, AFreedDockTakesTheWaitingHeadOnceItsNewBoatSettles) {
   EXPECT_EQ(moved, std::vector<NpcConfiguration*>{&head});
   EXPECT_EQ(red.CurrentSlot, 1);
   EXPECT_EQ(lost, 0);
+}
+
+// The game-over check tests whoever stands at the head when it runs: nobody
+// before the first passenger has walked in or after the head has been sent, and
+// the head in the colour it wears now, after a shuffle has recoloured it.
+TEST_F(DockArea, TheGameOverCheckTestsThePassengerAtTheHeadNow) {
+  PickupController& area =
+      Build({{S::Docked, C::Blue}, {S::Docked, C::Green}, {S::Docked, C::Yellow}});
+  area.EnableTrigger(true);  // a boat settles before anyone has reached the head
+  Frames(2);
+  EXPECT_EQ(lost, 0) << "nobody at the head";
+
+  NpcConfiguration& head = Arrive(area, C::Red);
+  Frames(2);
+  EXPECT_EQ(lost, 3) << "a red head and no red boat";
+
+  lost = 0;
+  head.ChangeColor(Color(C::Blue));  // the shuffle recolours it while the volume is off
+  area._boxCollider->SetEnabled(false);
+  area.EnableTrigger(false);  // a check started in that window
+  Frames(2);
+  EXPECT_EQ(lost, 0) << "the head is blue now and a blue boat is docked";
+}
+
+TEST_F(DockArea, AfterTheHeadIsSentNobodyIsAtTheHeadUntilTheNextArrives) {
+  PickupController& area =
+      Build({{S::Docked, C::Red}, {S::Docked, C::Green}, {S::Docked, C::Yellow}});
+  NpcConfiguration& sent = Arrive(area, C::Red);
+  Frames(2);
+  ASSERT_EQ(moved, std::vector<NpcConfiguration*>{&sent});
+  // The red boat has filled and a blue one has docked in its place while the
+  // next passenger is still walking up: no red passenger is failed by it.
+  area._pickupPoints[0]->Color = Color(C::Blue);
+  area.EnableTrigger(false);
+  Frames(2);
+  EXPECT_EQ(lost, 0);
+}
+
+// A passenger who has boarded can still stand in the volume when it is switched
+// off and on (one boat docking while another settles): it is not sent again.
+TEST_F(DockArea, APassengerIsSentOnceThoughTheVolumeReportsItAgain) {
+  PickupController& area = Build({{S::Docked, C::Red}, {S::Docked, C::Red}});
+  NpcConfiguration& npc = Arrive(area, C::Red);
+  Frames(1);
+  ASSERT_EQ(moved.size(), 1u);
+  engine::Tweens(world).KillAll(npc.Owner());  // still standing in the volume
+  npc.GetTransform().SetPosition(area.GetTransform().Position());
+  area._boxCollider->SetEnabled(false);
+  Frames(1);
+  area._boxCollider->SetEnabled(true);
+  Frames(2);
+  EXPECT_EQ(moved.size(), 1u);
+  EXPECT_EQ(spawn.MaxNPC, 9);
+  EXPECT_EQ(boats[0]->CurrentSlot + boats[1]->CurrentSlot, 1);
+  EXPECT_EQ(stuck, 0);
 }
 
 struct Stranger {

@@ -296,36 +296,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, Shuffle,
 // the queue holds, colour by colour, exactly the free seats of every boat — the
 // recoloured ones on the water and the ones a basement still hides, which keep
 // their colour — and the docked boat's passengers wear its new colour.
-class ShuffleWithGroups : public Queue, public ::testing::WithParamInterface<uint64_t> {};
+class ShuffleWithGroups : public Queue, public ::testing::WithParamInterface<uint64_t> {
+ protected:
+  // Two groups of a 4- and a 6-seat boat each, coloured by a real manager; the
+  // queue fills from them, wired to the manager as the level scene wires it when
+  // `wired`.
+  GameController& Build(BoatPickupPoint& dock, bool wired) {
+    world.GetRandom().Seed(GetParam());
+    GameController& queue = Make(8, false, {&dock});
+    GroupSO& first = groups.emplace_back();
+    first.name = "First";
+    GroupSO& second = groups.emplace_back();
+    second.name = "Second";
+    passengerTemplate.name = "Template";
+    passengerTemplate.Template = {&first, &second};
+
+    engine::GameObject& managerObject = world.CreateObject("GroupManager");
+    manager = &managerObject.AddComponent<GroupManager>();
+    manager->_spawnSO = &spawn;
+    manager->_listGroupSO = {&first, &second};
+    manager->_listGroupTemplateSO = {&passengerTemplate};
+    for (C c : {C::Red, C::Blue, C::Green, C::Yellow, C::Purple})
+      manager->_colors.push_back(Color(c));
+    const std::pair<const char*, int> specs[] = {
+        {"First", 4}, {"First", 6}, {"Second", 4}, {"Second", 6}};
+    for (auto [group, seats] : specs) {
+      boats.push_back(&Boat("Boat_" + std::to_string(boats.size()), seats, Color(C::Pink),
+                            Vec3(5.f * boats.size(), 0.f, 10.f)));
+      manager->AddBoatToGroup(boats.back(), std::string(group));
+    }
+    manager->ImportGroupConfig("Template", 1, 4);
+    manager->ConfigurationGroup();
+    if (wired) queue._groupManager = manager;
+    queue.InitialSetup(manager->TemplateSO());
+    return queue;
+  }
+
+  void ExpectQueueMatchesFreeSeats(const GameController& queue) {
+    std::map<const TargetColorSO*, int> waiting, seats;
+    for (const NpcConfiguration* npc : queue.ListNpc) ++waiting[npc->ColorSO];
+    for (const BoatConfiguration* boat : boats)
+      if (boat->SeatCount() > boat->CurrentSlot)
+        seats[boat->Color] += boat->SeatCount() - boat->CurrentSlot;
+    EXPECT_EQ(waiting, seats);
+  }
+
+  GroupManager* manager = nullptr;
+  std::vector<BoatConfiguration*> boats;
+};
 
 TEST_P(ShuffleWithGroups, QueueColoursMatchTheFreeSeatsOfAllBoats) {
-  world.GetRandom().Seed(GetParam());
   BoatPickupPoint& dock = Dock("Dock", Vec3(0.f, 0.f, 0.f));
-  GameController& queue = Make(8, false, {&dock});
-  GroupSO& first = groups.emplace_back();
-  first.name = "First";
-  GroupSO& second = groups.emplace_back();
-  second.name = "Second";
-  passengerTemplate.name = "Template";
-  passengerTemplate.Template = {&first, &second};
-
-  engine::GameObject& managerObject = world.CreateObject("GroupManager");
-  auto& manager = managerObject.AddComponent<GroupManager>();
-  manager._spawnSO = &spawn;
-  manager._listGroupSO = {&first, &second};
-  manager._listGroupTemplateSO = {&passengerTemplate};
-  for (C c : {C::Red, C::Blue, C::Green, C::Yellow, C::Purple}) manager._colors.push_back(Color(c));
-  std::vector<BoatConfiguration*> boats;
-  const std::pair<const char*, int> specs[] = {
-      {"First", 4}, {"First", 6}, {"Second", 4}, {"Second", 6}};
-  for (auto [group, seats] : specs) {
-    boats.push_back(&Boat("Boat_" + std::to_string(boats.size()), seats, Color(C::Pink),
-                          Vec3(5.f * boats.size(), 0.f, 10.f)));
-    manager.AddBoatToGroup(boats.back(), std::string(group));
-  }
-  manager.ImportGroupConfig("Template", 1, 4);
-  manager.ConfigurationGroup();
-  queue.InitialSetup(manager.TemplateSO());
+  GameController& queue = Build(dock, false);
   ASSERT_EQ(queue.ListNpc.size(), 20u);
 
   // The first boat docks and takes two of its passengers from the queue.
@@ -340,16 +362,32 @@ TEST_P(ShuffleWithGroups, QueueColoursMatchTheFreeSeatsOfAllBoats) {
   ASSERT_EQ(queue.ListNpc.size(), 18u);
   boats[3]->Owner().SetActive(false);  // still inside a basement
 
-  manager.ShuffleColorByGroup();
+  manager->ShuffleColorByGroup();
   queue.Shuffle(0);
 
-  std::map<const TargetColorSO*, int> waiting, seats;
-  for (const NpcConfiguration* npc : queue.ListNpc) ++waiting[npc->ColorSO];
-  for (const BoatConfiguration* boat : boats)
-    seats[boat->Color] += boat->SeatCount() - boat->CurrentSlot;
-  EXPECT_EQ(waiting, seats);
+  ExpectQueueMatchesFreeSeats(queue);
   for (const NpcConfiguration* npc : dock.BoardedNpcs()) EXPECT_EQ(npc->ColorSO, boats[0]->Color);
   EXPECT_EQ(dock.Color, boats[0]->Color);
+}
+
+// A basement releases its boat between two shuffles: the boat comes out in the
+// colour it had when it went in, and at the second shuffle it is recoloured with
+// its group while the passengers kept for it must follow.
+TEST_P(ShuffleWithGroups, EveryShuffleKeepsTheQueueMatchingTheFreeSeats) {
+  BoatPickupPoint& dock = Dock("Dock", Vec3(0.f, 0.f, 0.f));
+  GameController& queue = Build(dock, true);
+  boats[1]->Owner().SetActive(false);  // both wait inside basements
+  boats[3]->Owner().SetActive(false);
+  manager->ShuffleColorByGroup();
+  queue.Shuffle(0);
+  ExpectQueueMatchesFreeSeats(queue);
+
+  boats[3]->Owner().SetActive(true);  // released
+  for (int round = 0; round < 3; ++round) {
+    manager->ShuffleColorByGroup();
+    queue.Shuffle(0);
+    ExpectQueueMatchesFreeSeats(queue);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShuffleWithGroups, ::testing::Range<uint64_t>(1, 13));

@@ -279,7 +279,7 @@ TEST_F(Commands, CheckLevelPassesSoundFilesAndNamesTheFaultsOfOthers) {
   ASSERT_EQ(lines.size(), 4u) << faulty.out;
   EXPECT_EQ(lines[0], shipped.front() + ": ok");
   const std::pair<fs::path, const char*> faults[] = {
-      {unknownGroup, "\"Group_Unknown\""}, {notJson, "not JSON"}, {missing, "cannot be read"}};
+      {unknownGroup, "\"Group_Unknown\""}, {notJson, "not JSON"}, {missing, "no such file"}};
   for (size_t i = 0; i < std::size(faults); ++i) {
     EXPECT_EQ(lines[i + 1].rfind(faults[i].first.string() + ": ", 0), 0u) << lines[i + 1];
     EXPECT_NE(lines[i + 1].find(faults[i].second), std::string::npos) << lines[i + 1];

@@ -1,0 +1,265 @@
+#include "app/sim/scenario_keys.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "app/sim/game_session.h"
+#include "engine/quote.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+Fault ReadLevelFileKey(const json& v, Scenario& s, const std::filesystem::path& source) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return "\"level_file\" must name a level file";
+  s.levelFile = v.get<std::string>();
+  if (s.levelFile->is_relative()) s.levelFile = source.parent_path() / *s.levelFile;
+  return std::nullopt;
+}
+
+Fault ReadSeed(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_number_unsigned()) return "\"seed\" must be a whole number of 0 or more";
+  s.seed = v.get<uint64_t>();
+  return std::nullopt;
+}
+
+Fault ReadDt(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 1)
+    return "\"dt\" must be a number of seconds above 0 and at most 1";
+  s.dt = v.get<double>();
+  return std::nullopt;
+}
+
+Fault ReadMaxSeconds(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_number() || !(v.get<double>() > 0)) return "\"max_seconds\" must be a positive number";
+  s.maxSeconds = v.get<double>();
+  return std::nullopt;
+}
+
+Fault ReadScreen(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+      !(v[0].get<double>() > 0) || !(v[1].get<double>() > 0) || v[0].get<double>() > 1e5 ||
+      v[1].get<double>() > 1e5)
+    return "\"screen\" must be [width, height] in pixels, both above 0";
+  s.screenWidth = v[0].get<double>();
+  s.screenHeight = v[1].get<double>();
+  return std::nullopt;
+}
+
+Fault ReadRewardedAd(const json& v, Scenario& s, const std::filesystem::path&) {
+  const std::string value = v.is_string() ? v.get<std::string>() : "";
+  if (value == "rewarded")
+    s.rewarded = Scenario::Rewarded::Rewarded;
+  else if (value == "not_rewarded")
+    s.rewarded = Scenario::Rewarded::NotRewarded;
+  else if (value == "not_ready")
+    s.rewarded = Scenario::Rewarded::NotReady;
+  else
+    return "\"rewarded_ad\" must be \"rewarded\", \"not_rewarded\" or \"not_ready\"";
+  return std::nullopt;
+}
+
+Fault ReadStore(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_object()) return "\"store\" must be an object of stored values";
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const bool level = it.key() == "level";
+    if (!level && it.key() != "roundsPlayed")
+      return "\"store\": unknown value " + engine::Quoted(it.key()) +
+             " (values: level, roundsPlayed)";
+    const json& n = it.value();
+    const int64_t least = level ? 1 : 0;
+    if (!n.is_number_integer() || n.get<int64_t>() < least || n.get<int64_t>() > INT32_MAX)
+      return "\"store\": " + engine::Quoted(it.key()) + " must be a whole number of " +
+             std::to_string(least) + " or more";
+    (level ? s.storeLevel : s.storeRoundsPlayed) = n.get<int>();
+  }
+  return std::nullopt;
+}
+
+std::string ActionForms() {
+  std::string forms;
+  for (const ScenarioActionKind& kind : ScenarioActions())
+    forms += (forms.empty() ? "" : ", ") + std::string(kind.form);
+  return forms;
+}
+
+Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_array()) return "\"actions\" must be a list";
+  size_t index = 0;
+  for (const json& a : v) {
+    const std::string at = "actions[" + std::to_string(index++) + "]";
+    if (!a.is_object()) return at + " must be an object";
+    auto when = a.find("at");
+    if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0))
+      return at + ": \"at\" must be a number of game seconds, 0 or more";
+    std::optional<int> level;
+    if (auto l = a.find("level"); l != a.end()) {
+      if (!l->is_number_integer() || l->get<int64_t>() < 1 || l->get<int64_t>() > 1000000)
+        return at + ": \"level\" must be a whole number of 1 or more (the run's level index)";
+      level = l->get<int>();
+    }
+    const ScenarioActionKind* kind = nullptr;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      if (it.key() == "at" || it.key() == "level") continue;
+      const auto actions = ScenarioActions();
+      auto found = std::find_if(actions.begin(), actions.end(),
+                                [&](const ScenarioActionKind& k) { return k.name == it.key(); });
+      if (found == actions.end())
+        return at + ": unknown action " + engine::Quoted(it.key()) + " (actions: " + ActionForms() +
+               ")";
+      if (kind) return at + " must hold one action besides \"at\"";
+      kind = &*found;
+    }
+    if (!kind) return at + " holds no action (actions: " + ActionForms() + ")";
+    const json& value = a[std::string(kind->name)];
+    if (Fault fault = kind->check(value)) return at + ": " + *fault;
+    s.actions.push_back({when->get<double>(), level, kind, value, at});
+  }
+  // Actions without a level count from the run's start and come first.
+  std::stable_sort(s.actions.begin(), s.actions.end(),
+                   [](const ScenarioAction& a, const ScenarioAction& b) {
+                     const int la = a.level.value_or(0), lb = b.level.value_or(0);
+                     return la != lb ? la < lb : a.at < b.at;
+                   });
+  return std::nullopt;
+}
+
+std::string UntilForms() {
+  std::string forms;
+  for (const ScenarioUntilKind& kind : ScenarioUntils())
+    forms += (forms.empty() ? "" : ", ") + std::string(kind.form);
+  return "\"until\" must be one of " + forms;
+}
+
+Fault ReadUntil(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_object() || v.size() != 1) return UntilForms();
+  const std::string& name = v.begin().key();
+  for (const ScenarioUntilKind& kind : ScenarioUntils())
+    if (kind.name == name) return kind.read(*v.begin(), s);
+  return "unknown \"until\" condition " + engine::Quoted(name) + "; " + UntilForms();
+}
+
+// A condition other than seconds takes `true` only, so {"idle": false} is not
+// read as "run to max_seconds".
+template <Scenario::Until kUntil>
+Fault ReadFlag(const json& v, Scenario& s) {
+  if (v != true) return UntilForms();
+  s.until = kUntil;
+  return std::nullopt;
+}
+
+Fault ReadUntilSeconds(const json& v, Scenario& s) {
+  if (!v.is_number() || !(v.get<double>() >= 0))
+    return "\"until\": \"seconds\" must be a number, 0 or more";
+  s.until = Scenario::Until::Seconds;
+  s.untilSeconds = v.get<double>();
+  s.maxSeconds = std::max(s.maxSeconds, s.untilSeconds);
+  return std::nullopt;
+}
+
+Fault CheckBoatName(const json& v) {
+  if (!v.is_string()) return std::string("\"tap_boat\" must name a boat");
+  return std::nullopt;
+}
+
+Fault TapBoat(GameSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.TapBoat(name) == GameSession::Tap::NoSuchBoat)
+    return "no boat named " + engine::Quoted(name) + " in the level";
+  return std::nullopt;
+}
+
+Fault CheckPoint(const json& v) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    return std::string("\"tap\" must be a screen point [x, y] in pixels");
+  return std::nullopt;
+}
+
+Fault Tap(GameSession& session, const json& v) {
+  session.TapScreen(v[0].get<double>(), v[1].get<double>());
+  return std::nullopt;
+}
+
+constexpr std::string_view kButtons[] = {"sort",  "shuffle", "vip",   "continue",
+                                         "retry", "watch",   "cancel"};
+
+Fault CheckButton(const json& v) {
+  if (v.is_string() && std::find(std::begin(kButtons), std::end(kButtons), v.get<std::string>()) !=
+                           std::end(kButtons))
+    return std::nullopt;
+  return std::string(
+      "\"press\" must be one of sort, shuffle, vip (the boosters), continue, retry, watch, "
+      "cancel (the popups)");
+}
+
+Fault Press(GameSession& session, const json& v) {
+  session.Press(v.get<std::string>());  // a button whose popup is not shown is logged
+  return std::nullopt;
+}
+
+Fault CheckDockName(const json& v) {
+  if (!v.is_string()) return std::string("\"tap_dock\" must name an extra dock");
+  return std::nullopt;
+}
+
+Fault TapDock(GameSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (!session.TapDock(name))
+    return "no extra dock named " + engine::Quoted(name) + " in the level";
+  return std::nullopt;
+}
+
+Fault ReadUntilLevels(const json& v, Scenario& s) {
+  if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 1000000)
+    return "\"until\": \"levels\" must be a whole number of 1 or more";
+  s.until = Scenario::Until::Levels;
+  s.untilLevels = v.get<int>();
+  return std::nullopt;
+}
+
+// Table order is reading order: "until" widens max_seconds, so it comes after it.
+constexpr ScenarioKey kKeys[] = {
+    {"level_file", false, ReadLevelFileKey},
+    {"seed", false, ReadSeed},
+    {"dt", false, ReadDt},
+    {"max_seconds", false, ReadMaxSeconds},
+    {"screen", false, ReadScreen},
+    {"rewarded_ad", false, ReadRewardedAd},
+    {"store", false, ReadStore},
+    {"actions", false, ReadActions},
+    {"until", true, ReadUntil},
+};
+
+constexpr ScenarioActionKind kActions[] = {
+    {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
+    {"tap", "{\"tap\": [x, y]}", CheckPoint, Tap},
+    {"press", "{\"press\": BUTTON}", CheckButton, Press},
+    {"tap_dock", "{\"tap_dock\": NAME}", CheckDockName, TapDock},
+};
+
+constexpr ScenarioUntilKind kUntils[] = {
+    {"seconds", "{\"seconds\": T}", ReadUntilSeconds},
+    {"idle", "{\"idle\": true}", ReadFlag<Scenario::Until::Idle>},
+    {"stuck", "{\"stuck\": true}", ReadFlag<Scenario::Until::Stuck>},
+    {"cleared", "{\"cleared\": true}", ReadFlag<Scenario::Until::Cleared>},
+    {"level_end", "{\"level_end\": true}", ReadFlag<Scenario::Until::LevelEnd>},
+    {"levels", "{\"levels\": N}", ReadUntilLevels},
+};
+
+}  // namespace
+
+std::span<const ScenarioKey> ScenarioKeys() {
+  return kKeys;
+}
+std::span<const ScenarioActionKind> ScenarioActions() {
+  return kActions;
+}
+std::span<const ScenarioUntilKind> ScenarioUntils() {
+  return kUntils;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#include "Storage/Db.h"
+
+#include "engine/game_object.h"
+#include "engine/store/world_store.h"
+#include "engine/world.h"
+
+namespace Storage {
+
+void Db::Awake() {
+  if (instance.Alive()) {
+    SetEnabled(false);
+    GetWorld().Destroy(Owner());
+    return;
+  }
+  GetWorld().DontDestroyOnLoad(Owner());
+  owned_ = std::make_unique<LocalDb>(engine::Store(GetWorld()));
+  storage = owned_.get();
+  instance = this;
+}
+
+void Db::OnDestroy() {
+  if (instance == this) storage = nullptr;
+}
+
+}  // namespace Storage
