@@ -1,5 +1,8 @@
 #include "Common/GameServices.h"
 
+#include "Storage/Db.h"
+#include "Storage/LocalDb.h"
+#include "engine/store/world_store.h"
 #include "engine/world.h"
 
 const char* BoosterActionName(BoosterAction booster) {
@@ -14,6 +17,37 @@ const char* BoosterActionName(BoosterAction booster) {
       return "add_slot";
   }
   return "";
+}
+
+GameServices::GameServices(engine::World& world) : world_(world) {}
+GameServices::~GameServices() = default;
+
+Storage::LocalDb& GameServices::Progress() const {
+  if (Storage::Db::storage) return *Storage::Db::storage;
+  if (!ownProgress_) ownProgress_ = std::make_unique<Storage::LocalDb>(engine::Store(world_));
+  return *ownProgress_;
+}
+
+int32_t GameServices::StoredLevel() const {
+  return Progress().USER_INFO().level;
+}
+
+void GameServices::SetStoredLevel(int32_t level) {
+  Storage::LocalDb& db = Progress();
+  Storage::Model::UserInfo info = db.USER_INFO();
+  info.level = level < 1 ? 1 : level;
+  db.USER_INFO(info);
+}
+
+int32_t GameServices::RoundsPlayed() const {
+  return Progress().USER_INFO().roundsPlayed;
+}
+
+void GameServices::SetRoundsPlayed(int32_t rounds) {
+  Storage::LocalDb& db = Progress();
+  Storage::Model::UserInfo info = db.USER_INFO();
+  info.roundsPlayed = rounds;
+  db.USER_INFO(info);
 }
 
 void GameServices::ShowRewardedAd(Callback onReward, Callback onNotReward, Callback onAdNotReady,
@@ -47,5 +81,5 @@ void GameServices::Track(std::string service, std::string name,
 
 GameServices& Services(engine::World& world) {
   if (GameServices* services = world.GetSystem<GameServices>()) return *services;
-  return world.AddSystem<GameServices>();
+  return world.AddSystem<GameServices>(world);
 }

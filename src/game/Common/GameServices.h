@@ -3,19 +3,24 @@
 // ad mediation, the remote flags and the analytics. One per world, installed as a
 // world system by whoever builds the run (the game, sim, a test).
 //
-// Until the progress store, the ad controller, the remote flags and the analytics
-// layers join the game, this keeps their state in memory and writes every
-// analytics call to `Sent()`; callers use only the operations below, so the real
-// services replace the bodies without touching the level code.
+// The progress is the player record of the run's progress store (`Db`). Until
+// the ad controller, the remote flags and the analytics layers join the game,
+// this keeps their state in memory and writes every analytics call to `Sent()`;
+// callers use only the operations below, so the real services replace the bodies
+// without touching the level code.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 class World;
+}
+namespace Storage {
+class LocalDb;
 }
 
 // Flags of an ad request's result.
@@ -53,11 +58,15 @@ class GameServices {
   using ResultCallback = std::function<void(ShowAdResult)>;
   enum class RewardOutcome { Rewarded, NotRewarded, NotReady };
 
-  // Progress: `level` is the next level to play (at least 1).
-  int32_t StoredLevel() const { return level_; }
-  void SetStoredLevel(int32_t level) { level_ = level < 1 ? 1 : level; }
-  int32_t RoundsPlayed() const { return roundsPlayed_; }
-  void SetRoundsPlayed(int32_t rounds) { roundsPlayed_ = rounds; }
+  explicit GameServices(engine::World& world);
+  ~GameServices();
+
+  // Progress: `level` is the next level to play (at least 1). Each change is
+  // written back to the store at once.
+  int32_t StoredLevel() const;
+  void SetStoredLevel(int32_t level);
+  int32_t RoundsPlayed() const;
+  void SetRoundsPlayed(int32_t rounds);
 
   // Ads. Exactly one callback runs per request: the reward or the not-rewarded
   // one when an ad is shown, the not-ready one when none is ready.
@@ -91,8 +100,12 @@ class GameServices {
   std::function<void(const SentEvent&)> onSent;
 
  private:
-  int32_t level_ = 1;
-  int32_t roundsPlayed_ = 0;
+  // The run's progress store, or one of our own over the world's store when no
+  // `Db` is alive (a component tested on its own).
+  Storage::LocalDb& Progress() const;
+
+  engine::World& world_;
+  mutable std::unique_ptr<Storage::LocalDb> ownProgress_;
   int32_t interstitials_ = 0;
   int32_t rewarded_ = 0;
   std::vector<SentEvent> sent_;

@@ -13,6 +13,7 @@
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "PrefabFromJsonLoader.h"
+#include "Storage/Db.h"
 #include "UI/LevelPopups.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
@@ -176,7 +177,10 @@ void RegisterGameScenes(engine::World& world, LevelAssets& assets, LevelContent&
     auto& loading = scene.CreateObject("LoadingScene").AddComponent<LoadingScene>();
     loading._loadingTime = startupSeconds;
   });
+  // The run's services: each registers when it wakes and survives the loads that
+  // follow; a copy built when one is already alive removes itself.
   scenes.Register(kTrackingScene, [](engine::Scene& scene) {
+    scene.CreateObject("Db").AddComponent<Storage::Db>();
     scene.CreateObject("AdsController").AddComponent<AdsController>();
   });
   scenes.Register(kLevelScene, [a, c, onLevelScene](engine::Scene& scene) {

@@ -5,17 +5,6 @@
 #include "engine/log.h"
 #include "engine/world.h"
 
-engine::Ref<AdsController> AdsController::instance_;
-
-void AdsController::Awake() {
-  if (instance_ && instance_.Get() != this) {
-    GetWorld().Destroy(Owner());
-    return;
-  }
-  instance_ = this;
-  GetWorld().DontDestroyOnLoad(Owner());
-}
-
 engine::Routine AdsController::StartAdByLevel(int64_t level) {
   engine::World& world = GetWorld();
   GameServices& remote = Services(world);

@@ -10,18 +10,17 @@
 #include <string>
 
 #include "Common/GameServices.h"
+#include "Common/Singleton.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
-class AdsController : public engine::Component {
+class AdsController : public KX::Utils::Singleton<AdsController> {
  public:
   using Predicate = std::function<bool(GameServices& remote)>;
   using ResultCallback = std::function<void(ShowAdResult)>;
 
-  // The one live instance of the run (the first to wake; later copies remove
-  // themselves).
-  static AdsController* Instance() { return instance_.Get(); }
+  AdsController() { dontDestroyOnLoad = true; }
 
   // Run by the level controller on its own component at every level set-up.
   engine::Routine StartAdByLevel(int64_t level);
@@ -41,12 +40,7 @@ class AdsController : public engine::Component {
 
   int32_t GameplayCount() const { return gameplayCount; }
 
- protected:
-  void Awake() override;
-
  private:
-  static engine::Ref<AdsController> instance_;
-
   int32_t gameplayCount = 0;
   int32_t backHomeCount = 0;
   int32_t pauseCount = 0;
