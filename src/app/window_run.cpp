@@ -64,8 +64,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       engine::Log::Warning(audioError + "; the game runs silent");
     }
   }
-  const WindowSceneContext sceneContext{contentDir, context.settings, context.seed,
-                                        options.levelFile};
+  WindowSceneContext sceneContext{contentDir, context.settings, context.seed, options.levelFile};
+  // A screenshot shows the board and keeps no progress.
+  if (!options.screenshot) sceneContext.dataDir = context.dataDir;
+  sceneContext.skipStartup = options.screenshot.has_value();
   WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);
   if (auto* error = std::get_if<std::string>(&built)) {
     context.err << "dockside: " << *error << "\n";

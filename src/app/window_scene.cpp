@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Boat/BoatBehaviour.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
-#include "Level/LevelScene.h"
-#include "app/window_taps.h"
+#include "Level/MainScene.h"
+#include "engine/scene.h"
+#include "engine/store/world_store.h"
 #include "engine/world.h"
 
 namespace app {
@@ -26,10 +26,17 @@ std::optional<std::filesystem::path> FirstLevelFile(const std::filesystem::path&
   if (files.empty()) return std::nullopt;
   return *std::min_element(files.begin(), files.end());
 }
+
+// What the scenes point into, kept until the world has gone.
+struct GameContent {
+  std::unique_ptr<LevelAssets> assets;
+  std::unique_ptr<LevelContent> content;
+  std::optional<LevelText> level;
+};
 }  // namespace
 
 const WindowSceneBuilder& CurrentWindowSceneBuilder() {
-  static const WindowSceneBuilder fallback = BuildFirstLevelScene;
+  static const WindowSceneBuilder fallback = BuildGameScenes;
   return Slot() ? Slot() : fallback;
 }
 
@@ -37,23 +44,41 @@ void SetWindowSceneBuilder(WindowSceneBuilder builder) {
   Slot() = std::move(builder);
 }
 
-WindowSceneResult BuildFirstLevelScene(engine::World& world, const WindowSceneContext& context) {
+WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext& context) {
+  const std::filesystem::path levels = context.contentDir / "levels";
   std::optional<std::filesystem::path> file = context.levelFile;
-  if (!file) file = FirstLevelFile(context.contentDir / "levels");
-  if (!file) return (context.contentDir / "levels").string() + ": no level file (*.json) there";
-  auto level = ReadLevelFile(*file);
-  if (auto* error = std::get_if<std::string>(&level)) return *error;
-  std::shared_ptr<LevelAssets> assets;
+  const std::optional<std::filesystem::path> first = FirstLevelFile(levels);
+  if (!first) return levels.string() + ": no level file (*.json) there";
+  if (!file && context.skipStartup) file = first;
+  auto game = std::make_shared<GameContent>();
+  if (file) {
+    auto level = ReadLevelFile(*file);
+    if (auto* error = std::get_if<std::string>(&level)) return *error;
+    game->level = std::get<LevelText>(std::move(level));
+  }
   try {
-    assets = LevelAssets::Load(context.contentDir);
-    LevelScene scene = BuildLevelScene(world, *assets);
-    const std::vector<std::string> errors = StartLevel(scene, std::get<LevelText>(level));
-    if (!errors.empty()) return errors.front();
+    game->assets = LevelAssets::Load(context.contentDir);
+    game->content = LevelContent::Load(*game->assets);
   } catch (const ContentError& e) {
     return std::string(e.what());
   }
-  AddTapToMove(world);
-  return WindowScene{assets, file->filename().string()};
+  if (!context.dataDir.empty()) engine::OpenStore(world, context.dataDir);
+  if (game->level) game->content->levelOverride = &*game->level;
+  RegisterGameScenes(world, *game->assets, *game->content);
+  engine::SceneManager& scenes = world.Scenes();
+  std::string title;
+  if (file) {
+    // The services' scene still comes first, so they have registered when the
+    // level controller wakes.
+    scenes.LoadScene(kTrackingScene, engine::LoadSceneMode::Additive);
+    scenes.LoadScene(kLevelScene);
+    title = file->filename().string();
+  } else {
+    scenes.LoadScene(kStartupScene);
+    title = "the game";
+  }
+  // Scene loads take effect at the start of a frame; the first one builds them.
+  return WindowScene{game, title};
 }
 
 }  // namespace app
