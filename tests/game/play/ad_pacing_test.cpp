@@ -68,7 +68,7 @@ TEST_F(Pacing, TheLevelGatesWaitForTheRemoteAndSetBannerAndFocus) {
     bool adOn, shown, cover, focusAd;
   };
   const Case cases[] = {
-      {1, -1, 2, true, true, true, false},   {1, -1, 1, true, false, false, false},
+      {1, -1, 2, true, true, true, false},    {1, -1, 1, true, false, false, false},
       {-1, -1, 9, true, false, false, false}, {1, 4, 5, true, true, true, true},
       {1, 4, 4, true, true, true, false},
   };
@@ -107,8 +107,9 @@ TEST_F(Pacing, AdsSwitchedOffLeaveBannerAndFocusAsTheyWere) {
 
 TEST_F(Pacing, TheRewardedWrapperReportsAroundTheCallersCallbacks) {
   int done = 0, notDone = 0, notReady = 0;
-  for (auto outcome : {GameServices::RewardOutcome::Rewarded, GameServices::RewardOutcome::NotRewarded,
-                       GameServices::RewardOutcome::NotReady}) {
+  for (auto outcome :
+       {GameServices::RewardOutcome::Rewarded, GameServices::RewardOutcome::NotRewarded,
+        GameServices::RewardOutcome::NotReady}) {
     Remote().rewardOutcome = outcome;
     Ads().ShowRewardAds([&] { ++done; }, [&] { ++notDone; }, [&] { ++notReady; });
   }

@@ -120,7 +120,9 @@ TEST_F(SortBoard, TheButtonWithNoDockTakenSaysSoAndAsksForNoAd) {
   Dock('A', 0);
   std::vector<std::pair<std::string, bool>> shown;
   message.OnEventRaised.Add(engine::ListenerKey::Of(this, 0),
-                            [&](const std::string& text, bool loop) { shown.push_back({text, loop}); });
+                            [&](const std::string& text, bool loop) {
+                              shown.push_back({text, loop});
+                            });
   queue->SortBooster();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, "There's no boat to sort");
@@ -161,13 +163,18 @@ TEST(VipArc, RunsThroughTheMidpointAtTheArcsHeight) {
 class Vip : public PlayFixture {
  protected:
   void SetUp() override {
-    UseBoard(Board({Boat("Boat_4_Seat_1", -2, 1, "Group_1"), Boat("Boat_4_Seat_2", 2, 1, "Group_2")}));
+    UseBoard(
+        Board({Boat("Boat_4_Seat_1", -2, 1, "Group_1"), Boat("Boat_4_Seat_2", 2, 1, "Group_2")}));
     game = std::make_unique<Game>(*assets, *content);
     game->Open(2);
   }
   void TearDown() override { game.reset(); }
   BoatBehaviour& BoatNamed(const std::string& name) {
-    return *game->Level().Groups()->GetBoatConfigByName(name)->Owner().GetComponent<BoatBehaviour>();
+    return *game->Level()
+                .Groups()
+                ->GetBoatConfigByName(name)
+                ->Owner()
+                .GetComponent<BoatBehaviour>();
   }
   void TapOn(BoatBehaviour& boat) {
     engine::CastHit hit;
@@ -216,7 +223,8 @@ TEST_F(Vip, WithTheVipDockTakenTheNextTapCountsAUseAndMovesNothing) {
   VipSlot().IsFullSlot = true;
   std::vector<std::string> shown;
   assets->channels.showMessage.OnEventRaised.Add(
-      engine::ListenerKey::Of(this, 0), [&](const std::string& text, bool) { shown.push_back(text); });
+      engine::ListenerKey::Of(this, 0),
+      [&](const std::string& text, bool) { shown.push_back(text); });
   game->main.vip->OpenVipSlot();
   assets->channels.showMessage.OnEventRaised.Remove(engine::ListenerKey::Of(this, 0));
   ASSERT_EQ(shown.size(), 1u);

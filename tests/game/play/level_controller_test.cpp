@@ -135,13 +135,13 @@ TEST_F(LevelChoice, TheInterstitialBetweenLevelsFollowsItsIntervalAndStartLevel)
     bool asked;
   };
   const Case cases[] = {
-      {0, 2, 6, 3, false},  {3, 5, 6, 3, true},  {3, 5, 6, 4, false}, {3, 5, 6, 6, true},
-      {3, 5, 5, 3, false},  {-3, 2, 6, 3, true}, {-3, 2, 6, 4, false}, {2, 2, 3, 2, true},
+      {0, 2, 6, 3, false}, {3, 5, 6, 3, true},  {3, 5, 6, 4, false},  {3, 5, 6, 6, true},
+      {3, 5, 5, 3, false}, {-3, 2, 6, 3, true}, {-3, 2, 6, 4, false}, {2, 2, 3, 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("interval " + std::to_string(c.interval) + ", start " +
-                 std::to_string(c.startLevel) + ", level " + std::to_string(c.level) +
-                 ", rounds " + std::to_string(c.rounds));
+                 std::to_string(c.startLevel) + ", level " + std::to_string(c.level) + ", rounds " +
+                 std::to_string(c.rounds));
     Game game(*assets, *content);
     game.Services().GameplayToShowInterAd = c.interval;
     game.Services().LevelStartAd.interStartLevel = c.startLevel;

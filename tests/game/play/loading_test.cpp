@@ -2,6 +2,7 @@
 // and the reload behind the loading screen with its activation held.
 
 #include "Loading/Loading.h"
+
 #include "Monetization/AdsController.h"
 #include "Storage/Db.h"
 #include "engine/game_object.h"

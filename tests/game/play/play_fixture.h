@@ -14,11 +14,11 @@
 #include "Boat/BoatConfiguration.h"
 #include "Common/GameServices.h"
 #include "Configuration/GroupManager.h"
-#include "PickupPoint/UnlockSlot.h"
 #include "Event/RaiseEventSO.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
 #include "Level/MainScene.h"
+#include "PickupPoint/UnlockSlot.h"
 #include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/multicast.h"
@@ -94,8 +94,7 @@ class Game {
     int n = 0;
     if (device)
       for (const auto& e : device->Entries())
-        n += e.kind == engine::RecordingAudioDevice::Kind::PlayOneShot &&
-             e.clip == name;
+        n += e.kind == engine::RecordingAudioDevice::Kind::PlayOneShot && e.clip == name;
     return n;
   }
   // Analytics calls of that name.

@@ -148,7 +148,12 @@ TEST_F(Revive, ATappedDockCountsAsAnAddSlotUnlessItWasOfferedAsARevive) {
   EXPECT_EQ(Extra(0).AdSlotCount, 1);
   EXPECT_EQ(Extra(0).Slot->TypeOfSlot, ETypeOfSlot::Free);
   EXPECT_EQ(game->Sent("REWARD_ADS"), 1);
-  EXPECT_EQ(game->Services().Sent().back().fields[0].second, "ADD_SLOT");
+  const SentEvent* booster = nullptr;
+  for (const SentEvent& e : game->Services().Sent())
+    if (e.name == "BOOSTER") booster = &e;
+  ASSERT_NE(booster, nullptr);
+  ASSERT_FALSE(booster->fields.empty());
+  EXPECT_EQ(booster->fields[0].second, "ADD_SLOT");
   EXPECT_EQ(game->Played("Sfx_Revived_Ads"), 1);
 
   // Offered as a revive and declined, then tapped and watched: a revive.

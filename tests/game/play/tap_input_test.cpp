@@ -20,7 +20,8 @@ namespace {
 class Taps : public PlayFixture {
  protected:
   void Open(int stored) {
-    UseBoard(Board({Boat("Boat_4_Seat_1", -2, 1, "Group_1"), Boat("Boat_4_Seat_2", 2, 1, "Group_2")}));
+    UseBoard(
+        Board({Boat("Boat_4_Seat_1", -2, 1, "Group_1"), Boat("Boat_4_Seat_2", 2, 1, "Group_2")}));
     game = std::make_unique<Game>(*assets, *content);
     game->Open(stored);
     camera = engine::Camera::Main(game->World());
@@ -29,7 +30,11 @@ class Taps : public PlayFixture {
   }
   void TearDown() override { game.reset(); }
   BoatBehaviour& BoatNamed(const std::string& name) {
-    return *game->Level().Groups()->GetBoatConfigByName(name)->Owner().GetComponent<BoatBehaviour>();
+    return *game->Level()
+                .Groups()
+                ->GetBoatConfigByName(name)
+                ->Owner()
+                .GetComponent<BoatBehaviour>();
   }
   void TapOn(BoatBehaviour& boat) {
     const engine::Vec3 p = camera->WorldToScreenPoint(boat.GetTransform().Position());
