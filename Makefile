@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
-.PHONY: setup build play test bench asan debug format tidy clean
+.PHONY: setup build play test bench soak asan debug format tidy clean
 
 JOBS ?= $(shell nproc)
 
@@ -20,6 +20,12 @@ bench: build
 	@mkdir -p build/bench
 	@./build/bench/dockside_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json
 	@echo "bench: report written to build/bench/results.json"
+
+# Seeded random and greedy playthroughs of every shipped level at 30, 60 and 120
+# fps (SEEDS per combination); a failing run is printed with its seed.
+SEEDS ?= 20
+soak: build
+	@./build/tests/game/soak/dockside_soak --seeds $(SEEDS)
 
 asan: setup
 	@test -f build/asan/build.ninja || cmake --preset asan

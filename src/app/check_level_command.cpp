@@ -3,49 +3,95 @@
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelChecks.h"
+#include "Level/LevelFileChecks.h"
+#include "PrefabData.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/sim/session.h"
 #include "engine/log.h"
+#include "engine/quote.h"
 
 namespace app {
 
+namespace {
+
+constexpr const char* kUsage = "usage: dockside check-level [--] FILE...\n";
+
+struct Findings {
+  std::vector<std::string> faults, warnings;
+};
+
+// Throws ContentError when the game's own content cannot be loaded.
+Findings CheckOne(RunContext& context, const std::string& file) {
+  Findings found;
+  auto level = ReadLevelFile(file);
+  if (auto* error = std::get_if<std::string>(&level)) {
+    found.faults.push_back(*error);
+    return found;
+  }
+  const LevelText& text = std::get<LevelText>(level);
+  LevelSession session(ContentDir(context.settings), context.seed);
+  found.faults = session.Load(text);
+  // The tree's own rules, also when the build failed: every fault in one go.
+  auto parsed = ParseLevelText(text.text, text.name);
+  if (auto* root = std::get_if<PrefabData>(&parsed)) {
+    LevelFileFindings tree = CheckLevelFile(*root, file);
+    found.faults.insert(found.faults.end(), tree.faults.begin(), tree.faults.end());
+    found.warnings = std::move(tree.warnings);
+  }
+  if (found.faults.empty()) {
+    // Long enough for basements to put their first boats on the water.
+    for (int frame = 0; frame < 60; ++frame) session.Frame(1.0 / 60.0);
+    found.faults = CheckLevelRules(session.Scene(), file);
+  }
+  return found;
+}
+
+}  // namespace
+
 int RunCheckLevel(RunContext& context, const std::vector<std::string>& args) {
-  if (args.empty()) {
-    context.err << "usage: dockside check-level FILE...\n";
+  std::vector<std::string> files;
+  bool options = true;
+  for (const std::string& arg : args) {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.starts_with("-") && arg != "-") {
+      context.err << "dockside check-level: unknown option " << engine::Quoted(arg) << "\n"
+                  << kUsage << "(a file whose name starts with '-' goes after '--')\n";
+      return 2;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) {
+    context.err << kUsage;
     return 2;
   }
   engine::Log::SetStderrEnabled(false);
   int faulty = 0;
-  for (const std::string& file : args) {
-    std::vector<std::string> faults;
-    auto level = ReadLevelFile(file);
-    if (auto* error = std::get_if<std::string>(&level)) {
-      faults.push_back(*error);
-    } else {
-      try {
-        LevelSession session(ContentDir(context.settings), context.seed);
-        faults = session.Load(std::get<LevelText>(level));
-        if (faults.empty()) {
-          // Long enough for basements to put their first boats on the water.
-          for (int frame = 0; frame < 60; ++frame) session.Frame(1.0 / 60.0);
-          faults = CheckLevelRules(session.Scene(), file);
-        }
-      } catch (const ContentError& e) {
-        engine::Log::SetStderrEnabled(true);
-        context.err << "dockside check-level: " << e.what() << "\n";
-        return 1;
-      }
+  for (const std::string& file : files) {
+    Findings found;
+    try {
+      found = CheckOne(context, file);
+    } catch (const ContentError& e) {
+      engine::Log::SetStderrEnabled(true);
+      context.err << "dockside check-level: " << engine::EscapeControls(e.what()) << "\n";
+      return 1;
     }
-    if (faults.empty()) {
-      context.out << file << ": ok\n";
+    // Every finding is one line whatever the file's names hold, so none can pass
+    // for another file's "ok".
+    for (const std::string& warning : found.warnings)
+      context.out << engine::EscapeControls(warning) << "\n";
+    if (found.faults.empty()) {
+      context.out << engine::EscapeControls(file) << ": ok\n";
     } else {
       ++faulty;
-      for (const std::string& fault : faults) context.out << fault << "\n";
+      for (const std::string& fault : found.faults)
+        context.out << engine::EscapeControls(fault) << "\n";
     }
   }
   engine::Log::SetStderrEnabled(true);
-  if (faulty > 0) context.err << faulty << " of " << args.size() << " level files have faults\n";
+  if (faulty > 0) context.err << faulty << " of " << files.size() << " level files have faults\n";
   return faulty > 0 ? 1 : 0;
 }
 

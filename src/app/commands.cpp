@@ -16,8 +16,11 @@ const std::vector<Command>& Commands() {
       {"bench-window", "bench-window [--idle-seconds S]",
        "measure drawing, start-up, memory and idle CPU in a window", RunBenchWindow},
       {"sim", "sim SCENARIO [--out F]", "play a level headless and print a JSON report", RunSim},
-      {"check-level", "check-level FILE...", "report the faults of level files", RunCheckLevel},
+      {"check-level", "check-level [--] FILE...", "report the faults of level files",
+       RunCheckLevel},
       {"store", "store list|get|set|...", "look into or change the saved progress", RunStore},
+      {"events", "events [--follow]", "print the recorded analytics events as JSON lines",
+       RunEvents},
   };
   return commands;
 }
@@ -35,7 +38,8 @@ void PrintUsage(std::ostream& out) {
          "                    (default: $XDG_DATA_HOME/dockside or ~/.local/share/dockside)\n"
          "  --settings FILE   JSON settings: SDK keys, ad-unit ids, service hosts\n"
          "                    (default: settings.json in the data folder, if there)\n"
-         "  --seed N          seed of the random source (default 1)\n"
+         "  --seed N          seed of the random source (default 1; a game in the\n"
+         "                    window without it draws one and logs it)\n"
          "  --screenshot FILE.png  draw the game in a window and write a frame to FILE.png\n"
          "  --frames N        with --screenshot: the frame to write (default 30)\n"
          "  --help            show this text\n\n"

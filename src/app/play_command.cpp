@@ -1,9 +1,13 @@
 #include <ostream>
+#include <random>
 
 #include "app/commands.h"
+#include "app/content_dir.h"
 #include "app/services.h"
 #include "app/window_run.h"
+#include "app/window_scene.h"
 #include "engine/headless_loop.h"
+#include "engine/log.h"
 #include "engine/world.h"
 
 namespace app {
@@ -12,11 +16,24 @@ namespace {
 constexpr int64_t kHeadlessFrames = 600;
 constexpr int64_t kScreenshotFrames = 30;
 
-int RunHeadlessPlay(RunContext& context, int64_t frames) {
-  context.out << "dockside: the game runs headless for " << frames << " frames (seed "
-              << context.seed << ")\n";
+int RunHeadlessPlay(RunContext& context, int64_t frames,
+                    const std::optional<std::filesystem::path>& levelFile) {
+  std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
   InstallServices(world, context.settings);
+  WindowSceneContext sceneContext{ContentDir(context.settings), context.settings, context.seed,
+                                  levelFile};
+  // A headless look at a board: straight into the level scene (the first level
+  // file unless one is named), with its progress kept in memory.
+  sceneContext.skipStartup = true;
+  WindowSceneResult built = BuildGameScenes(world, sceneContext);
+  if (auto* error = std::get_if<std::string>(&built)) {
+    context.err << "dockside: " << *error << "\n";
+    return 1;
+  }
+  keepAlive = std::get<WindowScene>(built).keepAlive;
+  context.out << "dockside: " << std::get<WindowScene>(built).title << " runs headless for "
+              << frames << " frames (seed " << context.seed << ")\n";
   engine::HeadlessRun run;
   run.maxFrames = frames;
   const engine::HeadlessResult result = engine::RunHeadless(world, run);
@@ -54,7 +71,13 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
       context.err << "dockside play: a screenshot needs the window, not --headless\n";
       return 2;
     }
-    return RunHeadlessPlay(context, frames.value_or(kHeadlessFrames));
+    return RunHeadlessPlay(context, frames.value_or(kHeadlessFrames), options.levelFile);
+  }
+  if (!context.global.seed) {
+    // Every game in the window is a new one; the log says how to play it again.
+    context.seed = std::random_device{}();
+    engine::Log::Info("play: seed " + std::to_string(context.seed) +
+                      " (play it again with --seed " + std::to_string(context.seed) + ")");
   }
   options.screenshot = context.global.screenshot;
   options.frames = frames.value_or(options.screenshot ? kScreenshotFrames : 0);

@@ -1,3 +1,6 @@
+#include <stdlib.h>
+
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -16,6 +19,27 @@ namespace app {
 
 namespace {
 
+// A fresh folder for a run that names none, removed with everything in it afterwards.
+class ScratchDataDir {
+ public:
+  ScratchDataDir() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "dockside-sim-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDataDir(const ScratchDataDir&) = delete;
+  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -25,10 +49,9 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
 }
 
 bool Met(const Scenario& s, GameSession& session) {
-  const double time = session.World().GetClock().Time();
   switch (s.until) {
     case Scenario::Until::Seconds:
-      return time >= s.untilSeconds;
+      return session.RunTime() >= s.untilSeconds;
     case Scenario::Until::Idle:
       return session.Idle();
     case Scenario::Until::Stuck:
@@ -43,10 +66,10 @@ bool Met(const Scenario& s, GameSession& session) {
   return false;
 }
 
-// Whether an action's time has come: `at` seconds after its level started, or
-// after the run began (once a level is in play).
+// Whether an action's time has come on the run's clock: `at` seconds after its
+// level started, or after the run began (once a level is in play).
 bool Due(const ScenarioAction& action, GameSession& session) {
-  const double now = session.World().GetClock().Time();
+  const double now = session.RunTime();
   if (!action.level) return action.at <= now && session.Current();
   auto start = session.LevelStart(*action.level);
   return start && session.LevelIndex() == *action.level && *start + action.at <= now + 1e-9;
@@ -115,13 +138,29 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     level = std::get<LevelText>(std::move(read));
   }
 
+  // The scenario's data_dir wins over the global --data-dir; with neither, the
+  // run keeps its store in a fresh folder removed afterwards.
+  std::optional<ScratchDataDir> scratch;
+  SessionOptions options{std::filesystem::path(), &context.settings};
+  if (scenario.dataDir) {
+    options.dataDir = *scenario.dataDir;
+  } else if (context.global.dataDir) {
+    options.dataDir = *context.global.dataDir;
+  } else {
+    scratch.emplace();
+    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
+    options.dataDir = scratch->Path();
+  }
   std::unique_ptr<GameSession> session;
   try {
     session = std::make_unique<GameSession>(ContentDir(context.settings),
-                                            scenario.seed.value_or(context.seed));
+                                            scenario.seed.value_or(context.seed), options);
   } catch (const ContentError& e) {
     return failed(e.what());
   }
+  // The run's clock is frames times the step: no step is cut short, whatever its size.
+  engine::Clock& runClock = session->World().GetClock();
+  runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
   GameServices& services = Services(session->World());
   services.rewardOutcome = Outcome(scenario.rewarded);
   if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
@@ -137,10 +176,11 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   std::optional<std::string> fault;
   std::vector<bool> done(scenario.actions.size(), false);
   size_t remaining = scenario.actions.size();
-  const engine::Clock& clock = session->World().GetClock();
+  // Actions and stops count the run's clock, so they still come while game time
+  // stands still behind the network popup.
   session->Frame(scenario.dt);
   bool built = session->Errors().empty();
-  while (built && !fault && clock.Time() < scenario.maxSeconds) {
+  while (built && !fault && session->RunTime() < scenario.maxSeconds) {
     for (size_t i = 0; i < scenario.actions.size() && !fault; ++i) {
       const ScenarioAction& action = scenario.actions[i];
       if (done[i] || !Due(action, *session)) continue;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "Level/Content/ContentNode.h"
 #include "app/content_dir.h"
 #include "app/services.h"
 #include "app/window_scene.h"
@@ -64,9 +65,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       engine::Log::Warning(audioError + "; the game runs silent");
     }
   }
+  try {
+    BuildServiceObjects(world, contentDir, context.dataDir);
+  } catch (const ContentError& e) {
+    context.err << "dockside: " << e.what() << "\n";
+    return 1;
+  }
   WindowSceneContext sceneContext{contentDir, context.settings, context.seed, options.levelFile};
-  // A screenshot shows the board and keeps no progress.
-  if (!options.screenshot) sceneContext.dataDir = context.dataDir;
   sceneContext.skipStartup = options.screenshot.has_value();
   WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);
   if (auto* error = std::get_if<std::string>(&built)) {

@@ -6,7 +6,6 @@
 #include "Level/LevelAssets.h"
 #include "Level/MainScene.h"
 #include "engine/scene.h"
-#include "engine/store/world_store.h"
 #include "engine/world.h"
 
 namespace app {
@@ -62,7 +61,6 @@ WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext
   } catch (const ContentError& e) {
     return std::string(e.what());
   }
-  if (!context.dataDir.empty()) engine::OpenStore(world, context.dataDir);
   if (game->level) game->content->levelOverride = &*game->level;
   RegisterGameScenes(world, *game->assets, *game->content);
   engine::SceneManager& scenes = world.Scenes();

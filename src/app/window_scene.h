@@ -27,8 +27,6 @@ struct WindowSceneContext {
   // `play --level FILE`: every level is built from this file, and the level scene
   // opens at once.
   std::optional<std::filesystem::path> levelFile;
-  // Where the progress is kept; empty: a store in memory.
-  std::filesystem::path dataDir;
   // Open the level scene at once, past the start-up screen (a screenshot wants
   // the board in its first frames); without a level file, the first one.
   bool skipStartup = false;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/quote.h"
+
 namespace engine {
 namespace {
 
@@ -38,8 +40,11 @@ void Log::Write(LogLevel level, std::string_view text) {
   // Sinks may be called from the one SDK thread the game allows, so keep them serialised.
   std::lock_guard lock(s.mutex);
   if (s.stderrEnabled && level >= s.stderrLevel) {
-    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), static_cast<int>(text.size()),
-                 text.data());
+    // One log line is one line on the terminal: text from content (a name with a
+    // line break or a terminal escape) cannot start a line of its own.
+    const std::string shown = EscapeControls(text);
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), static_cast<int>(shown.size()),
+                 shown.data());
   }
   if (s.sinks.empty()) return;
   LogLine line{level, std::string(text)};

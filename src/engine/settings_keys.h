@@ -38,6 +38,18 @@ inline constexpr SettingKey kAnalyticsHost{
     "analytics.host", "", false, "host of the product-analytics service (event upload, SDK)"};
 inline constexpr SettingKey kExperimentHost{"experiment.host", "", false,
                                             "host of the experiment service (remote flags)"};
+inline constexpr SettingKey kAnalyticsFlushSeconds{
+    "analytics.flush_seconds", "10", false,
+    "seconds a product-analytics batch smaller than 100 events waits before it is sent"};
+inline constexpr SettingKey kAnalyticsOutboxCapacity{
+    "analytics.outbox_capacity", "10000", false,
+    "undelivered product-analytics events kept; beyond it the oldest are dropped"};
+inline constexpr SettingKey kAnalyticsEventsMaxBytes{
+    "analytics.events_file_max_bytes", "4194304", false,
+    "size at which events.jsonl is moved to events.jsonl.1 and begun afresh"};
+inline constexpr SettingKey kAppAnalyticsDependencyStatus{
+    "app_analytics.dependency_status", "0", false,
+    "what the app-analytics dependency check reports: 0 available, 1 to 7 a fault"};
 inline constexpr SettingKey kHttpTimeoutSeconds{
     "http.timeout_seconds", "15", false,
     "seconds an HTTP request may take, connection included, before it fails"};
@@ -48,9 +60,22 @@ inline constexpr SettingKey kColourBlindSymbols{
     "true: a symbol per colour is drawn on boats and passengers"};
 
 inline constexpr std::array kAll = {
-    kAdsSdkKey,      kAdsBannerUnit,      kAdsInterstitialUnit, kAdsRewardedUnit,
-    kAdsAppOpenUnit, kAdsMrecUnit,        kAnalyticsApiKey,     kAnalyticsHost,
-    kExperimentHost, kHttpTimeoutSeconds, kDeviceOffline,       kColourBlindSymbols,
+    kAdsSdkKey,
+    kAdsBannerUnit,
+    kAdsInterstitialUnit,
+    kAdsRewardedUnit,
+    kAdsAppOpenUnit,
+    kAdsMrecUnit,
+    kAnalyticsApiKey,
+    kAnalyticsHost,
+    kExperimentHost,
+    kAnalyticsFlushSeconds,
+    kAnalyticsOutboxCapacity,
+    kAnalyticsEventsMaxBytes,
+    kAppAnalyticsDependencyStatus,
+    kHttpTimeoutSeconds,
+    kDeviceOffline,
+    kColourBlindSymbols,
 };
 
 inline std::string Value(const Settings& settings, const SettingKey& key) {

@@ -1,7 +1,10 @@
 #include "PrefabData.h"
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+
+#include "engine/quote.h"
 
 namespace {
 
@@ -18,9 +21,9 @@ struct Fault {
 };
 
 std::string NodePath(const std::string& parent, const std::string& name, size_t index) {
-  if (parent.empty()) return name.empty() ? std::string("the root node") : "node '" + name + "'";
-  (void)index;
-  return "node '" + (name.empty() ? std::string("#") + std::to_string(index) : name) + "' under " +
+  if (parent.empty())
+    return name.empty() ? std::string("the root node") : "node " + engine::Quoted(name);
+  return "node " + (name.empty() ? "#" + std::to_string(index) : engine::Quoted(name)) + " under " +
          parent;
 }
 
@@ -59,7 +62,14 @@ int32_t ReadInt(const json& node, const char* key, const std::string& where) {
   if (it == node.end() || it->is_null()) return 0;
   if (!it->is_number_integer())
     throw Fault{where, std::string("\"") + key + "\" must be an integer"};
-  return it->get<int32_t>();
+  // A conversion would wrap (2147483648 to INT_MIN, 4294967297 to 1) and pass.
+  const bool fits = it->is_number_unsigned()
+                        ? it->get<uint64_t>() <= uint64_t{INT32_MAX}
+                        : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+  if (!fits)
+    throw Fault{where, std::string("\"") + key + "\" " + it->dump() +
+                           " is out of range (a 32-bit integer)"};
+  return static_cast<int32_t>(it->get<int64_t>());
 }
 
 PrefabData ReadNode(const json& node, const std::string& where, int depth = 0) {
@@ -84,8 +94,13 @@ PrefabData ReadNode(const json& node, const std::string& where, int depth = 0) {
       component.Type = ReadString(record, "Type", at);
       if (const json* props =
               Member(record, "Properties", json::value_t::object, "an object", at)) {
-        for (auto& [key, value] : props->items())
-          component.Properties[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        // Property values are strings. Anything else is refused without looking
+        // inside it: a value nested thousands deep would exhaust the stack.
+        for (auto& [key, value] : props->items()) {
+          if (!value.is_string())
+            throw Fault{at, "component property " + engine::Quoted(key) + " must be a string"};
+          component.Properties[key] = value.get<std::string>();
+        }
       }
       data.Components.push_back(std::move(component));
     }
@@ -106,6 +121,8 @@ PrefabData ReadNode(const json& node, const std::string& where, int depth = 0) {
   data.TemplateName = ReadString(node, "TemplateName", at);
   data.Min = ReadInt(node, "Min", at);
   data.Max = ReadInt(node, "Max", at);
+  data.HasMin = node.contains("Min") && !node["Min"].is_null();
+  data.HasMax = node.contains("Max") && !node["Max"].is_null();
   if (const json* list = Member(node, "BoatName", json::value_t::array, "an array", at)) {
     for (const json& name : *list) {
       if (!name.is_string()) throw Fault{at, "\"BoatName\" entries must be strings"};

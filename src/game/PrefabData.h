@@ -28,6 +28,10 @@ struct PrefabData {
   int32_t Min = 0;
   int32_t Max = 0;
   std::vector<std::string> BoatName;
+  // Whether the file gave the run bounds: read as 0 when missing, they must not
+  // pass for a 0 that was written.
+  bool HasMin = false;
+  bool HasMax = false;
 };
 
 struct LevelParseError {

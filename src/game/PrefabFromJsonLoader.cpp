@@ -7,9 +7,11 @@
 #include "Boat/BoatConfiguration.h"
 #include "Boat/Rail/RailController.h"
 #include "Configuration/GroupManager.h"
+#include "Level/LevelFileChecks.h"
 #include "Level/SO/LevelMapDataSO.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/quote.h"
 #include "engine/template.h"
 #include "engine/transform.h"
 #include "engine/world.h"
@@ -35,8 +37,8 @@ std::vector<BoatBehaviour*> BoatsNamed(const PrefabData& node, GroupManager* gro
   for (const std::string& name : node.BoatName) {
     BoatConfiguration* boat = groups ? groups->GetBoatConfigByName(name) : nullptr;
     if (!boat) {
-      fail("\"" + node.Name + "\" lists boat \"" + name +
-           "\", but no boat of that name was built before it");
+      fail(engine::Quoted(node.Name) + " lists boat " + engine::Quoted(name) +
+           ", but no boat of that name was built before it");
       continue;
     }
     if (auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>()) list.push_back(behaviour);
@@ -73,8 +75,9 @@ void PrefabFromJsonLoader::CheckRoot(const PrefabData& root) {
                     Contains(root.Name, "Rail");
   if (leaf) return;
   if (_groupManager && !_groupManager->TemplateSO())
-    Fail("the root's \"TemplateName\" \"" + root.TemplateName +
-         "\" names no passenger template, so no passengers can be made");
+    Fail("the root's \"TemplateName\" " + engine::Quoted(root.TemplateName) +
+         " names no passenger template, so no passengers can be made");
+  if (auto fault = RunBoundsFault(root)) Fail(*fault);
 }
 
 void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::Transform* parent) {
@@ -100,14 +103,14 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
       if (_groupManager) _groupManager->AddBoatToGroup(config, node.Group);
     }
     if (node.Group.empty())
-      Fail("boat \"" + node.Name + "\" has no \"Group\"");
+      Fail("boat " + engine::Quoted(node.Name) + " has no \"Group\"");
     else if (_groupManager && !_groupManager->UnknownGroupNames().empty() &&
              _groupManager->UnknownGroupNames().back() == node.Group)
-      Fail("boat \"" + node.Name + "\" names group \"" + node.Group +
-           "\", which is not a colour group");
+      Fail("boat " + engine::Quoted(node.Name) + " names group " + engine::Quoted(node.Group) +
+           ", which is not a colour group");
     if (node.TypeOfBoat != 0 && node.TypeOfBoat != 1)
-      Fail("boat \"" + node.Name + "\" has \"TypeOfBoat\" " + std::to_string(node.TypeOfBoat) +
-           " (0 normal or 1 hidden)");
+      Fail("boat " + engine::Quoted(node.Name) + " has \"TypeOfBoat\" " +
+           std::to_string(node.TypeOfBoat) + " (0 normal or 1 hidden)");
     handled = true;
   }
   if (Contains(node.Name, "Basement") && _basement) {
@@ -134,9 +137,12 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
   t.SetRotation(rotation);
   if (node.Scale.x == 0.f || node.Scale.y == 0.f || node.Scale.z == 0.f) {
     // A flat container would make everything placed in it degenerate; build on at
-    // unit scale so the rest of the file can still be checked.
-    Fail("container \"" + node.Name +
-         "\" has a zero \"Scale\" (missing?), so everything in it would be invisible");
+    // unit scale so the rest of the file can still be checked. A boat or holder
+    // whose name lacks its kind's mark lands here too: say what it should say.
+    auto meant = MisspeltKind(node);
+    Fail(meant ? *meant
+               : "container " + engine::Quoted(node.Name) +
+                     " has a zero \"Scale\" (missing?), so everything in it would be invisible");
     node.Scale = engine::Vec3(1.f);
   }
   t.SetLocalScale(node.Scale);

@@ -65,6 +65,12 @@ TEST(CommandLine, HelpListsTheCommandsAndPlayRunsHeadless) {
   EXPECT_EQ(play.status, 0) << play.err;
   EXPECT_NE(play.out.find("headless"), std::string::npos);
   EXPECT_NE(play.out.find("ran 12 frames"), std::string::npos);
+  EXPECT_NE(play.out.find("level_002.json runs headless"), std::string::npos) << play.out;
+
+  const Outcome level =
+      Dockside({"play", "--headless", "--frames", "2", "--level", "nowhere.json"});
+  EXPECT_EQ(level.status, 1);
+  EXPECT_NE(level.err.find("nowhere.json: no such file"), std::string::npos) << level.err;
 }
 
 TEST(CommandLine, ABadSettingsFileStopsTheRunNamingTheFile) {

@@ -1,7 +1,10 @@
 // The SDL2_mixer device on SDL's dummy output: real mixing, no sound card needed.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +121,39 @@ TEST_F(AudioDevice, AudioSourcesPlayThroughItOnceItIsTheWorldsDevice) {
   EXPECT_EQ(device->MixerVolume(channel), 64);
   source.Stop();
   EXPECT_FALSE(device->IsPlaying(channel));
+}
+
+}  // namespace
+
+namespace {
+
+// What a call writes to standard error, read back from a file.
+template <class Call>
+std::string StderrOf(Call call) {
+  std::fflush(stderr);
+  const fs::path file = fs::temp_directory_path() / ("dockside-stderr-" + std::to_string(getpid()));
+  const int saved = dup(2);
+  const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(out, 2);
+  close(out);
+  call();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(file);
+  return text;
+}
+
+TEST(AudioOutput, AMachineWithoutASoundCardGetsOneWarningAndNoLibraryNoise) {
+  // A card that exists nowhere makes ALSA's own configuration fail loudly.
+  test::ScopedEnv driver{"SDL_AUDIODRIVER", "alsa"};
+  test::ScopedEnv card{"ALSA_CARD", "dockside_no_such_card"};
+  std::string error;
+  const std::string noise =
+      StderrOf([&] { auto device = platform::SdlAudioDevice::Open(app::ContentDir({}), error); });
+  EXPECT_EQ(noise.find("ALSA lib"), std::string::npos) << noise;
 }
 
 }  // namespace

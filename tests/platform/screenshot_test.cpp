@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "app/window_scene.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/physics/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/ui_canvas.h"
@@ -186,6 +187,20 @@ TEST_F(Screenshot, TheFirstLevelOfTheContentShowsItsBoardInDistinctColours) {
   for (const auto& [key, count] : buckets)
     if (count > 100) ++colours;
   EXPECT_GE(colours, 5) << "water, docks, edges and boats of several colours";
+}
+
+TEST_F(Screenshot, WithoutASeedEveryWindowRunDrawsOneAndLogsIt) {
+  engine::LogCapture log;
+  Shoot("first.png");
+  Shoot("second.png");
+  Shoot("seeded.png", {"--seed", "7"});
+  std::vector<std::string> seeds;
+  for (const engine::LogLine& line : log.Lines())
+    if (line.text.rfind("play: seed ", 0) == 0) seeds.push_back(line.text);
+  ASSERT_EQ(seeds.size(), 2u) << "one line per run without --seed";
+  EXPECT_NE(seeds[0], seeds[1]);
+  const std::string seed = seeds[0].substr(11, seeds[0].find(' ', 11) - 11);
+  EXPECT_NE(seeds[0].find("--seed " + seed), std::string::npos) << seeds[0];
 }
 
 TEST(NoDisplay, PlaySaysSoAndFails) {

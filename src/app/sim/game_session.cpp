@@ -8,19 +8,24 @@
 #include "Configuration/GroupManager.h"
 #include "Control/ClickDetector.h"
 #include "GameController.h"
+#include "InternetChecker/NetworkHub/NetworkChecker.h"
+#include "InternetChecker/NetworkHub/NetworkCheckerHub.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "UI/LevelPopups.h"
 #include "app/sim/session.h"
+#include "engine/device/device_facts.h"
 #include "engine/game_object.h"
 #include "engine/input/pointer_input.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/query.h"
 #include "engine/quote.h"
+#include "engine/store/world_store.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/ui_button.h"
 #include "engine/world.h"
 
 namespace app {
@@ -33,10 +38,17 @@ engine::ListenerKey Key(const GameSession* session, int slot) {
 }
 }  // namespace
 
-GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed)
+GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
+                         const SessionOptions& options)
     : world_(std::make_unique<engine::World>(seed)) {
   logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
   try {
+    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
+    if (options.settings) InstallServices(*world_, *options.settings);
+    services_ = BuildServiceObjects(*world_, contentDir, options.dataDir);
+    lastTimeScale_ = world_->GetClock().TimeScale();
+    NoteNetwork("reachability",
+                engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
     assets_ = LevelAssets::Load(contentDir);
     content_ = LevelContent::Load(*assets_);
     timeline_ = std::make_unique<Timeline>(*world_);
@@ -106,7 +118,7 @@ void GameSession::OnActivated(const std::string& name) {
   if (name == kLevelScene && staged_) {
     current_ = staged_;
     staged_.reset();
-    levelStarts_.push_back(world_->GetClock().Time());
+    levelStarts_.push_back(world_->GetClock().UnscaledTime());
     currentEnded_ = false;
     watched_.clear();
     if (engine::Camera* camera = current_->level.camera) {
@@ -128,8 +140,61 @@ void GameSession::SetScreen(double width, double height) {
   if (current_ && current_->level.camera) current_->level.camera->SetViewportSize(view);
 }
 
+double GameSession::RunTime() const {
+  return world_->GetClock().UnscaledTime();
+}
+
+void GameSession::NoteNetwork(const char* what, json value) {
+  const engine::Clock& clock = world_->GetClock();
+  network_.push_back({{"t_run", clock.UnscaledTime()}, {"t", clock.Time()}, {what, value}});
+}
+
+void GameSession::WatchNetwork() {
+  const float scale = world_->GetClock().TimeScale();
+  if (scale != lastTimeScale_) NoteNetwork("time_scale", scale);
+  lastTimeScale_ = scale;
+  const bool open = services_.network.hub && services_.network.hub->IsOpen();
+  if (open != lastPopupOpen_) NoteNetwork("popup", open ? "open" : "closed");
+  lastPopupOpen_ = open;
+}
+
+void GameSession::SetNetwork(bool online) {
+  engine::DeviceFacts& device = engine::Device(*world_);
+  device.SetSimulatedReachability(online ? engine::Reachability::LocalNetwork
+                                         : engine::Reachability::None);
+  timeline_->Record("network", {online ? "online" : "offline"});
+  NoteNetwork("reachability", engine::ReachabilityName(device.NetworkReachability()));
+}
+
+GameSession::PressResult GameSession::PressInterface(const std::string& name) {
+  engine::UiButton* found = nullptr;
+  for (engine::Scene* scene : world_->Scenes().LoadedScenes())
+    for (engine::GameObject* root : scene->RootObjects())
+      for (engine::UiButton* button : root->GetComponentsInChildren<engine::UiButton>(true)) {
+        if (button->Owner().Name() != name) continue;
+        if (!found || button->IsActiveAndEnabled()) found = button;
+      }
+  if (!found) {
+    engine::Log::Error("sim: no interface button named " + engine::Quoted(name) + " to press");
+    return PressResult::NoSuchButton;
+  }
+  timeline_->Record("press", {name});
+  // A player can only press what is shown.
+  if (!found->IsActiveAndEnabled()) {
+    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not shown; not pressed");
+    return PressResult::NotShown;
+  }
+  if (!found->interactable) {
+    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not interactable");
+    return PressResult::NotInteractable;
+  }
+  found->Press();
+  return PressResult::Pressed;
+}
+
 void GameSession::Frame(double dt) {
   world_->Frame(dt);
+  WatchNetwork();
   WatchNewBoats();
   if (current_ && !currentEnded_ && LevelEnded()) {
     currentEnded_ = true;
@@ -187,12 +252,15 @@ bool GameSession::TapDock(const std::string& name) {
   return false;
 }
 
-bool GameSession::Press(const std::string& button) {
+GameSession::PressResult GameSession::Press(const std::string& button) {
+  static const std::set<std::string, std::less<>> kGameButtons = {
+      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+  if (!kGameButtons.contains(button)) return PressInterface(button);
   if (!current_) {
-    engine::Log::Error("sim: no level to press \"" + button + "\" in");
-    return false;
+    engine::Log::Warning("sim: no level in play to press " + engine::Quoted(button) + " in");
+    return PressResult::NotShown;
   }
-  bool accepted = true;
+  bool shown = true;
   if (button == "sort")
     current_->level.queue->SortBooster();
   else if (button == "shuffle")
@@ -200,10 +268,13 @@ bool GameSession::Press(const std::string& button) {
   else if (button == "vip")
     current_->vip->OpenVipSlot();
   else
-    accepted = current_->popups->Press(button);
-  timeline_->Record("press", {button, accepted});
-  if (!accepted) engine::Log::Warning("sim: \"" + button + "\" pressed with its popup not shown");
-  return accepted;
+    shown = current_->popups->Press(button);
+  timeline_->Record("press", {button});
+  if (!shown) {
+    engine::Log::Warning("sim: " + engine::Quoted(button) + " pressed with its popup not shown");
+    return PressResult::NotShown;
+  }
+  return PressResult::Pressed;
 }
 
 bool GameSession::LevelEnded() const {
@@ -217,6 +288,7 @@ bool GameSession::Idle() const {
   if (engine::Tweens(*world_).ActiveTweens() > 0) return false;
   auto counts = [](const engine::Component* owner) {
     return !dynamic_cast<const GameController*>(owner) &&
+           !dynamic_cast<const NetworkChecker*>(owner) &&
            !dynamic_cast<const EmojiBehaviour*>(owner);
   };
   if (world_->Routines().TimedWaitCount(counts) > 0) return false;
@@ -266,7 +338,10 @@ json GameSession::Report() const {
   } else {
     report = {{"frames", world_->GetClock().FrameCount()}, {"time", world_->GetClock().Time()}};
   }
+  report["run_time"] = world_->GetClock().UnscaledTime();
   report["levels_ended"] = levelsEnded_;
+  report["store"] = StoreReport(engine::Store(*world_));
+  report["network"] = network_;
   report["popups"] = popups_;
   report["scenes"] = scenes_;
   report["analytics"] = analytics_;

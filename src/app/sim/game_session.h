@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Level/MainScene.h"
+#include "app/services.h"
+#include "app/sim/session.h"
 #include "app/sim/timeline.h"
 #include "engine/log.h"
 
@@ -25,8 +27,11 @@ namespace app {
 
 class GameSession {
  public:
-  // Loads the content; throws ContentError naming the file and the fault.
-  GameSession(const std::filesystem::path& contentDir, uint64_t seed);
+  // Loads the content and builds the run's services (the progress store on the
+  // options' data folder, the network checker); throws ContentError naming the
+  // file and the fault. The device is online until SetNetwork says otherwise.
+  GameSession(const std::filesystem::path& contentDir, uint64_t seed,
+              const SessionOptions& options = {});
   ~GameSession();
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
@@ -42,7 +47,7 @@ class GameSession {
   MainScene* Current() { return current_ ? &*current_ : nullptr; }
   // Levels started in this run (the index of the one in play, from 1).
   int LevelIndex() const { return static_cast<int>(levelStarts_.size()); }
-  // Game time at which level `index` started (its scene's first frame).
+  // The run's clock when level `index` started (its scene's first frame).
   std::optional<double> LevelStart(int index) const;
   // Levels that ended (won or lost) in this run.
   int LevelsEnded() const { return levelsEnded_; }
@@ -53,7 +58,14 @@ class GameSession {
   Tap TapBoat(const std::string& name);
   void TapScreen(double x, double y);
   bool TapDock(const std::string& name);
-  bool Press(const std::string& button);
+  // The game's buttons by name (sort, shuffle, vip, continue, retry, watch,
+  // cancel), else an interface button by its object's name, as a tap on it would.
+  enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable };
+  PressResult Press(const std::string& button);
+  // What the device reports from now on: a local network, or no connection.
+  void SetNetwork(bool online);
+  // The run's own clock: every frame's step, whatever the time scale.
+  double RunTime() const;
 
   void SetScreen(double width, double height);
 
@@ -73,6 +85,9 @@ class GameSession {
   void OnActivated(const std::string& name);
   void WatchNewBoats();
   void Note(nlohmann::json& list, nlohmann::json entry) const;
+  void WatchNetwork();
+  void NoteNetwork(const char* what, nlohmann::json value);
+  PressResult PressInterface(const std::string& name);
 
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<LevelAssets> assets_;
@@ -89,6 +104,10 @@ class GameSession {
   nlohmann::json popups_ = nlohmann::json::array();
   nlohmann::json scenes_ = nlohmann::json::array();
   nlohmann::json analytics_ = nlohmann::json::array();
+  ServiceObjects services_;
+  nlohmann::json network_ = nlohmann::json::array();
+  float lastTimeScale_ = 1.f;
+  bool lastPopupOpen_ = false;
 };
 
 }  // namespace app

@@ -17,8 +17,10 @@ namespace app {
 struct ScenarioActionKind;
 
 struct ScenarioAction {
-  double at = 0;             // game seconds, from the run's start or level `level`'s
-  std::optional<int> level;  // the run's level index (1 = the first level played)
+  // Seconds of the run's clock (frames times the frame step), from the run's start,
+  // or from the start of level `level` of the run (1 = the first level played).
+  double at = 0;
+  std::optional<int> level;
   const ScenarioActionKind* kind = nullptr;
   nlohmann::json value;  // the action's argument, checked by its kind
   std::string where;     // "actions[N]", for messages
@@ -39,6 +41,8 @@ struct Scenario {
   Rewarded rewarded = Rewarded::Rewarded;
   // Initial progress, written over what the data folder holds.
   std::optional<int> storeLevel, storeRoundsPlayed;
+  // The store and whatever else the run keeps; none: a fresh temporary folder.
+  std::optional<std::filesystem::path> dataDir;
 };
 
 // `source` names the file in errors; a relative level_file is taken from its folder.

@@ -80,6 +80,14 @@ Fault ReadStore(const json& v, Scenario& s, const std::filesystem::path&) {
   return std::nullopt;
 }
 
+Fault ReadDataDir(const json& v, Scenario& s, const std::filesystem::path& source) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return "\"data_dir\" must name a folder for the run's store";
+  s.dataDir = v.get<std::string>();
+  if (s.dataDir->is_relative()) s.dataDir = source.parent_path() / *s.dataDir;
+  return std::nullopt;
+}
+
 std::string ActionForms() {
   std::string forms;
   for (const ScenarioActionKind& kind : ScenarioActions())
@@ -95,7 +103,7 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
     if (!a.is_object()) return at + " must be an object";
     auto when = a.find("at");
     if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0))
-      return at + ": \"at\" must be a number of game seconds, 0 or more";
+      return at + ": \"at\" must be a number of seconds, 0 or more";
     std::optional<int> level;
     if (auto l = a.find("level"); l != a.end()) {
       if (!l->is_number_integer() || l->get<int64_t>() < 1 || l->get<int64_t>() > 1000000)
@@ -173,6 +181,17 @@ Fault TapBoat(GameSession& session, const json& v) {
   return std::nullopt;
 }
 
+Fault CheckNetwork(const json& v) {
+  if (v != "offline" && v != "online")
+    return std::string("\"network\" must be \"offline\" or \"online\"");
+  return std::nullopt;
+}
+
+Fault SetNetwork(GameSession& session, const json& v) {
+  session.SetNetwork(v == "online");
+  return std::nullopt;
+}
+
 Fault CheckPoint(const json& v) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
     return std::string("\"tap\" must be a screen point [x, y] in pixels");
@@ -184,20 +203,19 @@ Fault Tap(GameSession& session, const json& v) {
   return std::nullopt;
 }
 
-constexpr std::string_view kButtons[] = {"sort",  "shuffle", "vip",   "continue",
-                                         "retry", "watch",   "cancel"};
-
-Fault CheckButton(const json& v) {
-  if (v.is_string() && std::find(std::begin(kButtons), std::end(kButtons), v.get<std::string>()) !=
-                           std::end(kButtons))
-    return std::nullopt;
-  return std::string(
-      "\"press\" must be one of sort, shuffle, vip (the boosters), continue, retry, watch, "
-      "cancel (the popups)");
+Fault CheckButtonName(const json& v) {
+  if (!v.is_string() || v.get<std::string>().empty())
+    return std::string(
+        "\"press\" must name an interface button by its object's name, or one of sort, shuffle, "
+        "vip (the boosters), continue, retry, watch, cancel (the popups)");
+  return std::nullopt;
 }
 
-Fault Press(GameSession& session, const json& v) {
-  session.Press(v.get<std::string>());  // a button whose popup is not shown is logged
+Fault PressButton(GameSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.Press(name) == GameSession::PressResult::NoSuchButton)
+    return "no interface button named " + engine::Quoted(name) +
+           " (nor is it sort, shuffle, vip, continue, retry, watch or cancel)";
   return std::nullopt;
 }
 
@@ -231,14 +249,16 @@ constexpr ScenarioKey kKeys[] = {
     {"rewarded_ad", false, ReadRewardedAd},
     {"store", false, ReadStore},
     {"actions", false, ReadActions},
+    {"data_dir", false, ReadDataDir},
     {"until", true, ReadUntil},
 };
 
 constexpr ScenarioActionKind kActions[] = {
     {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
     {"tap", "{\"tap\": [x, y]}", CheckPoint, Tap},
-    {"press", "{\"press\": BUTTON}", CheckButton, Press},
     {"tap_dock", "{\"tap_dock\": NAME}", CheckDockName, TapDock},
+    {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
+    {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
 };
 
 constexpr ScenarioUntilKind kUntils[] = {

@@ -8,17 +8,22 @@
 #include "Configuration/SO/GroupSO.h"
 #include "Configuration/SO/TargetColorSO.h"
 #include "GameController.h"
+#include "InternetChecker/NetworkHub/NetworkChecker.h"
+#include "InternetChecker/NetworkHub/NetworkCheckerHub.h"
 #include "Level/LevelAssets.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "NPC/NpcConfiguration.h"
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/SO/SlotSO.h"
+#include "engine/device/device_facts.h"
 #include "engine/game_object.h"
 #include "engine/quote.h"
 #include "engine/render/renderers.h"
+#include "engine/store/world_store.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/ui_button.h"
 #include "engine/world.h"
 
 namespace app {
@@ -46,12 +51,43 @@ json BoatNames(const std::vector<BoatBehaviour*>& boats) {
   return names;
 }
 
+json StoreReportOf(const engine::KeyValueStore& store) {
+  std::vector<std::string> faults;
+  json out = json::object();
+  for (const engine::StoreEntry& entry : store.List(&faults)) {
+    json value = std::visit(
+        [](const auto& v) -> json {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, engine::Quat>)
+            return {v.x, v.y, v.z, v.w};
+          else if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string>)
+            return v;
+          else {
+            json list = json::array();
+            for (int i = 0; i < V::length(); ++i) list.push_back(v[i]);
+            return list;
+          }
+        },
+        entry.value);
+    out[entry.key] = std::move(value);
+  }
+  for (const std::string& fault : faults) engine::Log::Warning(fault);
+  return out;
+}
+
 }  // namespace
 
-LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t seed)
-    : world_(std::make_unique<engine::World>(seed)) {
+LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t seed,
+                           const SessionOptions& options)
+    : world_(std::make_unique<engine::World>(seed)), dataDir_(options.dataDir) {
   logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
   try {
+    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
+    if (options.settings) InstallServices(*world_, *options.settings);
+    services_ = BuildServiceObjects(*world_, contentDir, dataDir_);
+    lastTimeScale_ = world_->GetClock().TimeScale();
+    NoteNetwork("reachability",
+                engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
     assets_ = LevelAssets::Load(contentDir);
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->WatchChannels(*assets_);
@@ -107,6 +143,58 @@ LevelSession::Tap LevelSession::TapBoat(const std::string& name) {
 
 void LevelSession::Frame(double dt) {
   world_->Frame(dt);
+  WatchNetwork();
+}
+
+double LevelSession::RunTime() const {
+  return world_->GetClock().UnscaledTime();
+}
+
+void LevelSession::NoteNetwork(const char* what, json value) {
+  const engine::Clock& clock = world_->GetClock();
+  network_.push_back({{"t_run", clock.UnscaledTime()}, {"t", clock.Time()}, {what, value}});
+}
+
+void LevelSession::WatchNetwork() {
+  const float scale = world_->GetClock().TimeScale();
+  if (scale != lastTimeScale_) NoteNetwork("time_scale", scale);
+  lastTimeScale_ = scale;
+  const bool open = services_.network.hub && services_.network.hub->IsOpen();
+  if (open != lastPopupOpen_) NoteNetwork("popup", open ? "open" : "closed");
+  lastPopupOpen_ = open;
+}
+
+void LevelSession::SetNetwork(bool online) {
+  engine::DeviceFacts& device = engine::Device(*world_);
+  device.SetSimulatedReachability(online ? engine::Reachability::LocalNetwork
+                                         : engine::Reachability::None);
+  timeline_->Record("network", {online ? "online" : "offline"});
+  NoteNetwork("reachability", engine::ReachabilityName(device.NetworkReachability()));
+}
+
+LevelSession::Press LevelSession::PressButton(const std::string& name) {
+  engine::UiButton* found = nullptr;
+  for (engine::UiButton* button : All<engine::UiButton>(*world_)) {
+    if (button->Owner().Name() != name) continue;
+    found = button;
+    if (button->IsActiveAndEnabled()) break;
+  }
+  if (!found) {
+    engine::Log::Error("sim: no interface button named " + engine::Quoted(name) + " to press");
+    return Press::NoSuchButton;
+  }
+  timeline_->Record("press", {name});
+  // A player can only press what is shown.
+  if (!found->IsActiveAndEnabled()) {
+    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not shown; not pressed");
+    return Press::NotShown;
+  }
+  if (!found->interactable) {
+    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not interactable");
+    return Press::NotInteractable;
+  }
+  found->Press();
+  return Press::Pressed;
 }
 
 bool LevelSession::Idle() const {
@@ -115,6 +203,7 @@ bool LevelSession::Idle() const {
   // board at rest is one where nothing else waits on time.
   auto counts = [](const engine::Component* owner) {
     return !dynamic_cast<const GameController*>(owner) &&
+           !dynamic_cast<const NetworkChecker*>(owner) &&
            !dynamic_cast<const EmojiBehaviour*>(owner);
   };
   // A belt runs for as long as it holds boats: it is the board at rest, not
@@ -130,12 +219,16 @@ bool LevelSession::Cleared() const {
 }
 
 json LevelSession::Report() const {
+  const engine::Clock& clock = world_->GetClock();
   json report = BoardReport(*world_, *assets_, scene_);
+  report["run_time"] = clock.UnscaledTime();
   report["timeline"] = timeline_->Entries();
   json log = json::array();
   for (const engine::LogLine& line : log_)
     log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
   report["log"] = log;
+  report["store"] = StoreReportOf(engine::Store(*world_));
+  report["network"] = network_;
   if (!errors_.empty()) report["error"] = errors_.front();
   if (errors_.size() > 1) report["errors"] = errors_;
   return report;
@@ -232,6 +325,10 @@ json BoardReport(const engine::World& world, const LevelAssets& assets, const Le
   }
   report["docks"] = docks;
   return report;
+}
+
+json StoreReport(const engine::KeyValueStore& store) {
+  return StoreReportOf(store);
 }
 
 }  // namespace app

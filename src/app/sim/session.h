@@ -9,22 +9,34 @@
 #include <vector>
 
 #include "Level/LevelScene.h"
+#include "app/services.h"
 #include "app/sim/timeline.h"
 #include "engine/log.h"
 
 namespace engine {
+class KeyValueStore;
+class Settings;
 class World;
-}
+}  // namespace engine
 class LevelAssets;
 class BoatConfiguration;
 struct LevelText;
 
 namespace app {
 
+struct SessionOptions {
+  // The store (and whatever else a run keeps) lives here; empty: a store in memory.
+  std::filesystem::path dataDir;
+  // The run's settings ("device.offline", the HTTP time-out); none: the defaults.
+  const engine::Settings* settings = nullptr;
+};
+
 class LevelSession {
  public:
-  // Loads the content; throws ContentError naming the file and the fault.
-  LevelSession(const std::filesystem::path& contentDir, uint64_t seed);
+  // Loads the content; throws ContentError naming the file and the fault. The device is
+  // online until SetNetwork says otherwise: the machine's own network is never asked.
+  LevelSession(const std::filesystem::path& contentDir, uint64_t seed,
+               const SessionOptions& options = {});
   ~LevelSession();
   LevelSession(const LevelSession&) = delete;
   LevelSession& operator=(const LevelSession&) = delete;
@@ -37,6 +49,15 @@ class LevelSession {
   Tap TapBoat(const std::string& name);
   void Frame(double dt);
 
+  // What the device reports from now on: a local network, or no connection at all.
+  void SetNetwork(bool online);
+  // Presses an interface button by its object's name, as a completed tap on it would.
+  enum class Press { Pressed, NoSuchButton, NotShown, NotInteractable };
+  Press PressButton(const std::string& name);
+  // The run's own clock: every frame's step, whatever the time scale (game time stands
+  // still while the network popup is open; this does not).
+  double RunTime() const;
+
   // No tween runs and no routine waits on time; a running rail belt is at rest.
   bool Idle() const;
   // Every boat has left the board.
@@ -47,11 +68,16 @@ class LevelSession {
   LevelAssets& Assets() { return *assets_; }
   LevelScene& Scene() { return scene_; }
   Timeline& GetTimeline() { return *timeline_; }
+  const ServiceObjects& Services() const { return services_; }
+  const std::filesystem::path& DataDir() const { return dataDir_; }
   const std::vector<std::string>& Errors() const { return errors_; }
 
   nlohmann::json Report() const;
 
  private:
+  void WatchNetwork();
+  void NoteNetwork(const char* what, nlohmann::json value);
+
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<LevelAssets> assets_;
   std::unique_ptr<Timeline> timeline_;
@@ -59,6 +85,11 @@ class LevelSession {
   int logSink_ = -1;
   LevelScene scene_;
   std::vector<std::string> errors_;
+  ServiceObjects services_;
+  std::filesystem::path dataDir_;
+  nlohmann::json network_ = nlohmann::json::array();
+  float lastTimeScale_ = 1.f;
+  bool lastPopupOpen_ = false;
 };
 
 // The board's part of a report: boats, basements, rails, groups, the spawn
@@ -66,5 +97,14 @@ class LevelSession {
 nlohmann::json BoardReport(const engine::World& world, const LevelAssets& assets,
                            const LevelScene& scene);
 std::vector<BoatConfiguration*> BoardBoats(const LevelScene& scene);
+
+// The board's part of a report: boats, basements, rails, groups, the spawn
+// counts, the template, the queue, the waiting count and the docks.
+nlohmann::json BoardReport(const engine::World& world, const LevelAssets& assets,
+                           const LevelScene& scene);
+std::vector<BoatConfiguration*> BoardBoats(const LevelScene& scene);
+// Every key of the store with its value: numbers, booleans and strings as
+// themselves, vectors and quaternions as lists of their components.
+nlohmann::json StoreReport(const engine::KeyValueStore& store);
 
 }  // namespace app

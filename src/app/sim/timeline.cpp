@@ -20,11 +20,15 @@ engine::ListenerKey KeyOf(const Timeline* timeline, int slot) {
 
 void Timeline::Record(std::string event, nlohmann::json args) {
   ++counts_[event];
-  entries_.push_back({{"t", world_.GetClock().Time()},
-                      {"frame", world_.GetClock().FrameCount()},
-                      {"event", std::move(event)},
-                      {"args", std::move(args)}});
-  if (levelIndex) entries_.back()["level"] = levelIndex();
+  const engine::Clock& clock = world_.GetClock();
+  json entry = {{"t", clock.Time()}};
+  // The run's clock only where it has left game time behind (play frozen or slowed).
+  if (clock.UnscaledTime() != clock.Time()) entry["t_run"] = clock.UnscaledTime();
+  entry["frame"] = clock.FrameCount();
+  entry["event"] = std::move(event);
+  entry["args"] = std::move(args);
+  if (levelIndex) entry["level"] = levelIndex();
+  entries_.push_back(std::move(entry));
 }
 
 size_t Timeline::Count(std::string_view event) const {

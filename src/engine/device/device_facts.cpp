@@ -114,6 +114,7 @@ void DeviceFacts::ApplySettings(const Settings& settings) {
 
 Reachability DeviceFacts::NetworkReachability() const {
   if (forcedOffline_) return Reachability::None;
+  if (simulated_) return *simulated_;
   return ReachabilityOf(ListNetworkInterfaces());
 }
 

@@ -2,6 +2,7 @@
 // What the game asks of the device it runs on: whether it has a network, how large its
 // screen is, which platform it is, and random GUIDs.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,13 @@ class DeviceFacts {
   void ApplySettings(const Settings& settings);
   void SetForcedOffline(bool offline) { forcedOffline_ = offline; }
   bool ForcedOffline() const { return forcedOffline_; }
+  // Headless runs and tests tell the device what it has instead of asking the machine,
+  // so a run never depends on where it runs; nothing reads the machine again once set.
+  void SetSimulatedReachability(std::optional<Reachability> reachability) {
+    simulated_ = reachability;
+  }
+  bool Simulated() const { return simulated_.has_value(); }
+  // "device.offline" wins over everything; then the simulated answer; else the machine's.
   Reachability NetworkReachability() const;
 
   // In pixels; 0 x 0 until a window reports its size (headless runs have none).
@@ -63,6 +71,7 @@ class DeviceFacts {
 
  private:
   bool forcedOffline_ = false;
+  std::optional<Reachability> simulated_;
   ScreenSize screen_;
 };
 

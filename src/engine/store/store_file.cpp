@@ -9,6 +9,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/quote.h"
+
 namespace engine::store_file {
 namespace {
 
@@ -55,9 +57,27 @@ Answer Query(sqlite3* db, const char* sql) {
   return answer;
 }
 
+// SQLite's reports on a damaged file run over several lines ("*** in database
+// main ***", one line per page); the store's message is one line.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  bool pendingBreak = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      pendingBreak = !out.empty();
+      continue;
+    }
+    if (pendingBreak) out += "; ";
+    pendingBreak = false;
+    out += c;
+  }
+  return engine::EscapeControls(out);
+}
+
 // A failure of SQLite itself: bad content makes the file Bad, anything else (rights,
 // disk, a lock held too long) leaves it alone.
-Check Classify(int rc, const std::string& message) {
+Check Classify(int rc, const std::string& rawMessage) {
+  const std::string message = OneLine(rawMessage);
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
       return {Verdict::Bad, "is not a SQLite database"};
@@ -102,7 +122,7 @@ Check CheckFile(sqlite3* db) {
 
   const Answer check = Query(db, "PRAGMA quick_check(1)");
   if (check.rc != SQLITE_OK) return Classify(check.rc, check.message);
-  if (check.text != "ok") return {Verdict::Bad, "is damaged (" + check.text + ")"};
+  if (check.text != "ok") return {Verdict::Bad, "is damaged (" + OneLine(check.text) + ")"};
 
   const Answer id = Query(db, "PRAGMA application_id");
   const Answer tables = Query(db, "SELECT count(*) FROM sqlite_master");

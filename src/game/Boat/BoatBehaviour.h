@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/multicast.h"
+#include "engine/object.h"
 #include "engine/physics/defaults.h"
 #include "engine/physics/query.h"
 #include "engine/tween/tween_system.h"
@@ -60,6 +61,10 @@ class BoatBehaviour : public engine::Component {
   void SetAnimation();
   void SetPointNavigator(PointNavigator* point) { _pointNavigator = point; }
 
+  // The basement or rail holding the boat, if any (see BoatHolding.h).
+  const engine::Component* Holder() const { return holder_.Get(); }
+  void SetHolder(const engine::Component* holder) { holder_ = holder; }
+
   bool IsMovingToDestination() const { return isMovingToDestination_; }
   bool CanMoving() const { return _canMoving; }
 
@@ -96,6 +101,7 @@ class BoatBehaviour : public engine::Component {
 
   bool _canMoving = false;
   bool isMovingToDestination_ = false;
+  engine::Ref<const engine::Component> holder_;
   std::vector<engine::TweenHandle> moves_;
   uint32_t move_ = 0;
   // Where a short move (out of a basement) was taking the boat, while it runs: a

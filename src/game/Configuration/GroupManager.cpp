@@ -7,9 +7,24 @@
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/SO/GroupSO.h"
 #include "Configuration/SO/TargetColorSO.h"
+#include "NPC/NpcConfiguration.h"
 #include "NPC/SO/SpawnNPCSO.h"
 #include "engine/game_object.h"
+#include "engine/transform.h"
 #include "engine/world.h"
+
+namespace {
+
+// Passengers ride on their seats from the moment they are sent. A docked boat's
+// are recoloured by its dock after a shuffle; a boat that has filled and is
+// leaving has no dock any more, and its passengers must still wear its colour.
+void RecolourPassengers(BoatConfiguration& boat) {
+  for (engine::Transform* seat : boat.Seats)
+    for (engine::Transform* child : seat->Children())
+      if (auto* npc = child->Owner().GetComponent<NpcConfiguration>()) npc->ChangeColor(boat.Color);
+}
+
+}  // namespace
 
 void Group::SetupGroupColor(TargetColorSO* color, PointNavigator* pointNavigator) {
   slotAmount_ = 0;
@@ -20,6 +35,7 @@ void Group::SetupGroupColor(TargetColorSO* color, PointNavigator* pointNavigator
     const int32_t seats = boat->SeatCount();
     const int32_t taken = boat->CurrentSlot;
     boat->ChangeBoatColor(color);
+    if (taken > 0) RecolourPassengers(*boat);
     GroupSO_->Amount += seats - taken;
   }
   slotAmount_ = GroupSO_->Amount;

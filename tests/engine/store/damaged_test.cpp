@@ -75,6 +75,8 @@ TEST_P(DamagedStore, IsReportedKeptAsideUntouchedAndReplacedByAFreshStore) {
   EXPECT_NE(opening.error.find(file.string()), std::string::npos) << opening.error;
   EXPECT_NE(opening.error.find(GetParam().fault), std::string::npos) << opening.error;
   EXPECT_NE(opening.error.find("kept as " + opening.keptAside->string()), std::string::npos);
+  EXPECT_EQ(opening.error.find_first_of("\r\n"), std::string::npos)
+      << "one line: " << opening.error;
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, opening.error));
   EXPECT_EQ(opening.keptAside->parent_path(), file.parent_path());
   EXPECT_TRUE(test::ReadBytes(*opening.keptAside) == original);

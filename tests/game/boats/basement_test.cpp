@@ -38,11 +38,11 @@ class Basement : public boats::Harbour {
   }
 
   // As the loader makes one: list filled, then told to listen.
-  BasementController& Make(std::vector<BoatBehaviour*> list) {
-    engine::GameObject& object = Node("Basement", Vec3(0.f));
+  BasementController& Make(std::vector<BoatBehaviour*> list, const Vec3& at = Vec3(0.f)) {
+    engine::GameObject& object = Node("Basement", at);
     auto& basement = object.AddComponent<BasementController>();
     basement._transformParent = &Node("Inside", Vec3(0.f), &object.GetTransform()).GetTransform();
-    basement._destination = &Node("Release", kRelease, &object.GetTransform()).GetTransform();
+    basement._destination = &Node("Release", at + kRelease, &object.GetTransform()).GetTransform();
     engine::GameObject& body = Node("Body", Vec3(0.f), &object.GetTransform());
     basement._meshRenderer = &body.AddComponent<engine::MeshRenderer>();
     basement._meshRenderer->SetMaterial(&stone);
@@ -170,6 +170,39 @@ TEST_F(Basement, ALurchDuringTheReleaseComesBackToTheReleasePoint) {
   RunFor(8.0);
   EXPECT_TRUE(a->CanMoving());
   ExpectNear(a->GetTransform().Position(), kRelease, 1e-3f);
+}
+
+// A level file may name a boat in two basements or twice in one: the first
+// mention holds it, so it is released once and one departure releases one boat.
+TEST_F(Basement, ABoatNamedByTwoBasementsIsHeldByTheFirstOnly) {
+  const std::vector<BoatBehaviour*> boats = Boats(2);
+  BoatBehaviour *a = boats[0], *c = boats[1];
+  Make({a});
+  BasementController& second = Make({c, a}, Vec3(-10.f, 0.f, 0.f));
+  EXPECT_EQ(second._listOfBoat, std::vector<BoatBehaviour*>{c});
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "'A'"));
+  Frames(1);
+  RunFor(0.5);
+  ExpectNear(a->GetTransform().Position(), kRelease);
+  a->Move();
+  RunFor(0.5);
+  c->Move();  // the second basement has nothing left to release
+  RunFor(4.0);
+  EXPECT_TRUE(a->Owner().ActiveSelf());
+  ExpectNear(a->GetTransform().Position(), Vec3(30.f, 0.f, 8.f), 1e-3f);  // at its berth
+}
+
+TEST_F(Basement, ABoatNamedTwiceInOneBasementCountsOnce) {
+  const std::vector<BoatBehaviour*> boats = Boats(3);
+  BoatBehaviour *a = boats[0], *b = boats[1], *c = boats[2];
+  BasementController& basement = Make({a, b, a, c});
+  Frames(1);
+  EXPECT_EQ(basement._amount->text, "2");
+  RunFor(0.5);
+  a->Move();
+  EXPECT_TRUE(b->Owner().ActiveSelf());
+  EXPECT_FALSE(c->Owner().ActiveSelf()) << "one departure, one release";
+  EXPECT_EQ(basement._amount->text, "1");
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ class Rail : public boats::Harbour {
   // world -x; its end volume sits 10 along the line, its snap volume (when asked
   // for) at the start of the line, below it.
   RailController& Make(std::vector<BoatBehaviour*> list, float speed, float spacing,
-                       const Vec3& at = Vec3(0.f), bool snap = false) {
+                       const Vec3& at = Vec3(0.f), bool snap = false, float yaw = 180.f) {
     engine::GameObject& object = Node("Rail", at);
     object.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
     engine::GameObject& line = Node("Line", at, &object.GetTransform());
-    line.GetTransform().SetLocalEulerAngles(Vec3(0.f, 180.f, 0.f));
+    line.GetTransform().SetLocalEulerAngles(Vec3(0.f, yaw, 0.f));
     auto& rail = object.AddComponent<RailController>();
     rail._transformParent = &line.GetTransform();
     belt.mainTextureOffset = engine::Vec2(0.7f, 0.3f);  // left over from the last level
@@ -219,6 +219,41 @@ TEST_F(Rail, ABoatThatSeesNothingLeavesTheDeparturePauseAlone) {
   RunFor(0.5);
   EXPECT_FALSE(rail._isMoving);
   EXPECT_EQ(boats[1]->GetTransform().Position().x, x);
+}
+
+// A boat named twice by a rail rides it once: one place in the line, one shift a frame.
+TEST_F(Rail, ABoatNamedTwiceRidesOnce) {
+  const std::vector<BoatBehaviour*> boats = Boats(2);
+  RailController& rail = Make({boats[0], boats[1], boats[0]}, 0.f, 2.f);
+  EXPECT_EQ(rail._listOfBoat, boats);
+  Frames(1);
+  rail._speed = 5.f;
+  EXPECT_EQ(boats[0]->GetTransform().LocalPosition().x, -2.f);
+  EXPECT_EQ(boats[1]->GetTransform().LocalPosition().x, -4.f);
+  const float x = boats[0]->GetTransform().Position().x;
+  world.Frame(0.02);
+  EXPECT_NEAR(boats[0]->GetTransform().Position().x, x - 0.1f, 1e-4f);
+}
+
+// A rail turned on the board carries its boats along its own line, not along
+// world -x: they stay on the line and move towards its end.
+TEST_F(Rail, ATurnedRailCarriesItsBoatsAlongItsOwnLine) {
+  for (float yaw : {90.f, 135.f, 180.f, 270.f}) {
+    SCOPED_TRACE(yaw);
+    const std::vector<BoatBehaviour*> boats = Boats(2, "Yaw" + std::to_string(int(yaw)));
+    RailController& rail = Make(boats, 0.f, 2.f, Vec3(0.f, 0.f, 30.f * (yaw / 90.f)), false, yaw);
+    Frames(1);
+    rail._speed = 5.f;
+    world.Frame(0.02);
+    for (BoatBehaviour* boat : boats) {
+      const Vec3 local = boat->GetTransform().LocalPosition();
+      EXPECT_NEAR(local.y, -5.f, 1e-4f);
+      EXPECT_NEAR(local.z, 0.f, 1e-4f);
+    }
+    EXPECT_NEAR(boats[0]->GetTransform().LocalPosition().x, -2.f + 0.1f, 1e-4f);
+    EXPECT_NEAR(boats[1]->GetTransform().LocalPosition().x, -4.f + 0.1f, 1e-4f);
+    rail.Owner().SetActive(false);
+  }
 }
 
 }  // namespace

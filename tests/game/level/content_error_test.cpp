@@ -1,6 +1,7 @@
 // A level that cannot be built gives one clear message naming the file and the
 // fault, and nothing crashes.
 
+#include "../../engine/store/scratch_dir.h"
 #include "level_fixture.h"
 
 namespace {
@@ -41,6 +42,32 @@ std::vector<Fault> Faults() {
   tooFar["Children"][0]["Position"]["x"] = 1e39;  // beyond single precision
   json noScale = WithBoat(Container("Flat", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}));
   noScale["Children"][0].erase("Scale");
+  // Property values are strings; one nested far deeper than any stack would hold
+  // is refused without being walked.
+  std::string deepValue(50000, '[');
+  deepValue += std::string(50000, ']');
+  const std::string deepProperty =
+      R"({"Name": "Level", "Scale": {"x": 1, "y": 1, "z": 1}, "TemplateName": "Template_1",
+          "Min": 1, "Max": 4, "Components": [{"Type": "Box", "Properties": {"size": )" +
+      deepValue + "}}]}";
+  json noMin = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  noMin.erase("Min");
+  json noMax = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  noMax.erase("Max");
+  auto bounds = [](int min, int max) {
+    json level = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+    level["Min"] = min;
+    level["Max"] = max;
+    return level.dump();
+  };
+  json wideMax = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  wideMax["Max"] = 2147483648u;  // INT_MIN once wrapped: the fill would draw for ever
+  json wideKind = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  wideKind["Children"][0]["TypeOfBoat"] = 4294967297u;  // 1 once wrapped
+  json narrowMin = WithBoat(BoatNode("Boat_4_Seat_1", At(0, 0, 0)));
+  narrowMin["Min"] = -2147483649LL;
+  json misspelt = WithBoat(BoatNode("Boat_4_seat_1", At(0, 0, 0)));
+  json misspeltHolder = WithBoat(Holder("Basment_1", At(0, 0, 0), {"Boat_4_Seat_1"}));
   std::string deep = BoatNode("Boat_4_Seat_1", At(0, 0, 0)).dump();
   for (int depth = 0; depth < 5000; ++depth)  // deep enough to exhaust a naive reader's stack
     deep = R"({"Name": "Box", "Scale": {"x": 1, "y": 1, "z": 1}, "Children": [)" + deep + "]}";
@@ -65,6 +92,19 @@ std::vector<Fault> Faults() {
       {"a number out of range", tooFar.dump(), "\"x\" is out of range"},
       {"a container without a scale", noScale.dump(), "\"Scale\""},
       {"nodes nested beyond reason", deep, "nested"},
+      {"a component property that is not a string", deepProperty,
+       "component property \"size\" must be a string"},
+      {"a Max beyond 32 bits", wideMax.dump(), "\"Max\" 2147483648 is out of range"},
+      {"a Min beyond 32 bits", narrowMin.dump(), "\"Min\" -2147483649 is out of range"},
+      {"a kind beyond 32 bits", wideKind.dump(), "\"TypeOfBoat\" 4294967297 is out of range"},
+      {"no Min", noMin.dump(), "the root has no \"Min\""},
+      {"no Max", noMax.dump(), "the root has no \"Max\""},
+      {"a Min below 0", bounds(-1, 4), "\"Min\" -1 is below 0"},
+      {"runs of 0 only", bounds(0, 1), "draw runs of 0 only"},
+      {"runs of 0 only from an empty range", bounds(0, 0), "draw runs of 0 only"},
+      {"a boat name in other letter case", misspelt.dump(),
+       "a boat's name holds \"4_Seat\", \"6_Seat\" or \"8_Seat\""},
+      {"a basement name misspelt", misspeltHolder.dump(), "a basement's name holds \"Basement\""},
       {"an unknown passenger template",
        Container("Level", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}, "Template_9")
            .dump(),
@@ -100,6 +140,43 @@ TEST(LevelFiles, EveryShippedLevelIsSound) {
     LevelScene scene = BuildLevelScene(world, *assets);
     EXPECT_EQ(StartLevel(scene, level), Strings{}) << level.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The scene content read from a copy of the shipped content with one value changed.
+std::string SceneFault(const json::json_pointer& where, const json& value) {
+  test::ScratchDir dir;
+  std::filesystem::copy(DOCKSIDE_CONTENT_DIR, dir.Path(), std::filesystem::copy_options::recursive);
+  json scene = json::parse(test::ReadBytes(dir / "scene.json"));
+  scene.at(where) = value;
+  test::WriteBytes(dir / "scene.json", scene.dump());
+  engine::LogCapture quiet;
+  try {
+    std::unique_ptr<LevelAssets> assets = LevelAssets::Load(dir.Path());
+    engine::World world(1);
+    LevelScene built = BuildLevelScene(world, *assets);
+  } catch (const ContentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(SceneContent, NumbersBeyondTheirTypeAreRefusedNamingTheValue) {
+  const std::pair<const char*, const char*> places[] = {
+      {"/walkway/points/3/0", "walkway.points[3][0]"},
+      {"/docks/0/berth/2", "docks[0].berth[2]"},
+      {"/boats/small/seats/1/1", "boats.small.seats[1][1]"},
+  };
+  for (const auto& [pointer, path] : places) {
+    const std::string fault = SceneFault(json::json_pointer(pointer), 1e39);
+    EXPECT_NE(fault.find(std::string(path) + ": is out of range"), std::string::npos)
+        << pointer << ": " << fault;
+  }
+  const std::string wide = SceneFault(json::json_pointer("/group_manager/max"), 4294967297u);
+  EXPECT_NE(wide.find("group_manager.max: is out of range"), std::string::npos) << wide;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Configuration/PointNavigator.h"
 #include "Configuration/SO/GroupSO.h"
 #include "Configuration/SO/TargetColorSO.h"
+#include "NPC/NpcConfiguration.h"
 #include "NPC/SO/SpawnNPCSO.h"
 #include "engine/log.h"
 #include "engine/template.h"
@@ -158,6 +159,23 @@ TEST_F(Groups, AmountsAreFreeSeatsOfTheBoatsOnTheBoardRecountedAtAShuffle) {
   EXPECT_EQ(Asset(2).Amount, 6) << "a boat off the board adds no seats";
   EXPECT_EQ(waiting.Color, waitingColour) << "nor is it recoloured";
   EXPECT_EQ(spawn.MaxNPC, 28) << "a shuffle leaves the passenger count alone";
+}
+
+// A boat that has filled and is leaving its dock is still on the board and is
+// recoloured; the passengers riding on it follow (a docked boat's dock would see
+// to its own, but this one has no dock any more).
+TEST_F(Groups, PassengersOnARecolouredBoatWearItsNewColour) {
+  BoatConfiguration& boat = Boat(4, "Group_1");
+  manager->ConfigurationGroup();
+  std::vector<NpcConfiguration*> riders;
+  for (int i = 0; i < 4; ++i) {
+    engine::GameObject& npc = world.CreateObject("Npc", boat.Seats[static_cast<size_t>(i)]);
+    riders.push_back(&npc.AddComponent<NpcConfiguration>());
+    riders.back()->ChangeColor(boat.Color);
+  }
+  boat.CurrentSlot = 4;
+  manager->ShuffleColorByGroup();
+  for (const NpcConfiguration* npc : riders) EXPECT_EQ(npc->ColorSO, boat.Color);
 }
 
 TEST_F(Groups, ColouredBoatsOnTheBoardGetThePointNavigator) {

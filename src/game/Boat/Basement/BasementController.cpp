@@ -4,12 +4,14 @@
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
+#include "Boat/BoatHolding.h"
 #include "Configuration/SO/TargetColorSO.h"
 #include "engine/game_object.h"
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
 
 void BasementController::RegisterBoatEvents(bool subscribe) {
+  if (subscribe) TakeHeldBoats(_listOfBoat, *this);
   for (BoatBehaviour* boat : _listOfBoat) {
     if (!boat) continue;
     if (subscribe)

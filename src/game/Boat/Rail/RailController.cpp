@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Boat/BoatBehaviour.h"
+#include "Boat/BoatHolding.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
@@ -17,6 +18,7 @@ constexpr float kTextureSpeedDivisor = 5.f;
 }  // namespace
 
 void RailController::RegisterBoatEvents(bool subscribe) {
+  if (subscribe) TakeHeldBoats(_listOfBoat, *this);
   for (BoatBehaviour* boat : _listOfBoat) {
     if (!boat) continue;
     if (subscribe) {
@@ -55,12 +57,15 @@ void RailController::Update() {
 void RailController::RailMovement() {
   const float delta = GetWorld().GetClock().DeltaTime();
   if (_railMaterial) _railMaterial->mainTextureOffset.x += _speed * delta / kTextureSpeedDivisor;
+  // The belt runs along its line's own +x, wherever the rail is turned; a rail
+  // laid as authored has that axis along world -x.
+  engine::Vec3 along(-1.f, 0.f, 0.f);
+  if (_transformParent) along = _transformParent->Rotation() * engine::Vec3(1.f, 0.f, 0.f);
+  const engine::Vec3 step = along * (_speed * delta);
   for (BoatBehaviour* boat : _listOfBoat) {
     if (!boat) continue;
     engine::Transform& node = boat->GetTransform();
-    engine::Vec3 world = node.Position();
-    world.x -= _speed * delta;
-    node.SetPosition(world);
+    node.SetPosition(node.Position() + step);
   }
 }
 

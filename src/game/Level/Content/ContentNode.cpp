@@ -1,7 +1,13 @@
 #include "Level/Content/ContentNode.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/quote.h"
 
 using nlohmann::json;
 
@@ -13,7 +19,8 @@ ContentNode::ContentNode(std::shared_ptr<const json> root, const json* node, std
     : root_(std::move(root)), node_(node), file_(std::move(file)), path_(std::move(path)) {}
 
 void ContentNode::Fail(std::string_view what) const {
-  throw ContentError(file_ + ": " + (path_.empty() ? std::string("(top)") : path_) + ": " +
+  // The key path comes from the file: a key with a line break stays on the line.
+  throw ContentError(file_ + ": " + engine::EscapeControls(path_.empty() ? "(top)" : path_) + ": " +
                      std::string(what));
 }
 
@@ -47,14 +54,21 @@ std::vector<ContentNode> ContentNode::Items() const {
 
 float ContentNode::Float() const {
   if (!node_->is_number()) Fail("must be a number");
-  return node_->get<float>();
+  // Infinity would turn a path's length table into NaN.
+  const float value = node_->get<float>();
+  if (!std::isfinite(value)) Fail("is out of range (beyond single precision)");
+  return value;
 }
 float ContentNode::Float(std::string_view key, float fallback) const {
   return Has(key) ? (*this)[key].Float() : fallback;
 }
 int ContentNode::Int() const {
   if (!node_->is_number_integer()) Fail("must be a whole number");
-  return node_->get<int>();
+  const bool fits = node_->is_number_unsigned()
+                        ? node_->get<uint64_t>() <= uint64_t{INT_MAX}
+                        : node_->get<int64_t>() >= INT_MIN && node_->get<int64_t>() <= INT_MAX;
+  if (!fits) Fail("is out of range (a 32-bit whole number)");
+  return static_cast<int>(node_->get<int64_t>());
 }
 int ContentNode::Int(std::string_view key, int fallback) const {
   return Has(key) ? (*this)[key].Int() : fallback;
@@ -96,6 +110,8 @@ std::vector<std::string> ContentNode::Strings() const {
 }
 
 ContentNode LoadContentFile(const std::string& path) {
+  if (std::error_code ec; std::filesystem::is_directory(path, ec))
+    throw ContentError(path + ": is a folder, not a content file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path + ": cannot be read");
   std::stringstream text;

@@ -1,0 +1,178 @@
+#include "Level/LevelFileChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "PrefabData.h"
+#include "engine/quote.h"
+
+namespace {
+
+using engine::Quoted;
+
+bool Holds(const std::string& name, const char* part) {
+  return name.find(part) != std::string::npos;
+}
+bool IsBoat(const std::string& name) {
+  return Holds(name, "4_Seat") || Holds(name, "6_Seat") || Holds(name, "8_Seat");
+}
+bool IsBasement(const std::string& name) {
+  return Holds(name, "Basement");
+}
+bool IsRail(const std::string& name) {
+  return Holds(name, "Rail");
+}
+
+struct BoatSpot {
+  const std::string* name;
+  engine::Vec3 position;
+};
+
+struct HolderNode {
+  const PrefabData* node;
+  const char* kind;  // "basement", "rail"
+};
+
+struct Tree {
+  std::vector<const PrefabData*> nodes;
+  std::vector<BoatSpot> boats;
+  std::vector<HolderNode> holders;
+
+  void Walk(const PrefabData& node) {
+    nodes.push_back(&node);
+    const bool boat = IsBoat(node.Name);
+    if (boat) boats.push_back({&node.Name, node.Position});
+    if (IsBasement(node.Name)) holders.push_back({&node, "basement"});
+    if (IsRail(node.Name)) holders.push_back({&node, "rail"});
+    if (boat || IsBasement(node.Name) || IsRail(node.Name)) return;  // leaves
+    for (const PrefabData& child : node.Children) Walk(child);
+  }
+};
+
+std::string Figure(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+// Holders move their boats into place when they start, so the file may put them
+// anywhere; boats on the board stay where the file puts them.
+void CheckSpots(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
+  std::map<std::string, int> held;
+  for (const HolderNode& h : tree.holders)
+    for (const std::string& name : h.node->BoatName) ++held[name];
+  std::vector<BoatSpot> free;
+  for (const BoatSpot& b : tree.boats)
+    if (!held.contains(*b.name)) free.push_back(b);
+  std::sort(free.begin(), free.end(),
+            [](const BoatSpot& a, const BoatSpot& b) { return a.position.x < b.position.x; });
+  constexpr float kSameSpot = 1e-3f;
+  for (size_t i = 0; i < free.size(); ++i)
+    for (size_t j = i + 1; j < free.size() && free[j].position.x - free[i].position.x <= kSameSpot;
+         ++j) {
+      const engine::Vec3 d = free[j].position - free[i].position;
+      if (std::abs(d.y) > kSameSpot || std::abs(d.z) > kSameSpot) continue;
+      const engine::Vec3& p = free[i].position;
+      faults.push_back(source + ": boats " + Quoted(*free[i].name) + " and " +
+                       Quoted(*free[j].name) + " stand at one spot (" + Figure(p.x) + ", " +
+                       Figure(p.y) + ", " + Figure(p.z) + ")");
+    }
+}
+
+void CheckHolders(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
+  // Every holder that lists each boat, in file order.
+  std::map<std::string, std::vector<const HolderNode*>> holdersOf;
+  std::vector<std::string> order;
+  for (const HolderNode& h : tree.holders)
+    for (const std::string& name : h.node->BoatName) {
+      auto& list = holdersOf[name];
+      if (list.empty()) order.push_back(name);
+      list.push_back(&h);
+    }
+  for (const std::string& name : order) {
+    const auto& list = holdersOf[name];
+    if (list.size() < 2) continue;
+    if (list[0]->node == list[1]->node) {
+      faults.push_back(source + ": " + list[0]->kind + " " + Quoted(list[0]->node->Name) +
+                       " lists boat " + Quoted(name) + " twice; a boat is held once");
+    } else {
+      faults.push_back(source + ": boat " + Quoted(name) + " is listed by " + list[0]->kind + " " +
+                       Quoted(list[0]->node->Name) + " and by " + list[1]->kind + " " +
+                       Quoted(list[1]->node->Name) + "; a boat is held by one holder only");
+    }
+  }
+}
+
+void CheckNames(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
+  std::map<std::string, int> count;
+  for (const PrefabData* node : tree.nodes) ++count[node->Name];
+  std::vector<std::string> reported;
+  for (const PrefabData* node : tree.nodes) {
+    if (count[node->Name] < 2 ||
+        std::find(reported.begin(), reported.end(), node->Name) != reported.end())
+      continue;
+    reported.push_back(node->Name);
+    faults.push_back(source + ": " + std::to_string(count[node->Name]) + " nodes are named " +
+                     Quoted(node->Name) + "; names must be unique" +
+                     (IsBoat(node->Name) ? " (a \"BoatName\" finds only the first boat)" : ""));
+  }
+}
+
+bool Turned(const engine::Quat& q) {
+  const float length = glm::length(q);
+  if (length < 1e-6f) return false;  // missing: the loader takes it as no turn
+  return std::abs(q.w / length) < 1.f - 1e-5f;
+}
+
+}  // namespace
+
+std::optional<std::string> RunBoundsFault(const PrefabData& root) {
+  const std::string bounds = "(runs of passengers are drawn from [Min, Max))";
+  if (!root.HasMin || !root.HasMax)
+    return std::string("the root has no ") + (root.HasMin ? "\"Max\"" : "\"Min\"") + " " + bounds;
+  if (root.Min < 0)
+    return "the root's \"Min\" " + std::to_string(root.Min) + " is below 0 " + bounds;
+  if (root.Min == 0 && root.Max <= 1)
+    return "the root's \"Min\" 0 and \"Max\" " + std::to_string(root.Max) +
+           " draw runs of 0 only, so no passenger is placed " + bounds;
+  return std::nullopt;
+}
+
+std::optional<std::string> MisspeltKind(const PrefabData& node) {
+  if (!node.Group.empty() || node.TypeOfBoat != 0)
+    return "node " + Quoted(node.Name) + " has a boat's " +
+           (node.Group.empty() ? "\"TypeOfBoat\"" : "\"Group\"") +
+           " but no \"Scale\" and a name that makes it a container: a boat's name holds "
+           "\"4_Seat\", \"6_Seat\" or "
+           "\"8_Seat\" (as in \"Boat_4_Seat_1\")";
+  if (!node.BoatName.empty())
+    return "node " + Quoted(node.Name) +
+           " has a \"BoatName\" list but no \"Scale\" and a name that makes it a container: a "
+           "basement's name holds "
+           "\"Basement\", a rail's \"Rail\"";
+  return std::nullopt;
+}
+
+LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& source) {
+  LevelFileFindings found;
+  Tree tree;
+  tree.Walk(root);
+  if (tree.boats.empty()) found.faults.push_back(source + ": the level has no boats");
+  CheckNames(tree, source, found.faults);
+  CheckHolders(tree, source, found.faults);
+  CheckSpots(tree, source, found.faults);
+
+  const bool rootIsContainer = !IsBoat(root.Name) && !IsBasement(root.Name) && !IsRail(root.Name);
+  if (rootIsContainer && !RunBoundsFault(root) && root.Max <= root.Min)
+    found.warnings.push_back(source + ": warning: the root's \"Max\" " + std::to_string(root.Max) +
+                             " is not above \"Min\" " + std::to_string(root.Min) +
+                             ", so every run of passengers is " + std::to_string(root.Min) +
+                             " long");
+  for (const HolderNode& h : tree.holders)
+    if (std::string(h.kind) == "rail" && Turned(h.node->Rotation))
+      found.warnings.push_back(source + ": warning: rail " + Quoted(h.node->Name) +
+                               " is turned, but its boats move along the world's -x");
+  return found;
+}

@@ -1,0 +1,128 @@
+#include "Level/Playthrough/BoardChecks.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "Boat/BoatConfiguration.h"
+#include "Configuration/GroupManager.h"
+#include "Configuration/SO/TargetColorSO.h"
+#include "GameController.h"
+#include "Level/LevelScene.h"
+#include "NPC/NpcConfiguration.h"
+#include "NPC/SO/SpawnNPCSO.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/PickupController.h"
+#include "PickupPoint/SO/SlotSO.h"
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/transform.h"
+
+namespace {
+
+std::string NameOf(const TargetColorSO* color) {
+  return color ? color->name : std::string("no colour");
+}
+
+std::string Num(size_t n) {
+  return std::to_string(n);
+}
+
+}  // namespace
+
+std::vector<BoatConfiguration*> LevelBoats(const LevelScene& scene) {
+  std::vector<BoatConfiguration*> boats;
+  std::unordered_set<const BoatConfiguration*> seen;
+  for (const Group& group : scene.groups->Groups())
+    for (BoatConfiguration* boat : group.Objects())
+      if (boat && seen.insert(boat).second) boats.push_back(boat);
+  return boats;
+}
+
+// At the head: the passenger's own volume touches the dock area's (both are
+// convex, so projecting back and forth between them finds where they are nearest).
+const NpcConfiguration* PassengerAtTheHead(const LevelScene& scene) {
+  const std::vector<NpcConfiguration*>& queue = scene.queue->ListNpc;
+  const engine::Collider* area = scene.pickup->_boxCollider;
+  if (queue.empty() || !area) return nullptr;
+  const NpcConfiguration* head = queue.front();
+  const auto* own = head->Owner().GetComponent<engine::Collider>();
+  engine::Vec3 inOwn = head->GetTransform().Position();
+  engine::Vec3 inArea = area->ClosestPoint(inOwn);
+  for (int i = 0; own && i < 16; ++i) {
+    inOwn = own->ClosestPoint(inArea);
+    inArea = area->ClosestPoint(inOwn);
+  }
+  return glm::distance(inArea, inOwn) < 1e-3f ? head : nullptr;
+}
+
+std::vector<std::string> CheckBoard(const LevelScene& scene, int passengersMade) {
+  std::vector<std::string> faults;
+  const std::vector<NpcConfiguration*>& queue = scene.queue->ListNpc;
+  std::map<const TargetColorSO*, int> waiting, free;
+  for (const NpcConfiguration* npc : queue) ++waiting[npc->ColorSO];
+  size_t seated = 0;
+  for (const BoatConfiguration* boat : LevelBoats(scene)) {
+    const std::string name = "boat '" + boat->Owner().Name() + "'";
+    if (boat->CurrentSlot > boat->SeatCount())
+      faults.push_back(name + " has " + Num(boat->CurrentSlot) + " of " + Num(boat->SeatCount()) +
+                       " seats taken");
+    seated += static_cast<size_t>(std::max(0, boat->CurrentSlot));
+    int aboard = 0;
+    for (const engine::Transform* seat : boat->Seats) {
+      int here = 0;
+      for (const engine::Transform* child : seat->Children())
+        if (const auto* npc = child->Owner().GetComponent<NpcConfiguration>()) {
+          ++here;
+          if (npc->ColorSO != boat->Color)
+            faults.push_back(name + " (" + NameOf(boat->Color) + ") carries a " +
+                             NameOf(npc->ColorSO) + " passenger");
+        }
+      if (here > 1) faults.push_back(name + " has " + Num(here) + " passengers on one seat");
+      aboard += here;
+    }
+    if (aboard != boat->CurrentSlot)
+      faults.push_back(name + " counts " + Num(boat->CurrentSlot) + " seats taken but carries " +
+                       Num(aboard));
+    // A boat that has left is full; one inside a basement keeps its free seats.
+    const int seats = boat->SeatCount() - boat->CurrentSlot;
+    if (seats > 0) free[boat->Color] += seats;
+  }
+  if (seated + queue.size() != static_cast<size_t>(passengersMade))
+    faults.push_back(Num(seated) + " seated and " + Num(queue.size()) + " waiting, but " +
+                     Num(passengersMade) + " passengers were made");
+  if (scene.queue->_spawnSO && scene.queue->_spawnSO->MaxNPC != static_cast<int>(queue.size()))
+    faults.push_back("the waiting count reads " + Num(scene.queue->_spawnSO->MaxNPC) + " with " +
+                     Num(queue.size()) + " waiting");
+  if (waiting != free) {
+    std::string text = "waiting passengers by colour do not match free seats:";
+    std::map<const TargetColorSO*, int> all = waiting;
+    all.insert(free.begin(), free.end());
+    for (const auto& [color, _] : all)
+      text += " " + NameOf(color) + " " + Num(waiting[color]) + "/" + Num(free[color]);
+    faults.push_back(text);
+  }
+  return faults;
+}
+
+std::vector<std::string> CheckOutOfSpace(const LevelScene& scene) {
+  const NpcConfiguration* head = PassengerAtTheHead(scene);
+  if (!head) {
+    return {scene.queue->ListNpc.empty()
+                ? "out of space with nobody waiting"
+                : "out of space before the head passenger has reached the head"};
+  }
+  std::vector<std::string> faults;
+  for (const DockNode& node : scene.docks) {
+    if (!node.slot || node.slot->TypeOfSlot != ETypeOfSlot::Free) continue;
+    const std::string name = "dock '" + node.dock->Owner().Name() + "'";
+    const BoatConfiguration* boat = node.dock->BoatConfig();
+    if (!node.slot->IsDocked || !node.slot->IsFullSlot || !boat) {
+      faults.push_back("out of space while " + name + " holds no docked boat");
+    } else if (boat->Color == head->ColorSO) {
+      faults.push_back("out of space while " + name + " holds a " + NameOf(boat->Color) +
+                       " boat and the head passenger is " + NameOf(head->ColorSO));
+    }
+  }
+  return faults;
+}

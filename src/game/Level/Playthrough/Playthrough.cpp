@@ -1,0 +1,151 @@
+#include "Level/Playthrough/Playthrough.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Boat/BoatBehaviour.h"
+#include "Boat/BoatConfiguration.h"
+#include "Configuration/GroupManager.h"
+#include "Configuration/SO/TargetColorSO.h"
+#include "GameController.h"
+#include "Level/LevelAssets.h"
+#include "Level/LevelScene.h"
+#include "Level/Playthrough/BoardChecks.h"
+#include "Level/Playthrough/Players.h"
+#include "NPC/NpcConfiguration.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace {
+
+using End = PlaythroughResult::End;
+
+// Where the run stands after each frame.
+struct Watch {
+  bool outOfSpace = false;
+  std::vector<std::string> faults;
+};
+
+bool Cleared(const LevelScene& scene) {
+  if (!scene.queue->ListNpc.empty()) return false;
+  for (const BoatConfiguration* boat : LevelBoats(scene))
+    if (boat->Owner().ActiveInHierarchy()) return false;
+  return true;
+}
+
+// Why a board that ran out of time is stuck, for the report.
+std::string Stalled(const LevelScene& scene, double seconds) {
+  int boats = 0, free = 0;
+  for (const BoatConfiguration* boat : LevelBoats(scene))
+    if (boat->Owner().ActiveInHierarchy()) {
+      ++boats;
+      free += boat->SeatCount() - boat->CurrentSlot;
+    }
+  return "neither cleared nor out of space after " + std::to_string(static_cast<int>(seconds)) +
+         " s: " + std::to_string(scene.queue->ListNpc.size()) + " waiting, " +
+         std::to_string(boats) + " boats on the board with " + std::to_string(free) + " free seats";
+}
+
+}  // namespace
+
+std::string PlayerName(Player player) {
+  return player == Player::Greedy ? "greedy" : "random";
+}
+
+std::string EndName(End end) {
+  switch (end) {
+    case End::Cleared:
+      return "cleared";
+    case End::OutOfSpace:
+      return "out of space";
+    case End::TimedOut:
+      return "timed out";
+    case End::Fault:
+      return "fault";
+  }
+  return "?";
+}
+
+PlaythroughResult Play(const std::filesystem::path& contentDir, const PlaythroughSpec& spec) {
+  PlaythroughResult result;
+  // Fresh content every run: the shared assets carry colours and counts from one
+  // level to the next, and a run must not depend on the ones before it.
+  std::unique_ptr<LevelAssets> assets = LevelAssets::Load(contentDir);
+  Watch watch;
+  {
+    engine::World world(spec.seed);
+    LevelScene scene = BuildLevelScene(world, *assets);
+    std::vector<std::string> errors = StartLevel(scene, *spec.level);
+    if (!errors.empty()) {
+      result.faults = std::move(errors);
+      return result;
+    }
+    result.passengers = static_cast<int>(scene.queue->ListNpc.size());
+    const engine::ListenerKey key = engine::ListenerKey::Of(&watch, 0);
+    assets->channels.outOfSpace.OnEventRaised.Add(key, [&watch, &scene] {
+      watch.outOfSpace = true;
+      for (std::string& fault : CheckOutOfSpace(scene)) watch.faults.push_back(std::move(fault));
+    });
+
+    BoardPlayer player(spec.player, spec.seed, spec.maxShuffles);
+    const double step = 1.0 / std::max(1, spec.fps);
+    const engine::Clock& clock = world.GetClock();
+    End end = End::TimedOut;
+    world.Frame(step);  // taps come after the scene's first frame, as a player's would
+    while (clock.Time() < spec.maxSeconds) {
+      player.Act(scene, clock.Time());
+      world.Frame(step);
+      for (std::string& fault : CheckBoard(scene, result.passengers))
+        watch.faults.push_back(std::move(fault));
+      if (!watch.faults.empty()) {
+        end = End::Fault;
+        break;
+      }
+      if (watch.outOfSpace) {
+        end = End::OutOfSpace;
+        break;
+      }
+      if (Cleared(scene)) {
+        end = End::Cleared;
+        break;
+      }
+    }
+    result.seconds = clock.Time();
+    result.taps = player.Taps();
+    result.shuffles = player.Shuffles();
+    if (end == End::TimedOut) watch.faults.push_back(Stalled(scene, result.seconds));
+    result.end = end;
+    assets->channels.outOfSpace.OnEventRaised.Remove(key);
+  }  // the scene goes before the content its objects listen to
+  result.faults = std::move(watch.faults);
+  return result;
+}
+
+std::string SoakRun::Describe() const {
+  std::string text = level + " " + PlayerName(spec.player) + " " + std::to_string(spec.fps) +
+                     " fps seed " + std::to_string(spec.seed) + ": " + EndName(result.end) +
+                     " after " + std::to_string(static_cast<int>(result.seconds)) + " s, " +
+                     std::to_string(result.taps) + " taps, " + std::to_string(result.shuffles) +
+                     " shuffles";
+  for (const std::string& fault : result.faults) text += "\n  " + fault;
+  return text;
+}
+
+void Soak(const std::filesystem::path& contentDir, const SoakSpec& spec,
+          const std::function<void(const SoakRun&)>& onRun) {
+  const std::unique_ptr<LevelAssets> assets = LevelAssets::Load(contentDir);
+  for (const LevelText& level : assets->levelMap.LevelMapDataList)
+    for (Player player : spec.players)
+      for (int fps : spec.fps)
+        for (int i = 0; i < spec.seedsPerCase; ++i) {
+          SoakRun run;
+          run.level = std::filesystem::path(level.name).filename().string();
+          run.spec.level = &level;
+          run.spec.seed = spec.firstSeed + static_cast<uint64_t>(i);
+          run.spec.player = player;
+          run.spec.fps = fps;
+          run.result = Play(contentDir, run.spec);
+          onRun(run);
+        }
+}

@@ -1,0 +1,95 @@
+#include "sdk/analytics/analytics_sdk.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/net/http_client.h"
+#include "engine/settings_keys.h"
+#include "engine/world.h"
+
+namespace sdk {
+namespace {
+
+namespace setting = engine::setting;
+
+template <class T>
+T Number(const engine::Settings& settings, const setting::SettingKey& key, T least) {
+  const std::string text = setting::Value(settings, key);
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc() && end == text.data() + text.size() && value >= least) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (std::isfinite(value)) return value;
+    } else {
+      return value;
+    }
+  }
+  engine::Log::Warning("settings: " + std::string(key.name) + " must be a number of at least " +
+                       std::to_string(least) + ", not '" + text + "'; using " +
+                       std::string(key.fallback));
+  T fallback{};
+  std::from_chars(key.fallback.data(), key.fallback.data() + key.fallback.size(), fallback);
+  return fallback;
+}
+
+// The holder the world owns; the services themselves are made on first use.
+struct AnalyticsSlot {
+  std::unique_ptr<AnalyticsSdk> sdk;
+};
+
+}  // namespace
+
+AnalyticsOptions AnalyticsOptions::FromSettings(const engine::Settings& settings,
+                                                std::filesystem::path dataDir) {
+  AnalyticsOptions options;
+  options.dataDir = std::move(dataDir);
+  options.journalMaxBytes = Number<size_t>(settings, setting::kAnalyticsEventsMaxBytes, 1024);
+  options.outboxCapacity = Number<size_t>(settings, setting::kAnalyticsOutboxCapacity, 1);
+  options.upload.flushIntervalSeconds =
+      Number<double>(settings, setting::kAnalyticsFlushSeconds, 0.0);
+  options.upload.timeoutSeconds = engine::HttpOptions::FromSettings(settings).timeoutSeconds;
+  const int status = Number<int>(settings, setting::kAppAnalyticsDependencyStatus, 0);
+  options.appDependencyStatus = static_cast<DependencyStatus>(status);
+  return options;
+}
+
+AnalyticsSdk::AnalyticsSdk(AnalyticsOptions options, std::function<double()> gameTime)
+    : options_(std::move(options)) {
+  recorder_ = std::make_unique<EventRecorder>(
+      RecorderOptions{.dataDir = options_.dataDir, .journalMaxBytes = options_.journalMaxBytes},
+      std::move(gameTime));
+  ProductAnalyticsLayer::Options product;
+  if (!options_.dataDir.empty()) product.outboxFile = options_.dataDir / kOutboxFileName;
+  product.outboxCapacity = options_.outboxCapacity;
+  product.upload = options_.upload;
+  product_ = std::make_unique<ProductAnalyticsLayer>(*recorder_, std::move(product));
+  game_ = std::make_unique<GameAnalyticsLayer>(*recorder_);
+  attribution_ = std::make_unique<AttributionLayer>(*recorder_);
+  app_ = std::make_unique<AppAnalyticsLayer>(*recorder_, options_.appDependencyStatus);
+}
+
+AnalyticsSdk::~AnalyticsSdk() {
+  app_.reset();
+  product_.reset();
+  recorder_->Flush();
+}
+
+AnalyticsSdk& InstallAnalytics(engine::World& world, AnalyticsOptions options) {
+  AnalyticsSlot* slot = world.GetSystem<AnalyticsSlot>();
+  if (!slot) slot = &world.AddSystem<AnalyticsSlot>();
+  if (slot->sdk) {
+    engine::Log::Warning("analytics: installed twice in one world; the first set stays");
+    return *slot->sdk;
+  }
+  const engine::Clock* clock = &world.GetClock();
+  slot->sdk = std::make_unique<AnalyticsSdk>(std::move(options), [clock] { return clock->Time(); });
+  return *slot->sdk;
+}
+
+AnalyticsSdk& Analytics(engine::World& world) {
+  if (AnalyticsSlot* slot = world.GetSystem<AnalyticsSlot>(); slot && slot->sdk) return *slot->sdk;
+  return InstallAnalytics(world, {});
+}
+
+}  // namespace sdk

@@ -1,0 +1,65 @@
+#pragma once
+// Delivers the outbox: the oldest events in batches, one HTTPS POST each, from a thread
+// of its own. A batch leaves the outbox only when the server has answered 2xx; a failed
+// batch is tried again after a back-off that doubles up to a ceiling. With no address
+// or no API key nothing goes over the network.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sdk/analytics/outbox.h"
+
+namespace sdk {
+
+struct UploadOptions {
+  std::string url;     // the upload address ("https://host/2/httpapi"); empty: off
+  std::string apiKey;  // secret: sent in the body, never logged; empty: off
+  double timeoutSeconds = 15;
+  size_t batchSize = 100;
+  // A batch smaller than batchSize waits this long for company before it goes.
+  double flushIntervalSeconds = 10;
+  double retryMinSeconds = 1;
+  double retryMaxSeconds = 300;
+  bool logging = false;  // a log line per delivered batch
+};
+
+class Uploader {
+ public:
+  explicit Uploader(Outbox& outbox);
+  // A request under way is cancelled; its batch stays in the outbox for the next run.
+  ~Uploader();
+  Uploader(const Uploader&) = delete;
+  Uploader& operator=(const Uploader&) = delete;
+
+  // Takes effect at once; a back-off under way is cut short.
+  void Configure(UploadOptions options);
+  // New events are in the outbox.
+  void Wake();
+
+  size_t Delivered() const { return delivered_; }
+  size_t FailedAttempts() const { return failed_; }
+
+ private:
+  enum class Answer { Delivered, Refused, TooLarge, Failed };
+  void Run();
+  Answer Post(const std::string& body, std::string* error);
+
+  Outbox& outbox_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  UploadOptions options_;
+  uint64_t configured_ = 0;  // bumped by Configure: cuts a back-off short
+  uint64_t woken_ = 0;       // bumped by Wake
+  bool stop_ = false;
+  std::atomic<bool> cancel_{false};
+  std::atomic<size_t> delivered_{0};
+  std::atomic<size_t> failed_{0};
+  std::thread thread_;
+};
+
+}  // namespace sdk

@@ -1,0 +1,158 @@
+// check-level on level files that build without complaint but cannot play as
+// designed: each is a fault (or a warning) on a line of its own that names the
+// file, and no name in a file can forge a line.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../../engine/store/scratch_dir.h"
+#include "app/commands.h"
+#include "engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int status;
+  std::vector<std::string> lines;
+  std::string err;
+};
+
+class CheckLevel : public ::testing::Test {
+ protected:
+  Outcome Check(std::vector<std::string> files) {
+    std::vector<std::string> args{"--data-dir", (dir / "data").string(), "check-level"};
+    args.insert(args.end(), files.begin(), files.end());
+    std::ostringstream out, err;
+    Outcome o{app::Main(args, out, err), {}, err.str()};
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) o.lines.push_back(line);
+    return o;
+  }
+  std::string Write(const std::string& name, const json& level) {
+    test::WriteBytes(dir / name, level.dump());
+    return (dir / name).string();
+  }
+  // Three boats on the board, as shipped: sound as it stands.
+  json Base() {
+    std::ifstream in(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json");
+    return json::parse(in);
+  }
+  json Boat(const std::string& name, double x, double z = 1) {
+    json boat = Base()["Children"][0];
+    boat["Name"] = name;
+    boat["Position"] = {{"x", x}, {"y", 0}, {"z", z}};
+    return boat;
+  }
+  static json Holder(const std::string& name, const std::vector<std::string>& boats) {
+    return {{"Name", name},
+            {"Position", {{"x", 4.2}, {"y", 0}, {"z", 5.5}}},
+            {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}},
+            {"BoatName", boats}};
+  }
+
+  engine::LogCapture quiet;
+  test::ScratchDir dir;
+};
+
+TEST_F(CheckLevel, RefusesWhatTheLoaderWouldBuildButCannotPlay) {
+  struct Case {
+    const char* what;
+    json level;
+    const char* says;
+  };
+  json noBoats = Base();
+  noBoats["Children"] = json::array();
+  json oneSpot = Base();
+  oneSpot["Children"].push_back(Boat("Boat_4_Seat_2", -2.2));
+  json sameName = Base();
+  sameName["Children"].push_back(Boat("Boat_4_Seat_1", 0, 4));
+  json twoHolders = Base();
+  twoHolders["Children"].push_back(Boat("Boat_4_Seat_H", 4.2, 5.5));
+  twoHolders["Children"].push_back(Holder("Basement_1", {"Boat_4_Seat_H"}));
+  twoHolders["Children"].push_back(Holder("Rail_1", {"Boat_4_Seat_H"}));
+  json twiceInOne = Base();
+  twiceInOne["Children"].push_back(Boat("Boat_4_Seat_H", 4.2, 5.5));
+  twiceInOne["Children"].push_back(Holder("Basement_1", {"Boat_4_Seat_H", "Boat_4_Seat_H"}));
+  json noPassengers = Base();
+  noPassengers["Min"] = 0;
+  noPassengers["Max"] = 1;
+  json misspelt = Base();
+  misspelt["Children"][0]["Name"] = "Boat_4_seat_1";
+  const Case cases[] = {
+      {"no boats", noBoats, "the level has no boats"},
+      {"two boats at one spot", oneSpot,
+       "boats \"Boat_4_Seat_1\" and \"Boat_4_Seat_2\" stand at one spot"},
+      {"one name on two boats", sameName, "2 nodes are named \"Boat_4_Seat_1\""},
+      {"a boat in two holders", twoHolders,
+       "boat \"Boat_4_Seat_H\" is listed by basement \"Basement_1\" and by rail \"Rail_1\""},
+      {"a boat twice in one holder", twiceInOne,
+       "basement \"Basement_1\" lists boat \"Boat_4_Seat_H\" twice"},
+      {"run bounds that place nobody", noPassengers, "draw runs of 0 only"},
+      {"a boat's name misspelt", misspelt, "a boat's name holds \"4_Seat\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = Write("level.json", c.level);
+    const Outcome run = Check({file});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.lines.empty());
+    bool found = false;
+    for (const std::string& line : run.lines) {
+      EXPECT_EQ(line.rfind(file + ": ", 0), 0u) << line;
+      found |= line.find(c.says) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << ::testing::PrintToString(run.lines);
+  }
+}
+
+TEST_F(CheckLevel, WarnsOfRunsOfOneLengthAndPassesTheFile) {
+  json level = Base();
+  level["Min"] = 3;
+  level["Max"] = 2;
+  const std::string file = Write("level.json", level);
+  const Outcome run = Check({file});
+  EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{
+                           file + ": warning: the root's \"Max\" 2 is not above \"Min\" 3, so "
+                                  "every run of passengers is 3 long",
+                           file + ": ok"}));
+}
+
+TEST_F(CheckLevel, ANameCannotForgeALine) {
+  json level = Base();
+  const std::string forged = "Boat_4_Seat_1\n" + (dir / "other.json").string() + ": ok\x1b[2K";
+  level["Children"][0]["Name"] = forged;
+  level["Children"][0]["Group"] = "Group_1\r";
+  const Outcome run = Check({Write("level.json", level)});
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
+  EXPECT_NE(run.lines[0].find("\"Group_1\\r\""), std::string::npos) << run.lines[0];
+  for (const std::string& line : run.lines)
+    EXPECT_EQ(line.find_first_of("\r\x1b"), std::string::npos) << line;
+}
+
+TEST_F(CheckLevel, OptionsAndFoldersAreNotTakenForLevelFiles) {
+  const Outcome option = Check({"--strict", Write("level.json", Base())});
+  EXPECT_EQ(option.status, 2);
+  EXPECT_NE(option.err.find("unknown option \"--strict\""), std::string::npos) << option.err;
+
+  fs::create_directories(dir / "levels");
+  const Outcome folder = Check({(dir / "levels").string()});
+  EXPECT_EQ(folder.status, 1);
+  ASSERT_EQ(folder.lines.size(), 1u);
+  EXPECT_EQ(folder.lines[0], (dir / "levels").string() + ": is a folder, not a level file");
+
+  // After "--" a name that looks like an option is a file.
+  const Outcome dashed = Check({"--", "-level.json"});
+  EXPECT_EQ(dashed.status, 1);
+  ASSERT_EQ(dashed.lines.size(), 1u);
+  EXPECT_EQ(dashed.lines[0], "-level.json: no such file");
+}
+
+}  // namespace

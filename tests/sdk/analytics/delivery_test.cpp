@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/log.h"
+#include "engine/store/key_value_store.h"
+#include "ingest_server.h"
+#include "locked_log.h"
+#include "loopback_server.h"
+#include "scratch_dir.h"
+#include "sdk/analytics/analytics_sdk.h"
+
+namespace {
+
+using sdk::AnalyticsSdk;
+using test::IngestServer;
+
+sdk::AnalyticsOptions FastOptions(const std::filesystem::path& dir) {
+  sdk::AnalyticsOptions options;
+  options.dataDir = dir;
+  options.upload.flushIntervalSeconds = 0;
+  options.upload.retryMinSeconds = 0.02;
+  options.upload.retryMaxSeconds = 0.1;
+  options.upload.timeoutSeconds = 0.3;
+  return options;
+}
+
+void LogNumbered(AnalyticsSdk& sdk, int from, int to) {
+  for (int n = from; n <= to; ++n) sdk.Product().LogEvent("e", {{"n", int64_t{n}}});
+}
+
+bool Eventually(const std::function<bool()>& test, double seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!test()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The server's distinct events carry 1..count in order, from this device.
+void ExpectDeliveredOnce(IngestServer& server, AnalyticsSdk& sdk, int count) {
+  const auto events = server.Events();
+  ASSERT_EQ(events.size(), static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    const auto& event = events[n - 1];
+    EXPECT_EQ(event["event_type"], "e");
+    EXPECT_EQ(event["event_properties"]["n"], n);
+    EXPECT_EQ(event["device_id"], sdk.Product().GetDeviceId());
+    EXPECT_EQ(event["insert_id"].get<std::string>().size(), 36u);
+  }
+}
+
+struct Outage {
+  const char* name;
+  // Makes the server unreachable or failing; returns it, or null while there is none.
+  std::function<std::unique_ptr<IngestServer>(int port)> fail;
+  std::function<std::unique_ptr<IngestServer>(std::unique_ptr<IngestServer>, int port)> recover;
+};
+
+// Whatever the outage, the events wait in the outbox and reach the server once, in
+// order, when it answers again.
+TEST(Delivery, AnOutageDelaysEventsAndTheyArriveOnceWhenTheServerIsBack) {
+  const std::vector<Outage> outages = {
+      {"refused", [](int) { return std::unique_ptr<IngestServer>(); },
+       [](std::unique_ptr<IngestServer>, int port) {
+         return std::make_unique<IngestServer>(port);
+       }},
+      {"status 500",
+       [](int port) {
+         auto server = std::make_unique<IngestServer>(port);
+         server->SetMode(IngestServer::Mode::Fail500);
+         return server;
+       },
+       [](std::unique_ptr<IngestServer> server, int) {
+         server->SetMode(IngestServer::Mode::Accept);
+         return server;
+       }},
+      {"slower than the time-out",
+       [](int port) {
+         auto server = std::make_unique<IngestServer>(port);
+         server->SetMode(IngestServer::Mode::Hold);
+         return server;
+       },
+       [](std::unique_ptr<IngestServer> server, int) {
+         server->SetMode(IngestServer::Mode::Accept);
+         server->Release();
+         return server;
+       }},
+  };
+  for (const Outage& outage : outages) {
+    SCOPED_TRACE(outage.name);
+    engine::LogCapture log;
+    test::ScratchDir dir;
+    const int port = test::ClosedPort();
+    auto server = outage.fail(port);
+    AnalyticsSdk sdk(FastOptions(dir.Path()), [] { return 0.0; });
+    sdk.Product().SetServerUrl("http://127.0.0.1:" + std::to_string(port) + "/2/httpapi");
+    sdk.Product().Init(test::kIngestKey);
+    LogNumbered(sdk, 1, 5);
+    ASSERT_TRUE(Eventually([&] { return sdk.Product().GetUploader()->FailedAttempts() >= 2; }));
+    EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 5u);
+
+    server = outage.recover(std::move(server), port);
+    ASSERT_TRUE(server->WaitForEvents(5));
+    ASSERT_TRUE(Eventually([&] { return sdk.Product().GetOutbox()->Count() == 0; }));
+    ExpectDeliveredOnce(*server, sdk, 5);
+    // Later events go straight through.
+    LogNumbered(sdk, 6, 6);
+    ASSERT_TRUE(server->WaitForEvents(6));
+    EXPECT_EQ(server->Events().back()["event_properties"]["n"], 6);
+  }
+}
+
+TEST(Delivery, WithoutAKeyOrAnAddressNothingGoesOutButEventsAreRecorded) {
+  IngestServer server;
+  for (const bool emptyKey : {true, false}) {
+    SCOPED_TRACE(emptyKey ? "empty key" : "empty address");
+    engine::LogCapture log;
+    test::ScratchDir dir;
+    {
+      AnalyticsSdk sdk(FastOptions(dir.Path()), [] { return 0.0; });
+      sdk.Product().SetServerUrl(emptyKey ? server.Url() : "");
+      sdk.Product().Init(emptyKey ? "" : test::kIngestKey);
+      EXPECT_FALSE(sdk.Product().Delivering());
+      LogNumbered(sdk, 1, 3);
+      sdk.Recorder().Flush();
+      EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 0u);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.Requests(), 0u);
+    const std::string journal = test::ReadBytes(dir / "events.jsonl");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 3);
+  }
+}
+
+TEST(Delivery, AServerWhoseCertificateCannotBeVerifiedGetsNothing) {
+  engine::LogCapture log;
+  test::LoopbackServer tls(test::LoopbackServer::Kind::SelfSignedTls);
+  test::ScratchDir dir;
+  AnalyticsSdk sdk(FastOptions(dir.Path()), [] { return 0.0; });
+  sdk.Product().SetServerUrl(tls.Url("/2/httpapi"));
+  sdk.Product().Init(test::kIngestKey);
+  LogNumbered(sdk, 1, 2);
+  ASSERT_TRUE(Eventually([&] { return sdk.Product().GetUploader()->FailedAttempts() >= 1; }));
+  EXPECT_EQ(sdk.Product().GetUploader()->Delivered(), 0u);
+  EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 2u);
+}
+
+TEST(Delivery, AFullOutboxDropsTheOldestAndSaysSo) {
+  engine::LogCapture quiet;
+  test::LockedLog log;
+  test::ScratchDir dir;
+  auto options = FastOptions(dir.Path());
+  options.outboxCapacity = 3;
+  options.upload.retryMinSeconds = options.upload.retryMaxSeconds = 60;
+  AnalyticsSdk sdk(options, [] { return 0.0; });
+  sdk.Product().SetServerUrl("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x");
+  sdk.Product().Init(test::kIngestKey);
+  LogNumbered(sdk, 1, 5);
+  sdk.Recorder().Flush();
+  const auto kept = sdk.Product().GetOutbox()->Oldest(10);
+  ASSERT_EQ(kept.size(), 3u);
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_NE(kept[i].json.find("\"n\":" + std::to_string(i + 3)), std::string::npos)
+        << kept[i].json;
+  EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "dropped the 2 oldest undelivered events"));
+}
+
+// The device id lives with the outbox: the same on every run of a data folder, another
+// in another folder, and the store's delete-all touches neither it nor the events.
+TEST(Delivery, TheDeviceIdAndTheOutboxOutliveRunsAndTheStoresDeleteAll) {
+  engine::LogCapture log;
+  test::ScratchDir dir, other;
+  std::string first;
+  {
+    auto options = FastOptions(dir.Path());
+    AnalyticsSdk sdk(options, [] { return 0.0; });
+    first = sdk.Product().GetDeviceId();
+    sdk.Product().SetServerUrl("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x");
+    sdk.Product().Init(test::kIngestKey);
+    LogNumbered(sdk, 1, 2);
+  }
+  EXPECT_EQ(first.size(), 36u);
+  auto store = engine::KeyValueStore::Open(dir / "store.sqlite").store;
+  ASSERT_TRUE(store);
+  ASSERT_FALSE(store->SetInt("X", 1));
+  store->DeleteAll();
+  AnalyticsSdk again(FastOptions(dir.Path()), [] { return 0.0; });
+  EXPECT_EQ(again.Product().GetDeviceId(), first);
+  EXPECT_EQ(again.Product().GetOutbox()->Count(), 2u);
+  AnalyticsSdk elsewhere(FastOptions(other.Path()), [] { return 0.0; });
+  EXPECT_NE(elsewhere.Product().GetDeviceId(), first);
+}
+
+TEST(Delivery, ADamagedOutboxIsKeptAsideAndAFreshOneServes) {
+  engine::LogCapture quiet;
+  test::LockedLog log;
+  test::ScratchDir dir;
+  test::WriteBytes(dir / "analytics_outbox.sqlite", std::string(4096, 'x'));
+  AnalyticsSdk sdk(FastOptions(dir.Path()), [] { return 0.0; });
+  ASSERT_NE(sdk.Product().GetOutbox(), nullptr);
+  EXPECT_EQ(sdk.Product().GetDeviceId().size(), 36u);
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "is damaged"));
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "kept as"));
+  size_t aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    aside += entry.path().filename().string().starts_with("analytics_outbox.sqlite.damaged-");
+  EXPECT_EQ(aside, 1u);
+}
+
+}  // namespace
