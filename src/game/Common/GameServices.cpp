@@ -1,25 +1,39 @@
 #include "Common/GameServices.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "Storage/Db.h"
 #include "Storage/LocalDb.h"
 #include "engine/store/world_store.h"
 #include "engine/world.h"
+#include "sdk/analytics/analytics_sdk.h"
+#include "sdk/analytics/event_recorder.h"
 
-const char* BoosterActionName(BoosterAction booster) {
-  switch (booster) {
-    case BoosterAction::sort:
-      return "sort";
-    case BoosterAction::shuffle:
-      return "shuffle";
-    case BoosterAction::vip_slot:
-      return "vip_slot";
-    case BoosterAction::add_slot:
-      return "add_slot";
-  }
-  return "";
+namespace {
+std::string Text(const sdk::EventValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::string>)
+          return v;
+        else if constexpr (std::is_same_v<V, bool>)
+          return v ? "true" : "false";
+        else
+          return std::to_string(v);
+      },
+      value);
 }
+}  // namespace
 
-GameServices::GameServices(engine::World& world) : world_(world) {}
+GameServices::GameServices(engine::World& world) : world_(world) {
+  sdk::Analytics(world).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const sdk::EventField& field : event.fields)
+      fields.emplace_back(field.name, Text(field.value));
+    Track(std::string(sdk::ServiceName(event.service)), event.name, std::move(fields));
+  });
+}
 GameServices::~GameServices() = default;
 
 Storage::LocalDb& GameServices::Progress() const {

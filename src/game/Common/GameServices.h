@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "Tracking/TrackingTypes.h"
+
 namespace engine {
 class World;
 }
@@ -33,10 +35,6 @@ enum class ShowAdResult : int32_t {
   AdNotAvailable = 16,
 };
 
-// Booster names in analytics.
-enum class BoosterAction : int32_t { sort = 0, shuffle = 1, vip_slot = 2, add_slot = 3 };
-const char* BoosterActionName(BoosterAction booster);
-
 // The level gates of the remote flags.
 struct LevelStartAd {
   int64_t interStartLevel = 2;
@@ -44,8 +42,8 @@ struct LevelStartAd {
   int64_t focusLvl = -1;
 };
 
-// One analytics call: the service ("amplitude", "design"), the event and its
-// fields as text pairs in call order.
+// One analytics event: the service ("product_analytics", "game_analytics",
+// "attribution", "app_analytics"), the event and its fields as text pairs in order.
 struct SentEvent {
   std::string service;
   std::string name;
@@ -92,11 +90,13 @@ class GameServices {
   bool IsAdOn = true;
   bool IsReadyRemote = true;
 
-  // Analytics.
+  // Analytics: every event the run's analytics services record (observed on
+  // their recorder), and the product-analytics events, which go through Track
+  // until the product-analytics controller hands its SDK over.
   void Track(std::string service, std::string name,
              std::vector<std::pair<std::string, std::string>> fields = {});
   const std::vector<SentEvent>& Sent() const { return sent_; }
-  // Called for every analytics call as it is made (sim's timeline listens).
+  // Called for every event as it is recorded (sim's report listens).
   std::function<void(const SentEvent&)> onSent;
 
  private:

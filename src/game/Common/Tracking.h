@@ -1,7 +1,7 @@
 #pragma once
-// The gameplay's analytics calls, named as the game reports them: product
-// analytics ("level started", ...), the level milestones and level length, and
-// the design events the boosters send.
+// The gameplay's product-analytics calls ("level started", ...), named as the
+// game reports them, and the boosters' design-event helpers, which send through
+// the game-analytics service.
 
 #include <cstdint>
 #include <string>
@@ -23,12 +23,6 @@ void TrackingLevelComplete(engine::World& world, int64_t level, float duration);
 void TrackingLevelFail(engine::World& world, int64_t level, float timeDuration);
 void TrackingRewardAdComplete(engine::World& world);
 void TrackingRewardAdFailed(engine::World& world);
-
-// Level milestones (the stored level, read before it is raised) and level length.
-void FinishEvent(engine::World& world);
-void TrackinglevelLength(engine::World& world, int32_t timeDuration, int32_t level,
-                         const std::string& status, int32_t reviveCount, int32_t sortCount,
-                         int32_t shuffleCount, int32_t spaceCount, int32_t addSlotCount);
 
 // Design events: `parameterName` with one field of the same name; "BOOSTER" with
 // "BOOSTER_NAME" and "CHECK" 1; "REWARD_ADS" with "REWARD_ADS".

@@ -17,6 +17,7 @@
 #include "PickupPoint/SO/SlotSO.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "PrefabFromJsonLoader.h"
+#include "Tracking/TrackingController.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -146,7 +147,7 @@ void LevelController::NextLevel() {
   if (_isReloading) return;
   engine::World& world = GetWorld();
   GameServices& services = Services(world);
-  tracking::FinishEvent(world);
+  if (_trackingController) _trackingController->FinishEvent();
   services.SetStoredLevel(services.StoredLevel() + 1);
   tracking::TrackingLevelComplete(world, _currentLevel, _timeDuration);
   TrackingLength("WIN");
@@ -257,8 +258,9 @@ int32_t LevelController::AddSlotCount(bool isRevive) const {
 }
 
 void LevelController::TrackingLength(const char* status) {
-  tracking::TrackinglevelLength(
-      GetWorld(), static_cast<int32_t>(_timeDuration), _currentLevel, status, AddSlotCount(true),
+  if (!_trackingController) return;
+  _trackingController->TrackinglevelLength(
+      static_cast<int32_t>(_timeDuration), _currentLevel, std::string(status), AddSlotCount(true),
       _gameManager ? _gameManager->BoosterCount : 0, _trackingShuffleCount,
       _vipSlotBooster ? _vipSlotBooster->BoosterCount : 0, AddSlotCount(false));
 }

@@ -28,6 +28,7 @@ class PickupController;
 class PrefabFromJsonLoader;
 class RaiseEventSO;
 class SlotSO;
+class TrackingController;
 class UnlockSlot;
 class VipSlotBooster;
 struct LevelText;
@@ -54,6 +55,7 @@ class LevelController : public engine::Component {
   GroupManager* _groupManager = nullptr;
   PrefabFromJsonLoader* _prefabLoader = nullptr;
   VipSlotBooster* _vipSlotBooster = nullptr;
+  TrackingController* _trackingController = nullptr;
   Loading* _loadingScreen = nullptr;
   TutorialMap _tutorialMap;
   const LevelMapDataSO* _levelMapSO = nullptr;

@@ -1,5 +1,7 @@
 #include "Level/MainScene.h"
 
+#include "Analytics/FirebaseAnalyticController.h"
+#include "Analytics/GameAnalyticController.h"
 #include "Boat/Booster/VipSlotBooster.h"
 #include "Configuration/GroupManager.h"
 #include "Control/ClickDetector.h"
@@ -14,6 +16,7 @@
 #include "PickupPoint/UnlockSlot.h"
 #include "PrefabFromJsonLoader.h"
 #include "Storage/Db.h"
+#include "Tracking/TrackingController.h"
 #include "UI/LevelPopups.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
@@ -133,6 +136,7 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   level._groupManager = main.level.groups;
   level._prefabLoader = main.level.loader;
   level._vipSlotBooster = &vip;
+  level._trackingController = &object.AddComponent<TrackingController>();
   level._loadingScreen = &loading;
   level._tutorialMap = {&content.tutorialMap, &content.tutorialLevel};
   level._levelMapSO = &assets.levelMap;
@@ -182,6 +186,12 @@ void RegisterGameScenes(engine::World& world, LevelAssets& assets, LevelContent&
   scenes.Register(kTrackingScene, [](engine::Scene& scene) {
     scene.CreateObject("Db").AddComponent<Storage::Db>();
     scene.CreateObject("AdsController").AddComponent<AdsController>();
+    auto& game = scene.CreateObject("GameAnalyticController")
+                     .AddComponent<KX::Analytic::GameAnalyticController>();
+    game.dontDestroyOnLoad = true;
+    auto& app = scene.CreateObject("FirebaseAnalyticController")
+                    .AddComponent<KX::Analytic::FirebaseAnalyticController>();
+    app.dontDestroyOnLoad = true;
   });
   scenes.Register(kLevelScene, [a, c, onLevelScene](engine::Scene& scene) {
     MainScene main = BuildMainScene(scene, *a, *c);

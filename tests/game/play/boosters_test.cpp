@@ -17,6 +17,7 @@
 #include "engine/physics/query.h"
 #include "engine/transform.h"
 #include "play_fixture.h"
+#include "sdk/analytics/analytics_sdk.h"
 
 namespace play {
 namespace {
@@ -30,6 +31,8 @@ class SortBoard : public ::testing::Test {
     engine::GameObject& object = world.CreateObject("GameController");
     queue = &object.AddComponent<GameController>();
     queue->_showMessageEvent = &message;
+    Services(world);  // watching the analytics services from their start
+    sdk::Analytics(world).Game().Initialize();
   }
   TargetColorSO* C(char name) { return &colours[static_cast<size_t>(name - 'A')]; }
   void Queue(const std::string& colourNames) {
