@@ -138,14 +138,12 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     level = std::get<LevelText>(std::move(read));
   }
 
-  // The scenario's data_dir wins over the global --data-dir; with neither, the
-  // run keeps its store in a fresh folder removed afterwards.
+  // Only the scenario's data_dir names a folder: the global --data-dir is not
+  // used, so a scenario without one replays the same run from a fresh folder.
   std::optional<ScratchDataDir> scratch;
   SessionOptions options{std::filesystem::path(), &context.settings};
   if (scenario.dataDir) {
     options.dataDir = *scenario.dataDir;
-  } else if (context.global.dataDir) {
-    options.dataDir = *context.global.dataDir;
   } else {
     scratch.emplace();
     if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
