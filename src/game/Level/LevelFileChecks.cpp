@@ -120,18 +120,16 @@ void CheckNames(const Tree& tree, const std::string& source, std::vector<std::st
   }
 }
 
-bool Turned(const engine::Quat& q) {
-  const float length = glm::length(q);
-  if (length < 1e-6f) return false;  // missing: the loader takes it as no turn
-  return std::abs(q.w / length) < 1.f - 1e-5f;
-}
-
 }  // namespace
 
 std::optional<std::string> RunBoundsFault(const PrefabData& root) {
   const std::string bounds = "(runs of passengers are drawn from [Min, Max))";
-  if (!root.HasMin || !root.HasMax)
-    return std::string("the root has no ") + (root.HasMin ? "\"Max\"" : "\"Min\"") + " " + bounds;
+  if (!root.HasMin || !root.HasMax) {
+    std::string fault = "the root has no ";
+    fault += root.HasMin ? "\"Max\" " : "\"Min\" ";
+    fault += bounds;
+    return fault;
+  }
   if (root.Min < 0)
     return "the root's \"Min\" " + std::to_string(root.Min) + " is below 0 " + bounds;
   if (root.Min == 0 && root.Max <= 1)
@@ -170,9 +168,5 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
                              " is not above \"Min\" " + std::to_string(root.Min) +
                              ", so every run of passengers is " + std::to_string(root.Min) +
                              " long");
-  for (const HolderNode& h : tree.holders)
-    if (std::string(h.kind) == "rail" && Turned(h.node->Rotation))
-      found.warnings.push_back(source + ": warning: rail " + Quoted(h.node->Name) +
-                               " is turned, but its boats move along the world's -x");
   return found;
 }

@@ -14,7 +14,8 @@ struct LevelFileFindings {
 };
 
 // No boats, one name on two nodes, a boat in two holders or twice in one, two
-// boats on the board at one spot; odd run bounds and turned rails are warnings.
+// boats on the board at one spot; run bounds that give runs of one length are a
+// warning.
 LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& source);
 
 // The root's run bounds, if they let the passenger fill place nobody: `Min` or
