@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
-.PHONY: setup build play test bench soak asan fuzz debug format tidy clean
+.PHONY: setup build play test bench soak asan fuzz debug format tidy clean content-check levels-doc levels
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
@@ -19,6 +19,18 @@ play: setup
 
 test: build
 	@ctest --preset default
+
+# Every shipped level: check-level, the solver over 100 seeds, every answer replayed.
+content-check: build
+	@python3 tools/levelgen/content_check.py --seeds 1..100 --jobs $(JOBS)
+
+# The same run, writing docs/levels.md and docs/levels_curve.svg from its figures.
+levels-doc: build
+	@python3 tools/levelgen/content_check.py --seeds 1..100 --jobs $(JOBS) --docs
+
+# Draws the generated levels again (6 on) and writes the tutorial map.
+levels: build
+	@python3 tools/levelgen/levelgen.py
 
 bench: build
 	@mkdir -p build/bench

@@ -125,6 +125,23 @@ TEST_F(CheckLevel, WarnsOfRunsOfOneLengthAndPassesTheFile) {
                            file + ": ok"}));
 }
 
+TEST_F(CheckLevel, WarnsOfAContainerThatCarriesABoatsKeys) {
+  json level = Base();
+  json box = level["Children"][0];
+  box["Name"] = "Boat_6_seat_2";  // a misspelt boat that has a scale builds as a container
+  box["Scale"] = {{"x", 1}, {"y", 1}, {"z", 1}};
+  box["Position"]["z"] = 4;
+  level["Children"].push_back(box);
+  const std::string file = Write("level.json", level);
+  const Outcome run = Check({file});
+  EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
+  ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
+  EXPECT_EQ(
+      run.lines[0].rfind(file + ": warning: node \"Boat_6_seat_2\" has a boat's \"Group\"", 0), 0u)
+      << run.lines[0];
+  EXPECT_EQ(run.lines[1], file + ": ok");
+}
+
 TEST_F(CheckLevel, ANameCannotForgeALine) {
   json level = Base();
   const std::string forged = "Boat_4_Seat_1\n" + (dir / "other.json").string() + ": ok\x1b[2K";
