@@ -117,8 +117,8 @@ TEST(Solver, BasementBoatMustGoBeforeTheDocksFill) {
 // A hidden boat behind another: it cannot leave, nor show its colour, until the
 // boat in front has gone.
 TEST(Solver, HiddenBoatIsRevealedWhenTheBoatAheadLeaves) {
-  json children = json::array({Boat("Boat_4_Seat_1", 0, -4, "Group_2"),
-                               Boat("Boat_4_Seat_2", 0, -1.5, "Group_1", 1)});
+  json children = json::array(
+      {Boat("Boat_4_Seat_1", 0, -4, "Group_2"), Boat("Boat_4_Seat_2", 0, -1.5, "Group_1", 1)});
   const app::LevelFigures f = Solve(Level("Hidden", children));
   ASSERT_FALSE(f.error) << *f.error;
   const int front = Id(f.model, "Boat_4_Seat_1");
@@ -142,13 +142,11 @@ TEST(Solver, HiddenBoatIsRevealedWhenTheBoatAheadLeaves) {
 // The queue asks first for the last boat on the rail, which rides onto the line
 // a few seconds after the start.
 LevelText RailLevel() {
-  json children = json::array({Boat("Boat_4_Seat_R1", 4.6, -4.5, "Group_2"),
-                               Boat("Boat_4_Seat_R2", 4.6, -4.5, "Group_3"),
-                               Boat("Boat_4_Seat_R3", 4.6, -4.5, "Group_1"),
-                               Boat("Boat_4_Seat_1", 0, 2, "Group_2"),
-                               Holder("Rail_1", 4.6, -4.5,
-                                      {"Boat_4_Seat_R1", "Boat_4_Seat_R2", "Boat_4_Seat_R3"},
-                                      kIdentity)});
+  json children = json::array(
+      {Boat("Boat_4_Seat_R1", 4.6, -4.5, "Group_2"), Boat("Boat_4_Seat_R2", 4.6, -4.5, "Group_3"),
+       Boat("Boat_4_Seat_R3", 4.6, -4.5, "Group_1"), Boat("Boat_4_Seat_1", 0, 2, "Group_2"),
+       Holder("Rail_1", 4.6, -4.5, {"Boat_4_Seat_R1", "Boat_4_Seat_R2", "Boat_4_Seat_R3"},
+              kIdentity)});
   return Level("Belt", children);
 }
 
@@ -158,10 +156,9 @@ TEST(Solver, RailBoardIsClearedWithTheGame) {
   ASSERT_FALSE(f.error) << *f.error;
   ASSERT_EQ(f.model.rails.size(), 1u);
   const solver::ModelBoat& below = f.model.boats[static_cast<size_t>(Id(f.model, "Boat_4_Seat_1"))];
-  EXPECT_TRUE(std::any_of(below.way.obstacles.begin(), below.way.obstacles.end(),
-                          [](const solver::Obstacle& o) {
-                            return o.kind == solver::Obstacle::Kind::RailCrossing;
-                          }));
+  EXPECT_TRUE(std::any_of(
+      below.way.obstacles.begin(), below.way.obstacles.end(),
+      [](const solver::Obstacle& o) { return o.kind == solver::Obstacle::Kind::RailCrossing; }));
   for (const app::SeedFigures& s : f.seeds) {
     ASSERT_EQ(s.solve.verdict, solver::SolveResult::Verdict::Winnable);
     EXPECT_EQ(s.tapNames.size(), 4u);
@@ -197,7 +194,9 @@ TEST(Solver, PlayersWinAFreeBoardAndLoseABlockedOne) {
   model.docks = 1;
   model.groupNames = {"Group_1", "Group_2"};
   // A (group 0) behind B (group 1); the queue wants group 0 first.
-  solver::ModelBoat a{"A", 0, 4, false, solver::Holder::Board, -1, {{{solver::Obstacle::Kind::Boat, 1}}, true}, {}, {}};
+  solver::ModelBoat a{
+      "A", 0, 4, false, solver::Holder::Board, -1, {{{solver::Obstacle::Kind::Boat, 1}}, true},
+      {},  {}};
   solver::ModelBoat b{"B", 1, 4, false, solver::Holder::Board, -1, {{}, true}, {}, {}};
   model.boats = {a, b};
   const solver::Queue blocked{0, 0, 0, 0, 1, 1, 1, 1};
