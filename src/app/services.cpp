@@ -2,6 +2,7 @@
 
 #include "Analytics/FirebaseAnalyticController.h"
 #include "Analytics/GameAnalyticController.h"
+#include "RemoteFlags/AmplitudeServices.h"
 #include "Storage/Db.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
@@ -15,6 +16,7 @@ namespace app {
 void InstallServices(engine::World& world, const engine::Settings& settings) {
   engine::Http(world, settings);
   engine::Device(world, settings);
+  AddAmplitude(world, settings);
 }
 
 ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,

@@ -1,8 +1,9 @@
 #pragma once
 // What a run sets up before its first scene: the engine services from the settings
-// (the HTTP client's time-out, the device facts' forced-offline switch), the data
-// folder's store, and the long-lived service objects that outlive every scene (the
-// progress store and the network checker with its popup).
+// (the HTTP client's time-out and CA file, the device facts' forced-offline switch, the
+// long-lived product-analytics controller with the remote flags, which fetches them on
+// its first frame), the data folder's store, and the long-lived service objects that
+// outlive every scene (the progress store and the network checker with its popup).
 
 #include <filesystem>
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "Common/GameServices.h"
@@ -10,9 +12,16 @@
 #include "Level/LevelAssets.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
+#include "app/services.h"
+#include "app/sim/ads_report.h"
+#include "app/sim/ads_scenario.h"
 #include "app/sim/game_session.h"
+#include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
+#include "app/sim/session.h"
+#include "app/sim/wall_pace.h"
+#include "engine/device/device_facts.h"
 #include "engine/json/json_record.h"
 #include "engine/world.h"
 
@@ -49,7 +58,48 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-bool Met(const Scenario& s, GameSession& session) {
+bool Met(const Scenario& s, LevelSession& session) {
+  const double time = session.RunTime();
+  switch (s.until) {
+    case Scenario::Until::Seconds:
+      return time >= s.untilSeconds;
+    case Scenario::Until::Idle:
+      return session.Idle();
+    case Scenario::Until::Stuck:
+      return session.GetTimeline().Count("out-of-space") > 0;
+    case Scenario::Until::Cleared:
+      return session.Cleared();
+    case Scenario::Until::LevelEnd:
+    case Scenario::Until::Levels:
+      break;  // a level run has no popups or reloads; a game run tests these
+  }
+  return false;
+}
+
+// A game run plays through the game's scenes (start-up, reloads); a level run
+// plays one level file with the ad, flag and HTTP services. A scenario is a game
+// run when it names no level file or uses what only a game run has: actions
+// timed by level, the game's buttons, taps on the screen or an extra dock, the
+// initial store, the rewarded-ad outcome, the screen, or a level_end or levels
+// stop. An action only a level run plays (focus, show, no_ads) makes it a level run.
+bool IsGameRun(const Scenario& s) {
+  static const std::set<std::string, std::less<>> kGameButtons = {
+      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+  bool game = !s.levelFile || s.storeLevel || s.storeRoundsPlayed ||
+              s.rewarded != Scenario::Rewarded::Rewarded || s.screenWidth != 540 ||
+              s.screenHeight != 960 || s.until == Scenario::Until::LevelEnd ||
+              s.until == Scenario::Until::Levels;
+  for (const ScenarioAction& action : s.actions) {
+    if (!action.kind->run) return false;
+    if (action.level || !action.kind->runLevel) game = true;
+    if (action.kind->name == "press" && action.value.is_string() &&
+        kGameButtons.contains(action.value.get<std::string>()))
+      game = true;
+  }
+  return game && !s.adServices;
+}
+
+bool MetInGame(const Scenario& s, GameSession& session) {
   switch (s.until) {
     case Scenario::Until::Seconds:
       return session.RunTime() >= s.untilSeconds;
@@ -89,6 +139,88 @@ GameServices::RewardOutcome Outcome(Scenario::Rewarded rewarded) {
 }
 
 }  // namespace
+
+// The game run; `write` prints the report, `failed` reports a run that cannot start.
+int RunGameSim(RunContext& context, const Scenario& scenario,
+               const std::filesystem::path& scenarioFile, const engine::Settings& settings,
+               const std::function<bool(const nlohmann::json&)>& write,
+               const std::function<int(const std::string&)>& failed) {
+  std::optional<LevelText> level;
+  if (scenario.levelFile) {
+    auto read = ReadLevelFile(*scenario.levelFile);
+    if (auto* error = std::get_if<std::string>(&read)) return failed(*error);
+    level = std::get<LevelText>(std::move(read));
+  }
+  // Only the scenario's data_dir names a folder: the global --data-dir is not
+  // used, so a scenario without one replays the same run from a fresh folder.
+  std::optional<ScratchDataDir> scratch;
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
+  if (!scenario.dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
+    options.dataDir = scratch->Path();
+  }
+  engine::SeedGuids(scenario.seed.value_or(context.seed));
+  std::unique_ptr<GameSession> session;
+  try {
+    session = std::make_unique<GameSession>(ContentDir(settings),
+                                            scenario.seed.value_or(context.seed), options);
+  } catch (const ContentError& e) {
+    return failed(e.what());
+  }
+  engine::Clock& runClock = session->World().GetClock();
+  runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
+  GameServices& services = Services(session->World());
+  services.rewardOutcome = Outcome(scenario.rewarded);
+  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
+  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
+  session->SetScreen(scenario.screenWidth, scenario.screenHeight);
+  if (level) session->SetLevelOverride(*level);
+  // A level file opens the level scene at once, so its first frame is the
+  // level's set-up and action times count from the start as they always have;
+  // a run from the stored progress starts through the start-up scene.
+  session->Start(!level);
+
+  std::string stoppedBy = "max_seconds";
+  std::optional<std::string> fault;
+  std::vector<bool> done(scenario.actions.size(), false);
+  size_t remaining = scenario.actions.size();
+  session->Frame(scenario.dt);
+  bool built = session->Errors().empty();
+  while (built && !fault && session->RunTime() < scenario.maxSeconds) {
+    for (size_t i = 0; i < scenario.actions.size() && !fault; ++i) {
+      const ScenarioAction& action = scenario.actions[i];
+      if (done[i] || !Due(action, *session)) continue;
+      done[i] = true;
+      --remaining;
+      if (auto wrong = action.kind->run(*session, action.value))
+        fault = scenarioFile.string() + ": " + action.where + ": " + *wrong;
+    }
+    if (fault) break;
+    const bool stopTime = scenario.until == Scenario::Until::Seconds || remaining == 0;
+    if (stopTime && MetInGame(scenario, *session)) {
+      stoppedBy = "until";
+      break;
+    }
+    session->Frame(scenario.dt);
+    built = session->Errors().empty();
+  }
+  if (!built) stoppedBy = "error";
+  nlohmann::json report = session->Report();
+  report["flags"] = FlagsReport();
+  if (fault) {
+    stoppedBy = "error";
+    report["error"] = *fault;
+    context.err << "dockside sim: " << *fault << "\n";
+  }
+  report["stopped_by"] = stoppedBy;
+  engine::Json ordered(report);
+  ordered["events"] = session->Events();
+  if (!write(ordered)) return 1;
+  return built && !fault ? 0 : 1;
+}
+
+namespace {}  // namespace
 
 int RunSim(RunContext& context, const std::vector<std::string>& args) {
   std::optional<std::filesystem::path> scenarioFile, outFile;
@@ -132,73 +264,82 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   auto parsed = ParseScenario(*text, *scenarioFile);
   if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
   const Scenario& scenario = std::get<Scenario>(parsed);
-  std::optional<LevelText> level;
-  if (scenario.levelFile) {
-    auto read = ReadLevelFile(*scenario.levelFile);
-    if (auto* error = std::get_if<std::string>(&read)) return failed(*error);
-    level = std::get<LevelText>(std::move(read));
-  }
 
-  // Only the scenario's data_dir names a folder: the global --data-dir is not
-  // used, so a scenario without one replays the same run from a fresh folder.
+  engine::Settings settings = context.settings;
+  if (auto error =
+          settings.LoadText(scenario.settings.dump(), scenarioFile->string() + " \"settings\""))
+    return failed(*error);
+  // The scenario's ad network and consent settings over those.
+  for (auto it = scenario.adSettings.begin(); it != scenario.adSettings.end(); ++it)
+    settings.Set(it.key(), it->get<std::string>());
+
+  if (IsGameRun(scenario))
+    return RunGameSim(context, scenario, *scenarioFile, settings, write, failed);
+  if (!scenario.levelFile)
+    return failed(scenarioFile->string() +
+                  ": the ad services and the actions focus, show and no_ads play one level: "
+                  "\"level_file\" must name it");
+  auto level = ReadLevelFile(*scenario.levelFile);
+  if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
   std::optional<ScratchDataDir> scratch;
-  SessionOptions options{std::filesystem::path(), &context.settings};
-  if (scenario.dataDir) {
-    options.dataDir = *scenario.dataDir;
-  } else {
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings,
+                         WantsAdServices(scenario)};
+  if (!scenario.dataDir) {
     scratch.emplace();
     if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
     options.dataDir = scratch->Path();
   }
-  std::unique_ptr<GameSession> session;
+  // A fresh install's ids (the product-analytics device id among them) follow the seed,
+  // so a run's report is the same every time.
+  engine::SeedGuids(scenario.seed.value_or(context.seed));
+  std::unique_ptr<LevelSession> session;
   try {
-    session = std::make_unique<GameSession>(ContentDir(context.settings),
-                                            scenario.seed.value_or(context.seed), options);
+    session = std::make_unique<LevelSession>(ContentDir(settings),
+                                             scenario.seed.value_or(context.seed), options);
   } catch (const ContentError& e) {
     return failed(e.what());
   }
   // The run's clock is frames times the step: no step is cut short, whatever its size.
   engine::Clock& runClock = session->World().GetClock();
   runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
-  GameServices& services = Services(session->World());
-  services.rewardOutcome = Outcome(scenario.rewarded);
-  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
-  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
-  session->SetScreen(scenario.screenWidth, scenario.screenHeight);
-  if (level) session->SetLevelOverride(*level);
-  // A level file opens the level scene at once, so its first frame is the
-  // level's set-up and action times count from the start as they always have;
-  // a run from the stored progress starts through the start-up scene.
-  session->Start(!level);
-
-  std::string stoppedBy = "max_seconds";
+  HttpLog http(session->World());
+  WallPace pace;
+  const bool built = session->Load(std::get<LevelText>(level)).empty();
+  std::string stoppedBy = "error";
   std::optional<std::string> fault;
-  std::vector<bool> done(scenario.actions.size(), false);
-  size_t remaining = scenario.actions.size();
-  // Actions and stops count the run's clock, so they still come while game time
-  // stands still behind the network popup.
-  session->Frame(scenario.dt);
-  bool built = session->Errors().empty();
-  while (built && !fault && session->RunTime() < scenario.maxSeconds) {
-    for (size_t i = 0; i < scenario.actions.size() && !fault; ++i) {
-      const ScenarioAction& action = scenario.actions[i];
-      if (done[i] || !Due(action, *session)) continue;
-      done[i] = true;
-      --remaining;
-      if (auto wrong = action.kind->run(*session, action.value))
-        fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;
-    }
-    if (fault) break;
-    const bool stopTime = scenario.until == Scenario::Until::Seconds || remaining == 0;
-    if (stopTime && Met(scenario, *session)) {
-      stoppedBy = "until";
-      break;
-    }
+  if (built) {
+    size_t next = 0;
+    stoppedBy = "max_seconds";
+    // The scene's first frame sets it up (docks clear their flags); a player's
+    // first tap can come no sooner. Actions and stops count the run's clock, so they
+    // still come while game time stands still behind the network popup.
+    pace.BeforeFrame(session->World(), scenario.dt);
     session->Frame(scenario.dt);
-    built = session->Errors().empty();
+    while (session->RunTime() < scenario.maxSeconds && !fault) {
+      while (!fault && next < scenario.actions.size() &&
+             scenario.actions[next].at <= session->RunTime()) {
+        const ScenarioAction& action = scenario.actions[next++];
+        if (!action.kind->runLevel)
+          fault = scenarioFile->string() + ": " + action.where + ": \"" +
+                  std::string(action.kind->name) +
+                  "\" plays only in a game run (without the ad services)";
+        else if (auto wrong = action.kind->runLevel(*session, action.value))
+          fault = scenarioFile->string() + ": " + action.where + ": " + *wrong;
+      }
+      if (fault) break;
+      const bool actionsDone = next == scenario.actions.size();
+      const bool stopTime = scenario.until == Scenario::Until::Seconds || actionsDone;
+      if (stopTime && Met(scenario, *session)) {
+        stoppedBy = "until";
+        break;
+      }
+      pace.BeforeFrame(session->World(), scenario.dt);
+      session->Frame(scenario.dt);
+    }
   }
-  if (!built) stoppedBy = "error";
   nlohmann::json report = session->Report();
+  report["flags"] = FlagsReport();
+  report["http"] = http.Report();
   if (fault) {
     stoppedBy = "error";
     report["error"] = *fault;
@@ -208,6 +349,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   // The events keep their members (and their fields) in the order they were raised.
   engine::Json ordered(report);
   ordered["events"] = session->Events();
+  if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
   if (!write(ordered)) return 1;
   return built && !fault ? 0 : 1;
 }

@@ -4,11 +4,13 @@
 #include <ostream>
 
 #include "Level/Content/ContentNode.h"
+#include "app/ad_services.h"
 #include "app/content_dir.h"
 #include "app/services.h"
 #include "app/window_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/device/device_facts.h"
+#include "engine/focus/app_focus.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
@@ -67,10 +69,12 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   }
   try {
     BuildServiceObjects(world, contentDir, context.dataDir, &context.settings);
+    BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
     return 1;
   }
+  window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
   WindowSceneContext sceneContext{contentDir, context.settings, context.seed, options.levelFile};
   sceneContext.skipStartup = options.screenshot.has_value();
   WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);

@@ -32,6 +32,47 @@ inline constexpr SettingKey kAdsAppOpenUnit{"ads.app_open_unit", "", false,
                                             "ad-unit id of the app-open ad"};
 inline constexpr SettingKey kAdsMrecUnit{"ads.mrec_unit", "", false,
                                          "ad-unit id of the medium rectangle (MREC)"};
+inline constexpr SettingKey kAdsAsyncWithRemote{
+    "ads.async_with_remote", "true", false,
+    "true: ads stay switched off until the first remote-flag fetch has ended"};
+inline constexpr SettingKey kAdsDoNotSell{"ads.do_not_sell", "false", false,
+                                          "the do-not-sell privacy flag passed to the ad SDK"};
+inline constexpr SettingKey kAdsBannerAdaptive{"ads.banner_adaptive", "false", false,
+                                               "true: ask for an adaptive (full-width) banner"};
+inline constexpr SettingKey kAdsBannerPosition{
+    "ads.banner_position", "bottom_center", false,
+    "where the banner sits: top_left, top_center, top_right, centered, center_left, "
+    "center_right, bottom_left, bottom_center, bottom_right"};
+inline constexpr SettingKey kAdsMrecPosition{"ads.mrec_position", "centered", false,
+                                             "where the MREC sits (the banner's positions)"};
+inline constexpr SettingKey kAdsBannerPlacement{"ads.banner_placement", "", false,
+                                                "placement name of the banner; empty: none"};
+inline constexpr SettingKey kAdsMrecPlacement{"ads.mrec_placement", "", false,
+                                              "placement name of the MREC; empty: none"};
+inline constexpr SettingKey kAdsNetworkInitSeconds{"ads.network.init_s", "0.2", false,
+                                                   "seconds the desktop ad network takes to start"};
+inline constexpr SettingKey kAdsNetworkViewer{
+    "ads.network.viewer", "auto", false,
+    "who acts on ads: auto (the player in a window, a script headless), player or script"};
+inline constexpr SettingKey kConsentUnderAge{
+    "consent.under_age_of_consent", "false", false,
+    "true: the user is tagged as under the age of consent (no consent form)"};
+inline constexpr SettingKey kConsentDebugGeography{
+    "consent.debug_geography", "disabled", false,
+    "geography the consent form simulates: disabled, eea or not_eea"};
+inline constexpr SettingKey kConsentTestDevices{
+    "consent.test_devices", "", false,
+    "hashed test-device ids for the consent form, comma-separated"};
+inline constexpr SettingKey kConsentAnswer{
+    "consent.answer", "accept", false,
+    "the scripted player's answer to the consent form: accept, refuse, dismiss, or the step "
+    "that fails: update_error, load_error, show_error"};
+inline constexpr SettingKey kConsentAnswerSeconds{
+    "consent.answer_s", "1", false, "seconds the scripted player takes to answer the form"};
+inline constexpr SettingKey kConsentViewer{
+    "consent.viewer", "auto", false,
+    "who answers the consent form: auto (the player in a window, a script headless), player or "
+    "script"};
 inline constexpr SettingKey kAnalyticsApiKey{
     "analytics.api_key", "", true, "API key of the product-analytics and experiment services"};
 inline constexpr SettingKey kAnalyticsHost{
@@ -53,6 +94,10 @@ inline constexpr SettingKey kAppAnalyticsDependencyStatus{
 inline constexpr SettingKey kHttpTimeoutSeconds{
     "http.timeout_seconds", "15", false,
     "seconds an HTTP request may take, connection included, before it fails"};
+inline constexpr SettingKey kHttpCaFile{
+    "http.ca_file", "", false,
+    "PEM file of the certificate authorities https peers are checked against, in place of "
+    "the system's"};
 inline constexpr SettingKey kDeviceOffline{"device.offline", "false", false,
                                            "true: the device reports no network, whatever it has"};
 inline constexpr SettingKey kColourBlindSymbols{
@@ -66,6 +111,21 @@ inline constexpr std::array kAll = {
     kAdsRewardedUnit,
     kAdsAppOpenUnit,
     kAdsMrecUnit,
+    kAdsAsyncWithRemote,
+    kAdsDoNotSell,
+    kAdsBannerAdaptive,
+    kAdsBannerPosition,
+    kAdsMrecPosition,
+    kAdsBannerPlacement,
+    kAdsMrecPlacement,
+    kAdsNetworkInitSeconds,
+    kAdsNetworkViewer,
+    kConsentUnderAge,
+    kConsentDebugGeography,
+    kConsentTestDevices,
+    kConsentAnswer,
+    kConsentAnswerSeconds,
+    kConsentViewer,
     kAnalyticsApiKey,
     kAnalyticsHost,
     kExperimentHost,
@@ -74,6 +134,7 @@ inline constexpr std::array kAll = {
     kAnalyticsEventsMaxBytes,
     kAppAnalyticsDependencyStatus,
     kHttpTimeoutSeconds,
+    kHttpCaFile,
     kDeviceOffline,
     kColourBlindSymbols,
 };
@@ -87,6 +148,8 @@ inline std::string Value(const Settings& settings, const SettingKey& key) {
 inline bool IsSecret(std::string_view name) {
   for (const SettingKey& key : kAll)
     if (key.name == name) return key.secret;
+  // The desktop ad network's per-format knobs ("ads.network.FORMAT.KNOB"): no keys there.
+  if (name.starts_with("ads.network.")) return false;
   return true;
 }
 

@@ -100,6 +100,11 @@ bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
       case SDL_MOUSEMOTION:
         pointer.QueueMove(toView(e.motion.x, e.motion.y));
         break;
+      case SDL_WINDOWEVENT:
+        // The desktop's focus stands in for the phone's: the player left the app or is back.
+        if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusListener_(true);
+        if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusListener_(false);
+        break;
       default:
         break;
     }

@@ -4,6 +4,7 @@
 // pointer events in game-view pixels, and keeps the desktop keys: Esc leaves full
 // screen or closes, F11 toggles full screen.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,11 +49,16 @@ class Window {
   void SetFullScreen(bool on);
   // The OpenGL version string of the context, for the log.
   std::string GlVersion() const;
+  // Called from Pump when the window gains (true) or loses (false) the desktop's focus.
+  void SetFocusListener(std::function<void(bool)> listener) {
+    focusListener_ = std::move(listener);
+  }
 
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool sdlStarted_ = false;
+  std::function<void(bool)> focusListener_;
 };
 
 }  // namespace platform

@@ -228,6 +228,24 @@ TEST_F(Screenshot, TheOfflinePopupShowsOverTheBoard) {
   EXPECT_GT(dark, 300);
 }
 
+// With advertising on and a geography that needs consent, the consent form stands over
+// the board in the window, waiting for the player: its light card and blue button.
+TEST_F(Screenshot, TheConsentFormWaitsForThePlayer) {
+  const fs::path settings = dir_ / "consent.json";
+  std::ofstream(settings)
+      << R"({"ads.sdk_key": ")" << std::string(86, 'k')
+      << R"(", "ads.interstitial_unit": "inter", "consent.debug_geography": "eea"})";
+  const platform::Image image = Shoot("consent.png", {"--settings", settings.string()}, "60");
+  ASSERT_FALSE(image.Empty());
+  const Rgb card = At(image, {60, 300});
+  EXPECT_GT(card.r, 220);
+  EXPECT_GT(card.g, 220);
+  EXPECT_GT(card.b, 210);
+  const Rgb button = At(image, {110, 550});
+  EXPECT_GT(button.b, 170);
+  EXPECT_LT(button.r, 90);
+}
+
 TEST(NoDisplay, PlaySaysSoAndFails) {
   test::ScopedEnv display("DISPLAY", nullptr);
   test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);

@@ -82,8 +82,8 @@ def svg_curve(rows, path):
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
              'font-family="DejaVu Sans, sans-serif" font-size="11">' % (w, h),
              '<rect width="100%" height="100%" fill="#ffffff"/>',
-             '<text x="%d" y="18" font-size="13">Difficulty curve: win rates over the '
-             'levels (measured by tools/levelgen/content_check.py)</text>' % left]
+             '<text x="%d" y="18" font-size="13">Difficulty curve: win rates without boosters, lower is harder '
+             '(measured by tools/levelgen/content_check.py)</text>' % left]
     for v in (0, 0.25, 0.5, 0.75, 1.0):
         parts.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#dddddd"/>'
                      % (left, y(v), w - right, y(v)))
@@ -139,6 +139,10 @@ def write_docs(rows, seeds, games):
         "Figures below: seeds %s. *Solved* is the share of seeds the solver proves" % seeds,
         "winnable; *dead ends* the states it met that lose whatever follows, summed over",
         "the seeds; *first* the taps open at the start.",
+        "",
+        "The solver's speed is a benchmark (`make bench`, `BM_SolveLevel/<level>`: one",
+        "seed's whole solve with its replay, target under a second per level on one core;",
+        "`BM_SearchLevel/<level>`: the search alone, in states per second).",
         "",
         "![difficulty curve](levels_curve.svg)",
         "",

@@ -79,7 +79,7 @@ def boat(name, x, z, heading, group, hidden=False):
 class Recipe:
     """What one level is made of, growing with the level number."""
 
-    def __init__(self, level, rng, ease=0):
+    def __init__(self, level, rng, ease=0, long_runs=False):
         self.level = level
         t = min(1.0, (level - 2) / 60.0)
         relief = level % 5 == 1 and level > 6
@@ -102,14 +102,16 @@ class Recipe:
             # small boat, so a boat of the head's colour fills within one run (a
             # large one within two) and makes room again.
             self.sizes = [4, 4, 4, 8] if self.groups < 8 else [4, 4, 4, 4, 8]
+            # Runs longer than a boat only make the next boat of that colour
+            # wait its turn (runs shorter would leave a boat docked half full).
             self.run_lo = 4
-            self.run_hi = 5
+            self.run_hi = rng.choice([6, 7, 9]) if long_runs else 5
         self.template = "Template_2" if rng.random() < 0.3 else "Template_1"
         self.nest = level >= 9
 
 
-def build_level(level, rng, ease=0):
-    r = Recipe(level, rng, ease)
+def build_level(level, rng, ease=0, long_runs=False):
+    r = Recipe(level, rng, ease, long_runs)
     groups = ["Group_%d" % (g + 1) for g in range(r.groups)]
     boats = []        # (node, container key)
     counter = {4: 0, 6: 0, 8: 0}
@@ -259,7 +261,10 @@ def write(path, node):
 def pick(args, scratch, level, rng, ease):
     files, nodes = [], []
     for k in range(args.candidates):
-        node = build_level(level, rng, ease)
+        # Candidates of a level span some difficulty (a third each at the
+        # recipe's depth and one and two steps easier; every other one with
+        # runs longer than a boat), so the curve can be met.
+        node = build_level(level, rng, ease + k % 3, long_runs=k % 2 == 1)
         if node is None:
             continue
         path = os.path.join(scratch, "cand_%d_%d_%d.json" % (level, ease, k))
@@ -299,7 +304,7 @@ def main():
             best = None
             # A level no candidate passes is drawn again with fewer groups and
             # shallower columns.
-            for ease in range(4):
+            for ease in range(3):
                 best = pick(args, scratch, level, rng, ease)
                 if best:
                     break

@@ -43,6 +43,13 @@ struct Scenario {
   std::optional<int> storeLevel, storeRoundsPlayed;
   // The store and whatever else the run keeps; none: a fresh temporary folder.
   std::optional<std::filesystem::path> dataDir;
+  // Settings merged over the settings file for this run (hosts, keys, CA file, ...).
+  nlohmann::json settings = nlohmann::json::object();
+  // The ad network's and consent form's behaviour ("ads", "consent") as flat settings
+  // merged over the run's; the ad services join the run when the scenario has either
+  // key or a "show" action.
+  nlohmann::json adSettings = nlohmann::json::object();
+  bool adServices = false;
 };
 
 // `source` names the file in errors; a relative level_file is taken from its folder.

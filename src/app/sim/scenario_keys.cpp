@@ -4,7 +4,11 @@
 #include <climits>
 #include <cstdint>
 
+#include "RemoteFlags/AmplitudeController.h"
+#include "RemoteFlags/AmplitudeRemote.h"
+#include "app/sim/ads_scenario.h"
 #include "app/sim/game_session.h"
+#include "app/sim/session.h"
 #include "engine/quote.h"
 
 namespace app {
@@ -111,8 +115,13 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
       level = l->get<int>();
     }
     const ScenarioActionKind* kind = nullptr;
+    const auto isCompanion = [](const std::string& key) {
+      for (const ScenarioActionKind& k : ScenarioActions())
+        if (!k.companion.empty() && k.companion == key) return true;
+      return false;
+    };
     for (auto it = a.begin(); it != a.end(); ++it) {
-      if (it.key() == "at" || it.key() == "level") continue;
+      if (it.key() == "at" || it.key() == "level" || isCompanion(it.key())) continue;
       const auto actions = ScenarioActions();
       auto found = std::find_if(actions.begin(), actions.end(),
                                 [&](const ScenarioActionKind& k) { return k.name == it.key(); });
@@ -123,7 +132,15 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
       kind = &*found;
     }
     if (!kind) return at + " holds no action (actions: " + ActionForms() + ")";
-    const json& value = a[std::string(kind->name)];
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (isCompanion(it.key()) && it.key() != kind->companion)
+        return at + ": " + engine::Quoted(it.key()) + " does not go with " +
+               engine::Quoted(std::string(kind->name));
+    json value = a[std::string(kind->name)];
+    if (!kind->companion.empty()) {
+      value = a;
+      value.erase("at");
+    }
     if (Fault fault = kind->check(value)) return at + ": " + *fault;
     s.actions.push_back({when->get<double>(), level, kind, value, at});
   }
@@ -239,6 +256,63 @@ Fault ReadUntilLevels(const json& v, Scenario& s) {
   return std::nullopt;
 }
 
+// Values as the settings file takes them; names are not checked, as in the file.
+Fault ReadSettings(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_object()) return "\"settings\" must be an object of settings";
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (!it->is_string() && !it->is_number() && !it->is_boolean())
+      return "\"settings\": " + engine::Quoted(it.key()) + " must be a string, number or boolean";
+  s.settings = v;
+  return std::nullopt;
+}
+
+// The flags game code reads; "show_review" is read by none, so it is not offered.
+constexpr std::string_view kReadableFlags[] = {"inter_end", "turn_on_ads", "lvl_start_ad"};
+
+Fault CheckRemoteFlagName(const json& v) {
+  if (v.is_string())
+    for (std::string_view flag : kReadableFlags)
+      if (v.get_ref<const std::string&>() == flag) return std::nullopt;
+  return std::string(
+      "\"read_flag\" must be one of \"inter_end\", \"turn_on_ads\", \"lvl_start_ad\"");
+}
+
+// Reads the flag's property as the game's callers do, so the exposure gate sees it.
+Fault ReadRemoteFlagNow(const json& v) {
+  AmplitudeController* controller = AmplitudeController::Instance();
+  AmplitudeRemote* remote = controller ? controller->Remote() : nullptr;
+  if (!remote) return "the run has no remote flags";
+  const std::string& flag = v.get_ref<const std::string&>();
+  if (flag == "inter_end") remote->GameplayToShowInterAd();
+  if (flag == "turn_on_ads") remote->IsAdOn();
+  if (flag == "lvl_start_ad") remote->LevelStartAd();
+  return std::nullopt;
+}
+Fault ReadRemoteFlag(GameSession&, const json& v) {
+  return ReadRemoteFlagNow(v);
+}
+Fault ReadRemoteFlagInLevel(LevelSession&, const json& v) {
+  return ReadRemoteFlagNow(v);
+}
+
+// The same actions in a level run.
+Fault TapBoatInLevel(LevelSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.TapBoat(name) == LevelSession::Tap::NoSuchBoat)
+    return "no boat named " + engine::Quoted(name) + " in the level";
+  return std::nullopt;
+}
+Fault SetNetworkInLevel(LevelSession& session, const json& v) {
+  session.SetNetwork(v == "online");
+  return std::nullopt;
+}
+Fault PressButtonInLevel(LevelSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.PressButton(name) == LevelSession::Press::NoSuchButton)
+    return "no interface button named " + engine::Quoted(name);
+  return std::nullopt;
+}
+
 // Table order is reading order: "until" widens max_seconds, so it comes after it.
 constexpr ScenarioKey kKeys[] = {
     {"level_file", false, ReadLevelFileKey},
@@ -250,15 +324,33 @@ constexpr ScenarioKey kKeys[] = {
     {"store", false, ReadStore},
     {"actions", false, ReadActions},
     {"data_dir", false, ReadDataDir},
+    {"ads", false, ReadAdsKey},
+    {"consent", false, ReadConsentKey},
     {"until", true, ReadUntil},
+    {"settings", false, ReadSettings},
 };
 
 constexpr ScenarioActionKind kActions[] = {
-    {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
+    {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat, {}, TapBoatInLevel},
     {"tap", "{\"tap\": [x, y]}", CheckPoint, Tap},
     {"tap_dock", "{\"tap_dock\": NAME}", CheckDockName, TapDock},
-    {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
-    {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
+    {"focus", "{\"focus\": \"lost\"|\"back\"}", CheckFocus, nullptr, {}, RunFocus},
+    {"show", "{\"show\": \"interstitial\"|\"rewarded\"|\"app_open\", \"placement\": P}", CheckShow,
+     nullptr, "placement", RunShow},
+    {"no_ads", "{\"no_ads\": true|false}", CheckNoAds, nullptr, {}, RunNoAds},
+    {"network",
+     "{\"network\": \"offline\"|\"online\"}",
+     CheckNetwork,
+     SetNetwork,
+     {},
+     SetNetworkInLevel},
+    {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton, {}, PressButtonInLevel},
+    {"read_flag",
+     "{\"read_flag\": FLAG}",
+     CheckRemoteFlagName,
+     ReadRemoteFlag,
+     {},
+     ReadRemoteFlagInLevel},
 };
 
 constexpr ScenarioUntilKind kUntils[] = {

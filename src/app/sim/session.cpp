@@ -16,6 +16,8 @@
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/SO/SlotSO.h"
+#include "app/ad_services.h"
+#include "app/sim/ads_report.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
 #include "engine/quote.h"
@@ -89,6 +91,11 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     services_ = BuildServiceObjects(*world_, contentDir, dataDir_, options.settings);
     sdk::Analytics(*world_).Recorder().SetObserver(
         [this](const sdk::AnalyticsEvent& event) { events_.push_back(sdk::ReportJson(event)); });
+    if (options.ads) {
+      ads_ = std::make_unique<AdsReport>(*world_);
+      BuildAdServices(*world_, options.settings ? *options.settings : engine::Settings{},
+                      contentDir, {false, dataDir_});
+    }
     lastTimeScale_ = world_->GetClock().TimeScale();
     NoteNetwork("reachability",
                 engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
@@ -99,6 +106,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     timeline_->WatchDockArea(*scene_.pickup);
     for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
   } catch (...) {
+    ads_.reset();
     world_.reset();
     engine::Log::RemoveSink(logSink_);
     throw;
@@ -107,6 +115,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
 
 LevelSession::~LevelSession() {
   // The scene goes first: its objects hold listeners on the content's channels.
+  ads_.reset();
   world_.reset();
   engine::Log::RemoveSink(logSink_);
 }

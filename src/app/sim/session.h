@@ -25,11 +25,15 @@ struct LevelText;
 
 namespace app {
 
+class AdsReport;
+
 struct SessionOptions {
   // The store (and whatever else a run keeps) lives here; empty: a store in memory.
   std::filesystem::path dataDir;
   // The run's settings ("device.offline", the HTTP time-out); none: the defaults.
   const engine::Settings* settings = nullptr;
+  // The ad services join the run (the ad controller, its SDKs, the "ads" report).
+  bool ads = false;
 };
 
 class LevelSession {
@@ -70,6 +74,8 @@ class LevelSession {
   LevelScene& Scene() { return scene_; }
   Timeline& GetTimeline() { return *timeline_; }
   const ServiceObjects& Services() const { return services_; }
+  // The "ads" report, when the ad services are in the run.
+  AdsReport* Ads() const { return ads_.get(); }
   const std::filesystem::path& DataDir() const { return dataDir_; }
   const std::vector<std::string>& Errors() const { return errors_; }
 
@@ -84,6 +90,7 @@ class LevelSession {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<LevelAssets> assets_;
   std::unique_ptr<Timeline> timeline_;
+  std::unique_ptr<AdsReport> ads_;
   std::vector<engine::LogLine> log_;
   int logSink_ = -1;
   LevelScene scene_;

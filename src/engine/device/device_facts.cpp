@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <random>
 
 #include "engine/log.h"
 #include "engine/settings_keys.h"
@@ -93,9 +97,31 @@ Platform CurrentPlatform() {
 #endif
 }
 
+namespace {
+std::mutex guidMutex;
+std::optional<std::mt19937_64> seededGuids;
+}  // namespace
+
+void SeedGuids(uint64_t seed) {
+  std::lock_guard lock(guidMutex);
+  seededGuids.emplace(seed);
+}
+
 std::string NewGuid() {
   uuid_t id;
-  uuid_generate_random(id);
+  {
+    std::lock_guard lock(guidMutex);
+    if (seededGuids) {
+      for (size_t i = 0; i < sizeof id; i += 8) {
+        const uint64_t bits = (*seededGuids)();
+        std::memcpy(id + i, &bits, 8);
+      }
+      id[6] = static_cast<unsigned char>((id[6] & 0x0F) | 0x40);  // version 4
+      id[8] = static_cast<unsigned char>((id[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    } else {
+      uuid_generate_random(id);
+    }
+  }
   std::array<char, 37> text{};
   uuid_unparse_lower(id, text.data());
   return std::string(text.data(), 36);

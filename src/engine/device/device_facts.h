@@ -2,6 +2,7 @@
 // What the game asks of the device it runs on: whether it has a network, how large its
 // screen is, which platform it is, and random GUIDs.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ Platform CurrentPlatform();
 // A new random GUID (version 4) as 36 lower-case characters: 8-4-4-4-12 hexadecimal
 // digits joined by hyphens.
 std::string NewGuid();
+// From now on NewGuid draws from a generator seeded with `seed`, so a headless run of a
+// seed makes the same ids every time (a fresh install's ids in `dockside sim`).
+void SeedGuids(uint64_t seed);
 
 struct ScreenSize {
   int width = 0;

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 
 #include "engine/log.h"
+#include "engine/net/url.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
 
@@ -20,31 +22,6 @@ constexpr long kMaxRedirects = 5;
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string UrlPart(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return {};
-  std::string copy = text;
-  curl_free(text);
-  return copy;
-}
-
-// "GET https://host:port/path": enough to tell which call failed, without the query or
-// user info, which may carry ids and keys.
-std::string Describe(const std::string& method, const std::string& address, std::string* invalid) {
-  CURLU* url = curl_url();
-  const CURLUcode rc = curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  std::string text = method;
-  if (rc != CURLUE_OK) {
-    *invalid = std::string("not a valid URL (") + curl_url_strerror(rc) + ")";
-  } else {
-    const std::string port = UrlPart(url, CURLUPART_PORT);
-    text += " " + UrlPart(url, CURLUPART_SCHEME) + "://" + UrlPart(url, CURLUPART_HOST) +
-            (port.empty() ? "" : ":" + port) + UrlPart(url, CURLUPART_PATH);
-  }
-  curl_url_cleanup(url);
-  return text;
 }
 
 // A header that would break the request apart (a line break) or is no header at all.
@@ -96,6 +73,10 @@ HttpOptions HttpOptions::FromSettings(const Settings& settings) {
                  " must be a positive number of seconds, not '" + text + "'; using " +
                  std::string(setting::kHttpTimeoutSeconds.fallback));
   }
+  options.caFile = setting::Value(settings, setting::kHttpCaFile);
+  if (!options.caFile.empty() && !std::ifstream(options.caFile))
+    Log::Error("settings: " + std::string(setting::kHttpCaFile.name) + " names '" + options.caFile +
+               "', which cannot be read; every https request will fail");
   return options;
 }
 
@@ -120,30 +101,41 @@ void HttpClient::SetOptions(const HttpOptions& options) {
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url,
-                                             const std::vector<HttpHeader>& headers) {
-  return Start("GET", url, {}, headers);
+                                             const std::vector<HttpHeader>& headers,
+                                             size_t maxResponseBytes) {
+  return Start("GET", url, {}, headers, maxResponseBytes);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
-                                              const std::vector<HttpHeader>& headers) {
-  return Start("POST", url, std::move(body), headers);
+                                              const std::vector<HttpHeader>& headers,
+                                              size_t maxResponseBytes) {
+  return Start("POST", url, std::move(body), headers, maxResponseBytes);
+}
+
+void HttpClient::Tell(const HttpRequest& request) const {
+  for (const Watcher& watcher : watchers_) watcher(request);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Start(const char* method, const std::string& url,
                                                std::string body,
-                                               const std::vector<HttpHeader>& headers) {
+                                               const std::vector<HttpHeader>& headers,
+                                               size_t maxBytes) {
   auto request = std::make_shared<HttpRequest>();
   request->method_ = method;
-  std::string refusal;
+  request->id_ = nextId_++;
+  const UrlCheck check = CheckUrl(url);
+  request->address_ = check.address;
+  std::string refusal = check.refusal;
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
-  transfer->what = Describe(method, url, &refusal);
+  transfer->what = std::string(method) + (check.address.empty() ? "" : " " + check.address);
   for (const HttpHeader& header : headers)
     if (refusal.empty()) refusal = CheckHeader(header);
   if (refusal.empty() && !(transfer->easy = curl_easy_init())) refusal = "out of memory";
   if (!refusal.empty()) {
     request->error_ = transfer->what + ": " + refusal;
     request->done_ = true;
+    Tell(*request);
     return request;
   }
 
@@ -153,7 +145,8 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const char* method, const std::st
         curl_slist_append(transfer->headers, (header.name + ": " + header.value).c_str());
   // Without this curl holds a large body back for a second, waiting for a "continue".
   transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-  transfer->maxBytes = options_.maxResponseBytes;
+  transfer->maxBytes =
+      maxBytes ? std::min(maxBytes, options_.maxResponseBytes) : options_.maxResponseBytes;
   transfer->timeoutSeconds = options_.timeoutSeconds;
   transfer->body = std::move(body);
 
@@ -170,7 +163,11 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const char* method, const std::st
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Plain http was allowed for the first address only because it is loopback; a
+  // redirect could send the request (and its key) anywhere.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Dockside");
   if (request->method_ == "POST") {
@@ -184,9 +181,11 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const char* method, const std::st
     request->done_ = true;
     curl_easy_cleanup(easy);
     curl_slist_free_all(transfer->headers);
+    Tell(*request);
     return request;
   }
   transfers_.push_back(std::move(transfer));
+  Tell(*request);
   return request;
 }
 
@@ -226,9 +225,11 @@ void HttpClient::Finish(Transfer& transfer, int code) {
   curl_multi_remove_handle(multi_, transfer.easy);
   curl_easy_cleanup(transfer.easy);
   curl_slist_free_all(transfer.headers);
+  const std::shared_ptr<HttpRequest> keep = transfer.request;
   auto it = std::find_if(transfers_.begin(), transfers_.end(),
                          [&](const auto& t) { return t.get() == &transfer; });
   transfers_.erase(it);
+  Tell(*keep);
 }
 
 HttpClient& Http(World& world) {

@@ -9,12 +9,17 @@
 //
 // - Success is a 2xx status with the whole body buffered; anything else is a failure
 //   whose error text names the method, the address without its query, and the fault.
-// - TLS peers are always verified; redirects are followed (at most 5, http and https).
+// - https to anyone; plain http only to a loopback address (127.0.0.0/8, ::1); any other
+//   URL is refused before anything is sent.
+// - TLS peers are always verified, against the system's CA bundle or the one file the
+//   setting "http.ca_file" names; redirects are followed (at most 5, to https only).
 // - Every request has a time-out (setting "http.timeout_seconds", 15 s unless set) and
 //   a cap on the size of the answer.
 // - Header values and bodies never appear in the log or in error texts: they carry keys.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,9 +41,13 @@ struct HttpHeader {
 struct HttpOptions {
   double timeoutSeconds = 15.0;
   size_t maxResponseBytes = size_t{32} << 20;
+  // PEM file of the certificate authorities TLS peers are checked against, in place of
+  // the system's; empty: the system's.
+  std::string caFile;
 
-  // The time-out from the settings; a value that is not a positive number of seconds
-  // is logged as a warning and the default kept.
+  // The time-out and the CA file from the settings; a time-out that is not a positive
+  // number of seconds is logged as a warning and the default kept, a CA file that cannot
+  // be read is logged (every TLS request then fails, naming it).
   static HttpOptions FromSettings(const Settings& settings);
 };
 
@@ -53,10 +62,16 @@ class HttpRequest final : public AsyncRequest {
   // Empty unless the request has failed.
   const std::string& Error() const { return error_; }
   const std::string& Method() const { return method_; }
+  // The address without user info or query ("https://host:port/path"), as errors show it.
+  const std::string& Address() const { return address_; }
+  // Distinct for every request of a run.
+  uint64_t Id() const { return id_; }
 
  private:
   friend class HttpClient;
   std::string method_;
+  std::string address_;
+  uint64_t id_ = 0;
   std::string body_;
   std::string error_;
   long status_ = 0;
@@ -71,11 +86,19 @@ class HttpClient final : public FrameStage {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
+  // `maxResponseBytes` caps this answer below the client's cap; 0 keeps the client's.
   std::shared_ptr<HttpRequest> Get(const std::string& url,
-                                   const std::vector<HttpHeader>& headers = {});
+                                   const std::vector<HttpHeader>& headers = {},
+                                   size_t maxResponseBytes = 0);
   // `body` goes out as it is (raw bytes, normally UTF-8 text).
   std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body,
-                                    const std::vector<HttpHeader>& headers = {});
+                                    const std::vector<HttpHeader>& headers = {},
+                                    size_t maxResponseBytes = 0);
+
+  // Called when a request starts (not yet done) and when it ends (done); a request
+  // refused before sending is seen once, done. For reports and tests.
+  using Watcher = std::function<void(const HttpRequest&)>;
+  void Watch(Watcher watcher) { watchers_.push_back(std::move(watcher)); }
 
   // Moves every running request on as far as it can go without waiting, and completes
   // those that have finished.
@@ -90,10 +113,13 @@ class HttpClient final : public FrameStage {
  private:
   struct Transfer;
   std::shared_ptr<HttpRequest> Start(const char* method, const std::string& url, std::string body,
-                                     const std::vector<HttpHeader>& headers);
+                                     const std::vector<HttpHeader>& headers, size_t maxBytes);
   void Finish(Transfer& transfer, int code);
+  void Tell(const HttpRequest& request) const;
 
   HttpOptions options_;
+  std::vector<Watcher> watchers_;
+  uint64_t nextId_ = 1;
   void* multi_ = nullptr;  // CURLM*
   std::vector<std::unique_ptr<Transfer>> transfers_;
 };

@@ -86,6 +86,10 @@ class GameAnalyticsLayer final : public GameAnalytics {
   void NewResourceEvent(ResourceFlowType flow, std::string currency, float amount,
                         std::string itemType, std::string itemId) override;
 
+  void NewAdEvent(AdAction action, AdKind kind, std::string adSdkName,
+                  std::string adPlacement) override;
+  void NewAdImpression(std::string adSdkName, EventFields impressionData) override;
+
   int AddRemoteConfigsListener(std::function<void()> listener) override;
   void RemoveRemoteConfigsListener(int id) override;
   // What the service does when new remote configurations arrive.

@@ -12,6 +12,18 @@ namespace sdk {
 
 enum class ProgressionStatus { Start, Complete, Fail };
 enum class ResourceFlowType { Source, Sink };
+// Ad events: what happened to an ad of which kind.
+enum class AdAction { Clicked, Show, FailedShow, RewardReceived, Request, Loaded };
+enum class AdKind {
+  Undefined,
+  Video,
+  RewardedVideo,
+  Playable,
+  Interstitial,
+  OfferWall,
+  Banner,
+  AppOpen
+};
 
 class GameAnalytics {
  public:
@@ -34,6 +46,12 @@ class GameAnalytics {
   virtual void NewResourceEvent(ResourceFlowType flow, std::string currency, float amount,
                                 std::string itemType, std::string itemId) = 0;
 
+  // An ad event: the action, the kind of ad, the ad SDK's name and the placement.
+  virtual void NewAdEvent(AdAction action, AdKind kind, std::string adSdkName,
+                          std::string adPlacement) = 0;
+  // The impression-level revenue record of an ad SDK (the service files it per network).
+  virtual void NewAdImpression(std::string adSdkName, EventFields impressionData) = 0;
+
   // Called on the game thread whenever the service's remote configurations change.
   // Returns an id for RemoveRemoteConfigsListener.
   virtual int AddRemoteConfigsListener(std::function<void()> listener) = 0;
@@ -54,5 +72,8 @@ class TrackingAuthorizationListener {
 // "Start", "Complete", "Fail"; "Source", "Sink".
 std::string_view ProgressionStatusName(ProgressionStatus status);
 std::string_view ResourceFlowTypeName(ResourceFlowType flow);
+// "Clicked", "Show", ...; "Interstitial", "RewardedVideo", ...
+std::string_view AdActionName(AdAction action);
+std::string_view AdKindName(AdKind kind);
 
 }  // namespace sdk

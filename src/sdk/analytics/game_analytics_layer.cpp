@@ -21,6 +21,33 @@ std::string_view ResourceFlowTypeName(ResourceFlowType flow) {
   return flow == ResourceFlowType::Source ? "Source" : "Sink";
 }
 
+std::string_view AdActionName(AdAction action) {
+  static constexpr std::string_view kNames[] = {"Clicked",        "Show",    "FailedShow",
+                                                "RewardReceived", "Request", "Loaded"};
+  return kNames[static_cast<int>(action)];
+}
+
+std::string_view AdKindName(AdKind kind) {
+  static constexpr std::string_view kNames[] = {"Undefined", "Video",        "RewardedVideo",
+                                                "Playable",  "Interstitial", "OfferWall",
+                                                "Banner",    "AppOpen"};
+  return kNames[static_cast<int>(kind)];
+}
+
+// Filed like progression events: "Ad:<action>:<kind>", with the SDK and the placement.
+void GameAnalyticsLayer::NewAdEvent(AdAction action, AdKind kind, std::string adSdkName,
+                                    std::string adPlacement) {
+  EventFields fields;
+  fields.push_back({"ad_sdk_name", std::move(adSdkName)});
+  fields.push_back({"ad_placement", std::move(adPlacement)});
+  Send("Ad:" + std::string(AdActionName(action)) + ":" + std::string(AdKindName(kind)),
+       std::move(fields));
+}
+
+void GameAnalyticsLayer::NewAdImpression(std::string adSdkName, EventFields impressionData) {
+  Send("Impression:" + adSdkName, std::move(impressionData));
+}
+
 void GameAnalyticsLayer::Initialize() {
   initialized_ = true;
   RaiseRemoteConfigsUpdated();

@@ -31,10 +31,18 @@ struct AnalyticsSim : ::testing::Test {
     EXPECT_EQ(app::Main({"sim", (dir / "scenario.json").string()}, out, err), 0) << err.str();
     return Json::parse(out.str(), nullptr, false);
   }
+  // The game-analytics events (the product-analytics controller's session marks come
+  // with every run too).
   static std::vector<std::string> Names(const Json& report) {
     std::vector<std::string> names;
-    for (const Json& event : report["events"]) names.push_back(event["name"]);
+    for (const Json& event : report["events"])
+      if (event["service"] == "game_analytics") names.push_back(event["name"]);
     return names;
+  }
+  static const Json& FirstGameEvent(const Json& report, size_t nth = 0) {
+    for (const Json& event : report["events"])
+      if (event["service"] == "game_analytics" && nth-- == 0) return event;
+    return report["events"][0];
   }
 };
 
@@ -43,13 +51,14 @@ TEST_F(AnalyticsSim, AFreshFolderReportsFirstOpenAndTheResolutionAndASecondRunOn
   const Json first = Sim(scenario);
   ASSERT_TRUE(first.contains("events")) << first.dump();
   EXPECT_EQ(Names(first), (std::vector<std::string>{"first_open", "device_resolution"}));
-  const Json& open = first["events"][0];
+  const Json& open = FirstGameEvent(first);
   std::vector<std::string> keys;
   for (auto it = open.begin(); it != open.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"t", "service", "name", "fields"}));
   EXPECT_EQ(open["service"], "game_analytics");
   EXPECT_NEAR(open["t"].get<double>(), 0.5 + 1.0 / 60, 1.0 / 60);
-  EXPECT_EQ(first["events"][1]["fields"], Json({{"resolution", "0x0"}}));  // headless: no screen
+  EXPECT_EQ(FirstGameEvent(first, 1)["fields"],
+            Json({{"resolution", "0x0"}}));  // headless: no screen
   EXPECT_EQ(first["store"]["IS_FIRST_OPEN"], 0);
 
   const Json second = Sim(scenario);
@@ -60,7 +69,10 @@ TEST_F(AnalyticsSim, AFreshFolderReportsFirstOpenAndTheResolutionAndASecondRunOn
   ASSERT_EQ(app::Main({"--data-dir", (dir / "data").string(), "events"}, out, err), 0);
   std::istringstream lines(out.str());
   std::vector<std::string> names;
-  for (std::string line; std::getline(lines, line);) names.push_back(Json::parse(line)["name"]);
+  for (std::string line; std::getline(lines, line);) {
+    const Json event = Json::parse(line);
+    if (event["service"] == "game_analytics") names.push_back(event["name"]);
+  }
   EXPECT_EQ(names,
             (std::vector<std::string>{"first_open", "device_resolution", "device_resolution"}));
 }

@@ -104,9 +104,11 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
   ASSERT_EQ(Store({"set", "SESSION", "2", "--type", "int"}), 0);
   const Outcome second = Sim(scenario);
   ASSERT_EQ(second.status, 0) << second.err;
+  // The remote flags' keys are written on the first run; no answer was ever stored.
   EXPECT_EQ(second.report["store"],
             json({{"USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"},
                   {"SESSION", 2},
+                  {"JSON_RESPONSE", ""},
                   {"IS_FIRST_OPEN", 1}}));  // the first-open event waits for 0.5 s after start
 
   // A record that cannot be read back is kept beside the repaired one.
@@ -114,7 +116,7 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
   const Outcome third = Sim(scenario);
   const json& store = third.report["store"];
   EXPECT_EQ(store["USER_INFO"], R"({"coin":4,"score":0,"level":1,"roundsPlayed":6})");
-  ASSERT_EQ(store.size(), 4u) << store.dump();
+  ASSERT_EQ(store.size(), 5u) << store.dump();
   for (auto it = store.begin(); it != store.end(); ++it)
     if (it.key().starts_with("USER_INFO.damaged-"))
       EXPECT_EQ(it.value(), R"({"coin":4,"level":"seven","roundsPlayed":6})");

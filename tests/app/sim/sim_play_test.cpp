@@ -151,9 +151,7 @@ TEST(SimPlay, ABrokenLevelIsReportedNotPlayed) {
   EXPECT_NE(report["error"].get<std::string>().find("\"Nope\", which is not a colour group"),
             std::string::npos)
       << report["error"];
-  // The level scene's first frame builds the level and finds the fault; no
-  // frame is played after it.
-  EXPECT_EQ(report["frames"], 1);
+  EXPECT_EQ(report["frames"], 0);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Level/SO/LevelMapDataSO.h"
 #include "Solver/Players.h"
 #include "Solver/ReadBoardModel.h"
+#include "app/commands.h"
 #include "app/sim/session.h"
 #include "app/solve/level_figures.h"
 #include "app/solve/replay.h"
@@ -211,6 +214,41 @@ TEST(Solver, PlayersWinAFreeBoardAndLoseABlockedOne) {
   solver::SolveLimits tiny;
   tiny.maxStates = 1;
   EXPECT_EQ(solver::Solve(win, tiny).verdict, solver::SolveResult::Verdict::OutOfBudget);
+}
+
+// The command: text and JSON figures, and misuse refused.
+TEST(SolveCommand, PrintsTheFiguresAndRefusesMisuse) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "dockside_solve_command_test.json";
+  {
+    json boats = json::array(
+        {Boat("Boat_4_Seat_1", 0, -4, "Group_2"), Boat("Boat_4_Seat_2", 0, -1.5, "Group_1", 1)});
+    std::ofstream(file) << Level("Hidden", boats).text;
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(app::Main({"solve", file.string(), "--seeds", "1..3"}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("winnable for 3 of 3 seeds; solution 2 taps"), std::string::npos)
+      << out.str();
+
+  std::ostringstream jsonOut;
+  EXPECT_EQ(app::Main({"solve", file.string(), "--seed", "5", "--json"}, jsonOut, err), 0);
+  const json figures = json::parse(jsonOut.str());
+  ASSERT_EQ(figures.size(), 1u);
+  EXPECT_EQ(figures[0]["winnable"], 1);
+  EXPECT_EQ(figures[0]["hidden"], 1);
+  EXPECT_EQ(figures[0]["per_seed"][0]["seed"], 5);
+  EXPECT_EQ(figures[0]["per_seed"][0]["taps"], json::array({"Boat_4_Seat_1", "Boat_4_Seat_2"}));
+
+  for (const std::vector<std::string>& misuse : {std::vector<std::string>{"solve"},
+                                                 {"solve", file.string(), "--seeds", "5..2"},
+                                                 {"solve", file.string(), "--seed", "x"},
+                                                 {"solve", file.string(), "--bogus"}}) {
+    std::ostringstream o, e;
+    EXPECT_EQ(app::Main(misuse, o, e), 2) << misuse.back();
+  }
+  std::ostringstream o, e;
+  EXPECT_EQ(app::Main({"solve", (file.string() + ".missing")}, o, e), 1);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// What the HTTP client knows of addresses: the text that may be shown of one (never its
+// query or credentials), which ones it will talk to, and encoding values for a query.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Percent-encodes every byte but RFC 3986's unreserved characters (A-Z a-z 0-9 - . _ ~),
+// so any text can stand as one query value.
+std::string UrlEncode(std::string_view text);
+
+// 127.0.0.0/8 or ::1 (bracketed or not), written as an address; names are not looked up.
+bool IsLoopbackAddress(std::string_view host);
+
+struct UrlCheck {
+  // "https://host:port/path": no user info, no query, no fragment; empty when unparsable.
+  std::string address;
+  // Why the client will not send to this URL; empty when it may.
+  std::string refusal;
+};
+
+// https to anyone, plain http only to a loopback address; nothing else.
+UrlCheck CheckUrl(const std::string& url);
+
+}  // namespace engine
