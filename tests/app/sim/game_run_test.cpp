@@ -34,7 +34,8 @@ class GameRun : public ::testing::Test {
     fs::copy(DOCKSIDE_CONTENT_DIR, content, fs::copy_options::recursive);
     fs::remove_all(content / "levels");
     fs::create_directories(content / "levels");
-    fs::copy_file(fs::path(SIM_LEVELS_DIR) / "five_colours.json", content / "levels" / "level_002.json");
+    fs::copy_file(fs::path(SIM_LEVELS_DIR) / "five_colours.json",
+                  content / "levels" / "level_002.json");
     fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json",
                   content / "levels" / "level_003.json");
     fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_003.json",
@@ -44,9 +45,9 @@ class GameRun : public ::testing::Test {
   Outcome Sim(json scenario) {
     std::ofstream(dir / "scenario.json") << scenario.dump();
     std::ostringstream out, err;
-    const int status = app::Main({"--settings", (dir / "settings.json").string(), "sim",
-                                  (dir / "scenario.json").string()},
-                                 out, err);
+    const int status = app::Main(
+        {"--settings", (dir / "settings.json").string(), "sim", (dir / "scenario.json").string()},
+        out, err);
     return {status, json::parse(out.str(), nullptr, false), err.str()};
   }
   static json At(int level, double at, const char* key, json value) {
@@ -75,8 +76,8 @@ class GameRun : public ::testing::Test {
 };
 
 TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
-  json actions = {At(1, 1.0, "tap_boat", "Boat_4_Seat_T1"), At(1, 1.2, "tap_boat", "Boat_4_Seat_T2"),
-                  At(1, 20, "press", "continue")};
+  json actions = {At(1, 1.0, "tap_boat", "Boat_4_Seat_T1"),
+                  At(1, 1.2, "tap_boat", "Boat_4_Seat_T2"), At(1, 20, "press", "continue")};
   for (const json& a : FillDocks(2)) actions.push_back(a);
   actions.push_back(At(2, 12, "press", "watch"));
   actions.push_back(At(2, 13, "tap_boat", "Boat_4_Seat_1"));
@@ -122,7 +123,8 @@ TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
 
   const json& popups = r["popups"];
   EXPECT_EQ(Count(popups, "popup", "slot"), 2u) << "shown for the revive, hidden by the reward";
-  EXPECT_EQ(Count(popups, "popup", "win"), 2u);
+  EXPECT_EQ(Count(popups, "popup", "win"), 3u)
+      << "shown at both wins; the first hidden by the loading screen, the run ends on the second";
   EXPECT_EQ(Count(popups, "popup", "out_of_space"), 0u);
 
   // The store holds the progress: level 3 is next, two rounds played.
@@ -132,8 +134,7 @@ TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
   EXPECT_EQ(r["level"]["stored"], 3);
 
   // A second run in the same folder resumes at level 3.
-  const Outcome again =
-      Sim({{"data_dir", (dir / "data").string()}, {"until", {{"seconds", 4}}}});
+  const Outcome again = Sim({{"data_dir", (dir / "data").string()}, {"until", {{"seconds", 4}}}});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.report["level"]["current"], 3);
   EXPECT_EQ(again.report["level"]["title"], "Level 3");
@@ -145,10 +146,8 @@ TEST_F(GameRun, ADeclinedReviveLosesTheLevelAndARetryPlaysItAgain) {
   json actions = FillDocks(1);
   actions.push_back(At(1, 12, "press", "cancel"));
   actions.push_back(At(1, 14, "press", "retry"));
-  const json scenario = {{"seed", 7},
-                         {"store", {{"level", 2}}},
-                         {"actions", actions},
-                         {"until", {{"seconds", 25}}}};
+  const json scenario = {
+      {"seed", 7}, {"store", {{"level", 2}}}, {"actions", actions}, {"until", {{"seconds", 25}}}};
   const Outcome run = Sim(scenario);
   ASSERT_EQ(run.status, 0) << run.err;
   const json& r = run.report;
