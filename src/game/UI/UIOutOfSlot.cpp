@@ -8,8 +8,7 @@ void UIOutOfSlot::OnEnable() {
 }
 
 void UIOutOfSlot::OnDisable() {
-  if (_showPopupLoseEvent)
-    _showPopupLoseEvent->OnEventRaised.Remove(this, &UIOutOfSlot::ShowPopup);
+  if (_showPopupLoseEvent) _showPopupLoseEvent->OnEventRaised.Remove(this, &UIOutOfSlot::ShowPopup);
 }
 
 void UIOutOfSlot::ShowPopup() {

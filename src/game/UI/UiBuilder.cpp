@@ -75,8 +75,8 @@ engine::GameObject& BuildUiElement(engine::World& world, engine::Transform* pare
     popIn._fromScale = pop["from_scale"].Float();
     popIn._seconds = pop["seconds"].Float();
   }
-  for (const ContentNode& child : node.Has("children") ? node["children"].Items()
-                                                       : std::vector<ContentNode>{})
+  for (const ContentNode& child :
+       node.Has("children") ? node["children"].Items() : std::vector<ContentNode>{})
     BuildUiElement(world, &object.GetTransform(), child, assets);
   object.SetActive(!node.Bool("hidden", false));
   return object;
