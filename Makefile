@@ -1,7 +1,8 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
-.PHONY: setup build play test bench soak asan debug format tidy clean
+.PHONY: setup build play test bench soak asan fuzz debug format tidy clean content-check levels-doc levels
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 120
 
 setup:
 	@scripts/setup
@@ -10,11 +11,26 @@ build: setup
 	@test -f build/build.ninja || cmake --preset default
 	@cmake --build --preset default -j $(JOBS)
 
-play: build
+# Only the game: tests and benchmarks are not built for it.
+play: setup
+	@test -f build/build.ninja || cmake --preset default
+	@cmake --build --preset default -j $(JOBS) --target dockside
 	@./build/dockside play
 
 test: build
 	@ctest --preset default
+
+# Every shipped level: check-level, the solver over 100 seeds, every answer replayed.
+content-check: build
+	@python3 tools/levelgen/content_check.py --seeds 1..100 --jobs $(JOBS)
+
+# The same run, writing docs/levels.md and docs/levels_curve.svg from its figures.
+levels-doc: build
+	@python3 tools/levelgen/content_check.py --seeds 1..100 --jobs $(JOBS) --docs
+
+# Draws the generated levels again (6 on) and writes the tutorial map.
+levels: build
+	@python3 tools/levelgen/levelgen.py
 
 bench: build
 	@mkdir -p build/bench
@@ -32,6 +48,12 @@ asan: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
 
+# Each libFuzzer harness under ASan/UBSan for FUZZ_SECONDS (clang; build/fuzz).
+fuzz: setup
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
 debug: setup
 	@test -f build/debug/build.ninja || cmake --preset debug
 	@cmake --build --preset debug -j $(JOBS)
@@ -39,8 +61,11 @@ debug: setup
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
-tidy: build
-	@git ls-files 'src/*.cpp' | xargs -n1 -P$(JOBS) clang-tidy -p build --quiet
+# clang-tidy cannot read GCC's precompiled headers: it reads the compile commands
+# of a folder configured without them (configured only, never built).
+tidy: setup
+	@test -f build/tidy/build.ninja || cmake --preset tidy > /dev/null
+	@git ls-files 'src/*.cpp' | xargs -n1 -P$(JOBS) clang-tidy -p build/tidy --quiet
 
 clean:
 	@rm -rf build

@@ -6,9 +6,11 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+thread_local uint64_t t_allocations = 0;
 
 void* Allocate(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -17,6 +19,9 @@ void* Allocate(std::size_t size) {
 namespace bench {
 uint64_t AllocationCount() {
   return g_allocations.load(std::memory_order_relaxed);
+}
+uint64_t ThreadAllocationCount() {
+  return t_allocations;
 }
 }  // namespace bench
 

@@ -6,4 +6,6 @@
 
 namespace bench {
 uint64_t AllocationCount();
-}
+// Those made by the calling thread only (so a benchmark can leave out a writer thread's).
+uint64_t ThreadAllocationCount();
+}  // namespace bench

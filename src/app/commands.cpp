@@ -19,6 +19,7 @@ const std::vector<Command>& Commands() {
       {"check-level", "check-level [--] FILE...", "report the faults of level files",
        RunCheckLevel},
       {"store", "store list|get|set|...", "look into or change the saved progress", RunStore},
+      {"solve", "solve FILE... [--seeds A..B]", "prove levels winnable and measure them", RunSolve},
       {"events", "events [--follow]", "print the recorded analytics events as JSON lines",
        RunEvents},
   };

@@ -38,6 +38,7 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args);
 int RunSim(RunContext& context, const std::vector<std::string>& args);
 int RunCheckLevel(RunContext& context, const std::vector<std::string>& args);
 int RunStore(RunContext& context, const std::vector<std::string>& args);
+int RunSolve(RunContext& context, const std::vector<std::string>& args);
 int RunEvents(RunContext& context, const std::vector<std::string>& args);
 
 // Whole program: parses, loads settings, dispatches.

@@ -15,6 +15,10 @@ class World;
 namespace Storage {
 class Db;
 }
+namespace KX::Analytic {
+class GameAnalyticController;
+class FirebaseAnalyticController;
+}  // namespace KX::Analytic
 
 namespace app {
 
@@ -23,12 +27,16 @@ void InstallServices(engine::World& world, const engine::Settings& settings);
 struct ServiceObjects {
   Storage::Db* db = nullptr;
   NetworkCheckerNodes network;
+  KX::Analytic::GameAnalyticController* gameAnalytics = nullptr;
+  KX::Analytic::FirebaseAnalyticController* appAnalytics = nullptr;
 };
 
-// Opens the data folder's store for the world (empty: a store in memory) and builds the
-// service objects into the scene that survives scene loads. Throws ContentError when
-// the popup's content is faulty.
+// Opens the data folder's store and analytics (empty: both in memory, nothing sent)
+// and builds the service objects into the scene that survives scene loads. Throws
+// ContentError when the popup's content is faulty. `settings`, when given, configure
+// the analytics services.
 ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,
-                                   const std::filesystem::path& dataDir);
+                                   const std::filesystem::path& dataDir,
+                                   const engine::Settings* settings = nullptr);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/sim/game_session.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
+#include "engine/json/json_record.h"
 #include "engine/world.h"
 
 namespace app {
@@ -106,7 +107,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "usage: dockside sim SCENARIO.json [--out REPORT.json]\n";
     return 2;
   }
-  auto write = [&](const nlohmann::json& report) {
+  auto write = [&](const engine::Json& report) {
     const std::string out = report.dump(2) + "\n";
     if (!outFile) {
       context.out << out;
@@ -204,7 +205,10 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     context.err << "dockside sim: " << *fault << "\n";
   }
   report["stopped_by"] = stoppedBy;
-  if (!write(report)) return 1;
+  // The events keep their members (and their fields) in the order they were raised.
+  engine::Json ordered(report);
+  ordered["events"] = session->Events();
+  if (!write(ordered)) return 1;
   return built && !fault ? 0 : 1;
 }
 

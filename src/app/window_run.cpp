@@ -66,7 +66,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     }
   }
   try {
-    BuildServiceObjects(world, contentDir, context.dataDir);
+    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings);
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
     return 1;

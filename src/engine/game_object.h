@@ -102,6 +102,7 @@ class GameObject : public Object {
 
   World& world_;
   Scene* scene_;
+  size_t sceneSlot_ = 0;  // its place in the scene's list of objects
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -50,18 +50,19 @@ class Multicast {
   }
 
   // For listeners that are not member operations: the caller names the identity.
+  // A raise iterates over the list it started with; changes made meanwhile go to
+  // a copy. With no raise under way the list is changed in place, so that adding
+  // or removing thousands of listeners one by one stays cheap.
   void Add(const ListenerKey& key, Callback callback) {
-    auto next = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
-    next->push_back(Listener{key, std::move(callback)});
-    list_ = std::move(next);
+    Writable().push_back(Listener{key, std::move(callback)});
   }
   void Remove(const ListenerKey& key) {
     if (!list_) return;
     for (size_t i = list_->size(); i-- > 0;) {
       if ((*list_)[i].key == key) {
-        auto next = std::make_shared<List>(*list_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        list_ = next->empty() ? nullptr : std::move(next);
+        List& list = Writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (list.empty()) list_ = nullptr;
         return;
       }
     }
@@ -88,6 +89,17 @@ class Multicast {
     Callback callback;
   };
   using List = std::vector<Listener>;
+  // The list to change: a fresh copy while a raise (or a copy of this multicast)
+  // shares it, else the list itself, which was made non-const.
+  List& Writable() {
+    if (!list_ || list_.use_count() > 1) {
+      auto next = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
+      List& ref = *next;
+      list_ = std::move(next);
+      return ref;
+    }
+    return const_cast<List&>(*list_);
+  }
   std::shared_ptr<const List> list_;
 };
 

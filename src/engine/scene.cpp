@@ -21,21 +21,43 @@ GameObject& Scene::CreateObject(std::string name) {
 
 GameObject* Scene::Find(std::string_view name) const {
   for (const auto& object : objects_)
-    if (object->Name() == name) return object.get();
+    if (object && object->Name() == name) return object.get();
   return nullptr;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
+  object->sceneSlot_ = objects_.size();
   objects_.push_back(std::move(object));
 }
 
+// Tearing down a scene releases every object one by one: each release must not
+// search or shift the list, or the teardown grows with the square of the objects.
 std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
-  auto it = std::find_if(objects_.begin(), objects_.end(),
-                         [&](const std::unique_ptr<GameObject>& o) { return o.get() == &object; });
-  if (it == objects_.end()) return nullptr;
-  std::unique_ptr<GameObject> out = std::move(*it);
-  objects_.erase(it);
+  const size_t slot = object.sceneSlot_;
+  if (slot >= objects_.size() || objects_[slot].get() != &object) return nullptr;
+  std::unique_ptr<GameObject> out = std::move(objects_[slot]);
+  ++holes_;
+  if (slot + 1 == objects_.size()) {
+    while (!objects_.empty() && !objects_.back()) {
+      objects_.pop_back();
+      --holes_;
+    }
+  } else if (holes_ > 64 && holes_ * 2 > objects_.size()) {
+    Compact();
+  }
   return out;
+}
+
+void Scene::Compact() {
+  size_t out = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i]) continue;
+    objects_[i]->sceneSlot_ = out;
+    if (out != i) objects_[out] = std::move(objects_[i]);
+    ++out;
+  }
+  objects_.resize(out);
+  holes_ = 0;
 }
 
 void Scene::RemoveRoot(GameObject& object) {

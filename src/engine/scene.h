@@ -34,7 +34,7 @@ class Scene {
 
   GameObject& CreateObject(std::string name);
   const std::vector<GameObject*>& RootObjects() const { return roots_; }
-  size_t ObjectCount() const { return objects_.size(); }
+  size_t ObjectCount() const { return objects_.size() - holes_; }
   GameObject* Find(std::string_view name) const;
 
  private:
@@ -46,12 +46,16 @@ class Scene {
   std::unique_ptr<GameObject> Release(GameObject& object);
   void AddRoot(GameObject& object) { roots_.push_back(&object); }
   void RemoveRoot(GameObject& object);
+  void Compact();
 
   World& world_;
   std::string name_;
   bool activated_ = false;
   bool persistent_ = false;
-  std::vector<std::unique_ptr<GameObject>> objects_;  // every object of the scene
+  // Every object of the scene, in the order they came; each knows its slot, so
+  // that releasing one is cheap. Released slots stay empty until they are many.
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t holes_ = 0;
   std::vector<GameObject*> roots_;
 };
 

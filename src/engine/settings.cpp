@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/quote.h"
+
 namespace engine {
 
 std::optional<std::string> Settings::LoadFile(const std::filesystem::path& path) {
@@ -27,7 +29,7 @@ std::optional<std::string> Settings::LoadText(std::string_view json, std::string
     else if (value.is_number() || value.is_boolean())
       parsed[key] = value.dump();
     else
-      return source + ": setting \"" + key + "\" must be a string, number or boolean";
+      return source + ": setting " + Quoted(key) + " must be a string, number or boolean";
   }
   for (auto& [key, value] : parsed) values_[key] = std::move(value);
   return std::nullopt;

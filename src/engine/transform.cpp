@@ -23,15 +23,21 @@ void Transform::MarkDirty() {
 
 void Transform::Recompute() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
+  const glm::dquat rotation(localRotation_.w, localRotation_.x, localRotation_.y, localRotation_.z);
+  glm::dmat3 basis = glm::mat3_cast(rotation);
+  for (int i = 0; i < 3; ++i) basis[i] *= static_cast<double>(localScale_[i]);
   if (parent_) {
-    world_ = parent_->LocalToWorld() * local;
+    parent_->Recompute();
+    worldPosition_ = parent_->worldPosition_ + parent_->worldBasis_ * localPositionExact_;
+    worldBasis_ = parent_->worldBasis_ * basis;
     worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
   } else {
-    world_ = local;
+    worldPosition_ = localPositionExact_;
+    worldBasis_ = basis;
     worldRotation_ = localRotation_;
   }
+  world_ = Mat4(glm::mat3(worldBasis_));
+  world_[3] = Vec4(Vec3(worldPosition_), 1.f);
   dirty_ = false;
 }
 
@@ -41,6 +47,7 @@ const Mat4& Transform::LocalToWorld() const {
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+  localPositionExact_ = glm::dvec3(p);
   localPosition_ = p;
   MarkDirty();
 }
@@ -56,7 +63,8 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 Vec3 Transform::Position() const {
-  return Vec3(LocalToWorld()[3]);
+  Recompute();
+  return Vec3(worldPosition_);
 }
 
 Quat Transform::Rotation() const {
@@ -71,7 +79,15 @@ Vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetPosition(const Vec3& world) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+  if (!parent_) {
+    SetLocalPosition(world);
+    return;
+  }
+  parent_->Recompute();
+  localPositionExact_ =
+      glm::inverse(parent_->worldBasis_) * (glm::dvec3(world) - parent_->worldPosition_);
+  localPosition_ = Vec3(localPositionExact_);
+  MarkDirty();
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -85,11 +101,13 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(LocalToWorld() * Vec4(local, 1.f));
+  Recompute();
+  return Vec3(worldPosition_ + worldBasis_ * glm::dvec3(local));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.f));
+  Recompute();
+  return Vec3(glm::inverse(worldBasis_) * (glm::dvec3(world) - worldPosition_));
 }
 
 void Transform::DetachFromParent() {

@@ -70,10 +70,16 @@ class Transform {
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Placement is composed in double precision: a node far from its parent (a
+  // boat placed by world position under a container 1e8 away) keeps its world
+  // position to the float it was given. The float local position mirrors it.
+  glm::dvec3 localPositionExact_{0.0};
   Vec3 localPosition_{0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
 
+  mutable glm::dvec3 worldPosition_{0.0};
+  mutable glm::dmat3 worldBasis_{1.0};  // rotation and scale
   mutable Mat4 world_{1.f};
   mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable bool dirty_ = true;

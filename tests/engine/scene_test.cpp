@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/render_scene.h"
+#include "engine/render/renderers.h"
 #include "probe.h"
 
 namespace {
@@ -121,6 +123,47 @@ TEST_F(SceneTest, UnloadingRemovesOneScene) {
   Frames(1);
   EXPECT_EQ(world.Find("TrackingRoot"), nullptr);
   EXPECT_NE(world.Find("StartRoot"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Destroying most of a scene's objects one by one (as a teardown does) leaves the
+// rest in the order they came: a name is found on the first object that has it,
+// and the count follows.
+TEST(SceneObjects, DestroyingManyKeepsTheRestInOrder) {
+  World world;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 300; ++i)
+    objects.push_back(&world.CreateObject(i % 3 == 0 ? "Kept" : "Gone" + std::to_string(i)));
+  engine::Scene& scene = objects.front()->GetScene();
+  const size_t before = scene.ObjectCount();
+  for (int i = 299; i >= 0; --i)
+    if (i % 3 != 0 && i != 200) world.Destroy(*objects[static_cast<size_t>(i)]);
+  world.Frame(test::kStep);
+  EXPECT_EQ(scene.ObjectCount(), before - 199);
+  EXPECT_EQ(world.Find("Kept"), objects[0]);
+  EXPECT_EQ(world.Find("Gone200"), objects[200]);
+  world.Destroy(*objects[0]);
+  world.Frame(test::kStep);
+  EXPECT_EQ(world.Find("Kept"), objects[3]) << "the next in creation order";
+  EXPECT_EQ(world.Find("Gone1"), nullptr);
+}
+
+// Renderers leave the draw lists when disabled and the rest keep their order.
+TEST(SceneObjects, DrawListsKeepTheirOrderThroughRemovals) {
+  World world;
+  std::vector<engine::MeshRenderer*> meshes;
+  for (int i = 0; i < 10; ++i)
+    meshes.push_back(
+        &world.CreateObject("M" + std::to_string(i)).AddComponent<engine::MeshRenderer>());
+  world.Frame(test::kStep);
+  for (int i : {1, 4, 5, 9}) meshes[static_cast<size_t>(i)]->Owner().SetActive(false);
+  meshes[4]->Owner().SetActive(true);  // back, at the end
+  const std::vector<engine::MeshRenderer*> expected{meshes[0], meshes[2], meshes[3], meshes[6],
+                                                    meshes[7], meshes[8], meshes[4]};
+  EXPECT_EQ(engine::Render(world).Meshes(), expected);
 }
 
 }  // namespace

@@ -85,3 +85,29 @@ TEST(Transform, LookAtFacesTheTargetAndCyclesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node placed by world position under a parent far away keeps that position,
+// under turned and scaled parents too; its float local position is only as close
+// as a float that large can be.
+TEST(FarParents, WorldPositionsUnderDistantParentsAreKept) {
+  engine::World world;
+  for (float far : {1e5f, 1e7f, 1e8f}) {
+    SCOPED_TRACE(far);
+    engine::GameObject& parent = world.CreateObject("Far");
+    parent.GetTransform().SetPosition(Vec3(far, -far, far));
+    engine::GameObject& child = world.CreateObject("Near", &parent.GetTransform());
+    child.GetTransform().SetPosition(Vec3(1.3f, 0.7f, -3.1f));
+    EXPECT_EQ(child.GetTransform().Position(), Vec3(1.3f, 0.7f, -3.1f));
+
+    parent.GetTransform().SetEulerAngles(Vec3(0.f, 37.f, 0.f));
+    parent.GetTransform().SetLocalScale(Vec3(2.f));
+    child.GetTransform().SetPosition(Vec3(-4.2f, 1.f, 9.5f));
+    ExpectNear(child.GetTransform().Position(), Vec3(-4.2f, 1.f, 9.5f), 1e-5f);
+    ExpectNear(parent.GetTransform().InverseTransformPoint(child.GetTransform().Position()),
+               child.GetTransform().LocalPosition(), far * 1e-7f);
+  }
+}
+
+}  // namespace

@@ -119,11 +119,15 @@ class Screenshot : public ::testing::Test {
     app::SetWindowSceneBuilder({});
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  platform::Image Shoot(const std::string& name, std::vector<std::string> extra = {}) {
+  platform::Image Shoot(const std::string& name, std::vector<std::string> extra = {},
+                        const std::string& frames = "3") {
     const fs::path file = dir_ / name;
-    std::vector<std::string> args = extra;
-    for (const char* a : {"--screenshot", "", "--frames", "3"}) args.push_back(a);
-    args[args.size() - 3] = file.string();
+    // The run keeps its store in the test's folder, never in the player's.
+    std::vector<std::string> args = {"--data-dir", (dir_ / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (const std::string& a :
+         {std::string("--screenshot"), file.string(), std::string("--frames"), frames})
+      args.push_back(a);
     const Outcome run = Dockside(args);
     EXPECT_EQ(run.status, 0) << run.err;
     platform::PngRead read = platform::ReadPng(file);
@@ -201,6 +205,27 @@ TEST_F(Screenshot, WithoutASeedEveryWindowRunDrawsOneAndLogsIt) {
   EXPECT_NE(seeds[0], seeds[1]);
   const std::string seed = seeds[0].substr(11, seeds[0].find(' ', 11) - 11);
   EXPECT_NE(seeds[0].find("--seed " + seed), std::string::npos) << seeds[0];
+}
+
+// Offline, the popup stands over the board once it has grown in (half a second of real
+// time): its light panel in the middle and its blue close button below the text.
+TEST_F(Screenshot, TheOfflinePopupShowsOverTheBoard) {
+  const fs::path settings = dir_ / "offline.json";
+  std::ofstream(settings) << R"({"device.offline": true})";
+  const platform::Image image = Shoot("offline.png", {"--settings", settings.string()}, "90");
+  ASSERT_FALSE(image.Empty());
+  const Rgb panel = At(image, {100, 420});
+  EXPECT_GT(panel.r, 220);
+  EXPECT_GT(panel.g, 215);
+  EXPECT_GT(panel.b, 200);
+  const Rgb button = At(image, {200, 575});
+  EXPECT_GT(button.b, 170);
+  EXPECT_LT(button.r, 90);
+  int dark = 0;  // the title's letters
+  for (int x = 120; x < 420; ++x)
+    for (int y = 370; y < 410; ++y)
+      if (image.At(x, y)[0] < 80) ++dark;
+  EXPECT_GT(dark, 300);
 }
 
 TEST(NoDisplay, PlaySaysSoAndFails) {

@@ -27,6 +27,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
+#include "sdk/analytics/event_json.h"
 
 namespace app {
 
@@ -45,7 +46,12 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
   try {
     engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
     if (options.settings) InstallServices(*world_, *options.settings);
-    services_ = BuildServiceObjects(*world_, contentDir, options.dataDir);
+    services_ = BuildServiceObjects(*world_, contentDir, options.dataDir, options.settings);
+    // The run's one watcher of the analytics recorder: the gameplay's view of the
+    // events (with the level index) and the report's events.
+    Services(*world_).alsoObserve = [this](const sdk::AnalyticsEvent& event) {
+      events_.push_back(sdk::ReportJson(event));
+    };
     lastTimeScale_ = world_->GetClock().TimeScale();
     NoteNetwork("reachability",
                 engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));

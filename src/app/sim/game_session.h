@@ -16,6 +16,7 @@
 #include "app/services.h"
 #include "app/sim/session.h"
 #include "app/sim/timeline.h"
+#include "engine/json/json_record.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -79,6 +80,8 @@ class GameSession {
   std::vector<std::string> Errors() const;
 
   nlohmann::json Report() const;
+  // Every analytics event the services recorded, in the order raised.
+  const engine::Json& Events() const { return events_; }
 
  private:
   void OnLevelScene(MainScene& scene);
@@ -105,6 +108,7 @@ class GameSession {
   nlohmann::json scenes_ = nlohmann::json::array();
   nlohmann::json analytics_ = nlohmann::json::array();
   ServiceObjects services_;
+  engine::Json events_ = engine::Json::array();
   nlohmann::json network_ = nlohmann::json::array();
   float lastTimeScale_ = 1.f;
   bool lastPopupOpen_ = false;

@@ -25,6 +25,8 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
+#include "sdk/analytics/analytics_sdk.h"
+#include "sdk/analytics/event_json.h"
 
 namespace app {
 
@@ -84,7 +86,9 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
   try {
     engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
     if (options.settings) InstallServices(*world_, *options.settings);
-    services_ = BuildServiceObjects(*world_, contentDir, dataDir_);
+    services_ = BuildServiceObjects(*world_, contentDir, dataDir_, options.settings);
+    sdk::Analytics(*world_).Recorder().SetObserver(
+        [this](const sdk::AnalyticsEvent& event) { events_.push_back(sdk::ReportJson(event)); });
     lastTimeScale_ = world_->GetClock().TimeScale();
     NoteNetwork("reachability",
                 engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
@@ -219,6 +223,8 @@ bool LevelSession::Cleared() const {
 }
 
 json LevelSession::Report() const {
+  // The writer thread logs only what it meets on the disk; it is done before the log is read.
+  sdk::Analytics(*world_).Recorder().Flush();
   const engine::Clock& clock = world_->GetClock();
   json report = BoardReport(*world_, *assets_, scene_);
   report["run_time"] = clock.UnscaledTime();

@@ -11,6 +11,7 @@
 #include "Level/LevelScene.h"
 #include "app/services.h"
 #include "app/sim/timeline.h"
+#include "engine/json/json_record.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -73,6 +74,8 @@ class LevelSession {
   const std::vector<std::string>& Errors() const { return errors_; }
 
   nlohmann::json Report() const;
+  // Every analytics event of the run, in order: t, service, name, fields (in their order).
+  const engine::Json& Events() const { return events_; }
 
  private:
   void WatchNetwork();
@@ -88,6 +91,7 @@ class LevelSession {
   ServiceObjects services_;
   std::filesystem::path dataDir_;
   nlohmann::json network_ = nlohmann::json::array();
+  engine::Json events_ = engine::Json::array();
   float lastTimeScale_ = 1.f;
   bool lastPopupOpen_ = false;
 };

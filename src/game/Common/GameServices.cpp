@@ -32,6 +32,7 @@ GameServices::GameServices(engine::World& world) : world_(world) {
     for (const sdk::EventField& field : event.fields)
       fields.emplace_back(field.name, Text(field.value));
     Track(std::string(sdk::ServiceName(event.service)), event.name, std::move(fields));
+    if (alsoObserve) alsoObserve(event);
   });
 }
 GameServices::~GameServices() = default;

@@ -24,6 +24,9 @@ class World;
 namespace Storage {
 class LocalDb;
 }
+namespace sdk {
+struct AnalyticsEvent;
+}
 
 // Flags of an ad request's result.
 enum class ShowAdResult : int32_t {
@@ -98,6 +101,9 @@ class GameServices {
   const std::vector<SentEvent>& Sent() const { return sent_; }
   // Called for every event as it is recorded (sim's report listens).
   std::function<void(const SentEvent&)> onSent;
+  // Also called with every event the analytics recorder records: the recorder has
+  // one watcher, and this is it.
+  std::function<void(const sdk::AnalyticsEvent&)> alsoObserve;
 
  private:
   // The run's progress store, or one of our own over the world's store when no

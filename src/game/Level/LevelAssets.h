@@ -32,6 +32,11 @@ class LevelAssets {
   // Reads `contentDir`/scene.json and the level files in `contentDir`/levels.
   // Throws ContentError naming the file and the fault.
   static std::unique_ptr<LevelAssets> Load(const std::filesystem::path& contentDir);
+  // The same with scene.json's text given (named `sceneName` in faults); the level
+  // files and sounds still come from `contentDir`.
+  static std::unique_ptr<LevelAssets> FromText(std::string_view sceneText,
+                                               const std::string& sceneName,
+                                               const std::filesystem::path& contentDir);
 
   LevelAssets(ContentNode scene, std::filesystem::path contentDir);
   LevelAssets(const LevelAssets&) = delete;
@@ -72,6 +77,8 @@ class LevelAssets {
   engine::Template smallBoat, mediumBoat, largeBoat, basement, rail, passenger;
 
  private:
+  static std::unique_ptr<LevelAssets> Build(ContentNode scene,
+                                            const std::filesystem::path& contentDir);
   void ReadLooks();
   void ReadColors();
   void ReadGroups();

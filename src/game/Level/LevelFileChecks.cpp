@@ -37,6 +37,7 @@ struct HolderNode {
 
 struct Tree {
   std::vector<const PrefabData*> nodes;
+  std::vector<const PrefabData*> containers;
   std::vector<BoatSpot> boats;
   std::vector<HolderNode> holders;
 
@@ -47,6 +48,7 @@ struct Tree {
     if (IsBasement(node.Name)) holders.push_back({&node, "basement"});
     if (IsRail(node.Name)) holders.push_back({&node, "rail"});
     if (boat || IsBasement(node.Name) || IsRail(node.Name)) return;  // leaves
+    containers.push_back(&node);
     for (const PrefabData& child : node.Children) Walk(child);
   }
 };
@@ -120,18 +122,16 @@ void CheckNames(const Tree& tree, const std::string& source, std::vector<std::st
   }
 }
 
-bool Turned(const engine::Quat& q) {
-  const float length = glm::length(q);
-  if (length < 1e-6f) return false;  // missing: the loader takes it as no turn
-  return std::abs(q.w / length) < 1.f - 1e-5f;
-}
-
 }  // namespace
 
 std::optional<std::string> RunBoundsFault(const PrefabData& root) {
   const std::string bounds = "(runs of passengers are drawn from [Min, Max))";
-  if (!root.HasMin || !root.HasMax)
-    return std::string("the root has no ") + (root.HasMin ? "\"Max\"" : "\"Min\"") + " " + bounds;
+  if (!root.HasMin || !root.HasMax) {
+    std::string fault = "the root has no ";
+    fault += root.HasMin ? "\"Max\" " : "\"Min\" ";
+    fault += bounds;
+    return fault;
+  }
   if (root.Min < 0)
     return "the root's \"Min\" " + std::to_string(root.Min) + " is below 0 " + bounds;
   if (root.Min == 0 && root.Max <= 1)
@@ -144,7 +144,7 @@ std::optional<std::string> MisspeltKind(const PrefabData& node) {
   if (!node.Group.empty() || node.TypeOfBoat != 0)
     return "node " + Quoted(node.Name) + " has a boat's " +
            (node.Group.empty() ? "\"TypeOfBoat\"" : "\"Group\"") +
-           " but no \"Scale\" and a name that makes it a container: a boat's name holds "
+           " but a name that makes it a container: a boat's name holds "
            "\"4_Seat\", \"6_Seat\" or "
            "\"8_Seat\" (as in \"Boat_4_Seat_1\")";
   if (!node.BoatName.empty())
@@ -164,15 +164,18 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
   CheckHolders(tree, source, found.faults);
   CheckSpots(tree, source, found.faults);
 
+  // Without a scale the loader refuses such a node, saying the same; with one it
+  // builds a container and the boat or holder is simply not there.
+  for (const PrefabData* node : tree.containers) {
+    const bool flat = node->Scale.x == 0.f || node->Scale.y == 0.f || node->Scale.z == 0.f;
+    if (auto meant = MisspeltKind(*node); meant && !flat)
+      found.warnings.push_back(source + ": warning: " + *meant);
+  }
   const bool rootIsContainer = !IsBoat(root.Name) && !IsBasement(root.Name) && !IsRail(root.Name);
   if (rootIsContainer && !RunBoundsFault(root) && root.Max <= root.Min)
     found.warnings.push_back(source + ": warning: the root's \"Max\" " + std::to_string(root.Max) +
                              " is not above \"Min\" " + std::to_string(root.Min) +
                              ", so every run of passengers is " + std::to_string(root.Min) +
                              " long");
-  for (const HolderNode& h : tree.holders)
-    if (std::string(h.kind) == "rail" && Turned(h.node->Rotation))
-      found.warnings.push_back(source + ": warning: rail " + Quoted(h.node->Name) +
-                               " is turned, but its boats move along the world's -x");
   return found;
 }

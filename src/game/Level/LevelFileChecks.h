@@ -14,13 +14,14 @@ struct LevelFileFindings {
 };
 
 // No boats, one name on two nodes, a boat in two holders or twice in one, two
-// boats on the board at one spot; odd run bounds and turned rails are warnings.
+// boats on the board at one spot. Warnings: run bounds that give runs of one
+// length; a container with a scale that carries a boat's or a holder's keys.
 LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& source);
 
 // The root's run bounds, if they let the passenger fill place nobody: `Min` or
 // `Max` missing, `Min` below 0, or `Min` 0 with `Max` at most 1 (every draw 0).
 std::optional<std::string> RunBoundsFault(const PrefabData& root);
 
-// For a node without a scale that the loader builds as a container although it
-// carries a boat's or a holder's keys: what its name was expected to look like.
+// For a node that the loader builds as a container although it carries a boat's
+// or a holder's keys: what its name was expected to look like.
 std::optional<std::string> MisspeltKind(const PrefabData& node);

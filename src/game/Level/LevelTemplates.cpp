@@ -7,6 +7,7 @@
 #include "Level/LevelAssets.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "NPC/NpcConfiguration.h"
+#include "Particle/ParticleScaler.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/defaults.h"
@@ -199,6 +200,15 @@ engine::GameObject& AddParticle(engine::GameObject& parent, const char* name,
   particle.rate = effect.Float("rate", particle.rate);
   particle.looping = effect.Bool("looping", particle.looping);
   particle.playOnEnable = effect.Bool("play_on_enable", particle.playOnEnable);
+  // The effect's scale is its particle size: the scaler keeps the particles that
+  // size and their speed in proportion, so an effect scaled in the scene (or by
+  // an authored size) keeps its look.
+  if (particle.startSize > 0.f) {
+    object.GetTransform().SetLocalScale(engine::Vec3(particle.startSize));
+    auto& scaler = object.AddComponent<ParticleScaler>();
+    scaler.m_System = &particle;
+    scaler.m_StartSpeed = particle.startSpeed / particle.startSize;
+  }
   object.SetActive(active);
   return object;
 }

@@ -19,7 +19,7 @@ std::string DamagedKey(const engine::KeyValueStore& store, std::string_view key)
 }
 
 std::optional<std::string> KeepDamaged(engine::KeyValueStore& store, std::string_view key,
-                                       std::string_view fault) {
+                                       std::string_view fault, std::string_view then) {
   const std::string kept = DamagedKey(store, key);
   const std::string what = store.Name() + ": \"" + std::string(key) + "\" cannot be read back (" +
                            std::string(fault) + ")";
@@ -28,7 +28,7 @@ std::optional<std::string> KeepDamaged(engine::KeyValueStore& store, std::string
                          "the default is used for this run");
     return std::nullopt;
   }
-  engine::Log::Warning(what + "; kept as \"" + kept + "\", what can be read is kept");
+  engine::Log::Warning(what + "; kept as \"" + kept + "\", " + std::string(then));
   return kept;
 }
 

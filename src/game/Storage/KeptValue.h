@@ -17,11 +17,12 @@ namespace Storage {
 // "-2", "-3", ... added when that key is taken.
 std::string DamagedKey(const engine::KeyValueStore& store, std::string_view key);
 
-// Moves the value of `key` aside and logs the warning. Returns the key it went to, or
-// nothing when the store refused the move (the value then stays where it was, and the
-// caller must not write over it).
+// Moves the value of `key` aside and logs the warning, which ends with `then` (what the
+// key holds from now on). Returns the key it went to, or nothing when the store refused
+// the move (the value then stays where it was, and the caller must not write over it).
 std::optional<std::string> KeepDamaged(engine::KeyValueStore& store, std::string_view key,
-                                       std::string_view fault);
+                                       std::string_view fault,
+                                       std::string_view then = "the key takes its default");
 
 // Why the entry of `key` is not a value of `type` (wrong type, unreadable); empty when it
 // is one, or when the key is missing.

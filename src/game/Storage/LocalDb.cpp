@@ -76,7 +76,8 @@ void LocalDb::SalvageUserInfo() {
   std::string fault;
   Model::UserInfo kept = ReadUserInfo(store_.GetString(DbKey::USER_INFO), fault);
   if (fault.empty()) return;
-  if (KeepDamaged(store_, DbKey::USER_INFO, fault)) USER_INFO(kept);
+  if (KeepDamaged(store_, DbKey::USER_INFO, fault, "what can be read of it is kept"))
+    USER_INFO(kept);
 }
 
 engine::StoreStatus LocalDb::USER_INFO(const Model::UserInfo& value) {

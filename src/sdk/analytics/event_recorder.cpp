@@ -8,7 +8,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/device/device_facts.h"
 #include "engine/log.h"
 #include "sdk/analytics/event_json.h"
 #include "sdk/analytics/outbox.h"
@@ -130,7 +129,7 @@ void EventRecorder::Write(std::vector<AnalyticsEvent>& batch) {
   for (const AnalyticsEvent& event : batch) {
     if (!event.deliver) continue;
     OutboxEntry entry;
-    entry.insertId = engine::NewGuid();
+    entry.insertId = NewInsertId();
     entry.json = toUpload(event, entry.insertId);
     entries.push_back(std::move(entry));
   }

@@ -1,7 +1,9 @@
 #include "sdk/analytics/outbox.h"
 
 #include <sqlite3.h>
+#include <uuid/uuid.h>
 
+#include <array>
 #include <ctime>
 #include <system_error>
 
@@ -73,6 +75,14 @@ fs::path AsideName(const fs::path& file) {
 }
 
 }  // namespace
+
+std::string NewInsertId() {
+  uuid_t id;
+  uuid_generate_random(id);
+  std::array<char, 37> text{};
+  uuid_unparse_lower(id, text.data());
+  return std::string(text.data(), 36);
+}
 
 Outbox::Opening Outbox::Open(const fs::path& file, size_t capacity) {
   Opening opening;

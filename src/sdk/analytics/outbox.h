@@ -24,6 +24,10 @@ struct OutboxEntry {
   std::string json;      // the event in the upload's form
 };
 
+// A fresh insert id. Always from the system's random source, never from a seeded one:
+// two runs of one seed must not make ids the server would take for repeats.
+std::string NewInsertId();
+
 class Outbox {
  public:
   struct Opening {

@@ -76,8 +76,13 @@ class GameRun : public ::testing::Test {
 };
 
 TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
-  json actions = {At(1, 1.0, "tap_boat", "Boat_4_Seat_T1"),
-                  At(1, 1.2, "tap_boat", "Boat_4_Seat_T2"), At(1, 20, "press", "continue")};
+  // The tutorial map's boats, each tapped until it has sailed (a tap on a boat
+  // under way does nothing).
+  json actions = json::array();
+  for (double at : {1.0, 4.0, 7.0})
+    for (const char* boat : {"Boat_4_Seat_1", "Boat_4_Seat_2", "Boat_6_Seat_1", "Boat_4_Seat_3"})
+      actions.push_back(At(1, at, "tap_boat", boat));
+  actions.push_back(At(1, 30, "press", "continue"));
   for (const json& a : FillDocks(2)) actions.push_back(a);
   actions.push_back(At(2, 12, "press", "watch"));
   actions.push_back(At(2, 13, "tap_boat", "Boat_4_Seat_1"));

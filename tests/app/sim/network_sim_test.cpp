@@ -104,11 +104,10 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
   ASSERT_EQ(Store({"set", "SESSION", "2", "--type", "int"}), 0);
   const Outcome second = Sim(scenario);
   ASSERT_EQ(second.status, 0) << second.err;
-  // The game-analytics controller keeps its first-open mark beside them.
   EXPECT_EQ(second.report["store"],
             json({{"USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"},
                   {"SESSION", 2},
-                  {"IS_FIRST_OPEN", 1}}));
+                  {"IS_FIRST_OPEN", 1}}));  // the first-open event waits for 0.5 s after start
 
   // A record that cannot be read back is kept beside the repaired one.
   ASSERT_EQ(Store({"set", "USER_INFO", R"({"coin":4,"level":"seven","roundsPlayed":6})"}), 0);

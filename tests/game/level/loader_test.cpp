@@ -2,6 +2,8 @@
 // the name tests in their order, the boats given to basements and rails, the
 // settings of the root, placement under scaled containers and duplicate names.
 
+#include "Particle/ParticleScaler.h"
+#include "engine/render/particle_system.h"
 #include "level_fixture.h"
 
 namespace {
@@ -164,6 +166,25 @@ TEST_F(Loader, BoatsUnderScaledTurnedContainersSitAtTheirWorldPlacement) {
   EXPECT_NEAR(span(scaled), 2.f * span(plain), 1e-4f) << "everything under it is scaled";
 }
 
+// Boats are placed by world position, however far away the containers above
+// them are: the placement is exact to the float the file gives.
+TEST_F(Loader, BoatsUnderFarAwayContainersKeepTheirWorldPositionExactly) {
+  const float distances[] = {1e5f, 1e6f, 1e7f, 1e8f};
+  json children = json::array();
+  for (size_t i = 0; i < std::size(distances); ++i) {
+    const float far = distances[i];
+    children.push_back(Container("Far_" + std::to_string(i), At(far, -far, far),
+                                 {BoatNode("Boat_4_Seat_" + std::to_string(i),
+                                           At(1.3f + static_cast<float>(i), 0.7f, 3.1f))}));
+  }
+  ASSERT_EQ(Load(Container("Root", At(0, 0, 0), children)), Strings{});
+  for (size_t i = 0; i < std::size(distances); ++i) {
+    SCOPED_TRACE(distances[i]);
+    const Vec3 expected(1.3f + static_cast<float>(i) - 0.8f, 0.7f + 2.f, 3.1f);
+    EXPECT_EQ(Boat("Boat_4_Seat_" + std::to_string(i))->GetTransform().Position(), expected);
+  }
+}
+
 TEST_F(Loader, ADuplicateNameFindsTheBoatOfTheEarliestGroup) {
   const json level =
       Container("Level", At(0, 0, 0),
@@ -191,6 +212,40 @@ TEST_F(Loader, ABoatNamedBeforeItIsBuiltIsAFaultAndWhatCameFirstStays) {
   ASSERT_EQ(All<RailController>().size(), 1u);
   EXPECT_EQ(All<RailController>()[0]->_listOfBoat.size(), 1u);
   EXPECT_NE(Boat("Boat_4_Seat_Early"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every effect of a boat carries its particle scaler: as authored the particles
+// keep their size and speed, and an effect scaled in the scene scales them.
+class Effects : public level::LevelFixture {};
+
+TEST_F(Effects, BoatEffectsKeepTheirLookThroughTheirScalers) {
+  ASSERT_EQ(Load(level::Container("Root", level::At(0, 0, 0),
+                                  {level::BoatNode("Boat_4_Seat_1", level::At(0, 0, 0))})),
+            level::Strings{});
+  world.Frame(1.0 / 60.0);
+  auto* behaviour = Boat("Boat_4_Seat_1")->Owner().GetComponent<BoatBehaviour>();
+  engine::GameObject* impact = behaviour->_impactParticle;
+  auto* scaler = impact->GetComponent<ParticleScaler>();
+  ASSERT_NE(scaler, nullptr);
+  auto* system = impact->GetComponent<engine::ParticleSystem>();
+  const float size = system->startSize, speed = system->startSpeed;
+  for (float scale : {1.f, 2.f}) {
+    SCOPED_TRACE(scale);
+    impact->GetTransform().SetLocalScale(level::Vec3(size * scale));
+    behaviour->SetAnimation();  // plays the impact
+    world.Frame(1.0 / 60.0);
+    std::vector<engine::Particle> live(static_cast<size_t>(system->ParticleCount()));
+    ASSERT_GT(system->GetParticles(live), 0);
+    EXPECT_NEAR(live.front().size, size * scale, 1e-5f);
+    EXPECT_NEAR(system->startSpeed, speed * scale, 1e-4f);
+  }
+  for (engine::GameObject* effect :
+       {behaviour->_movingParticle, behaviour->_rippleParticle, behaviour->_throwMoneyParticle})
+    EXPECT_NE(effect->GetComponent<ParticleScaler>(), nullptr) << effect->Name();
 }
 
 }  // namespace

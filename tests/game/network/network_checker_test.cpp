@@ -18,7 +18,7 @@ using engine::Reachability;
 
 constexpr double kStep = 0.05;  // exact in binary multiples, so check times are clear
 
-ContentNode PopupContent() {
+ContentNode PopupContent(const nlohmann::json& changes = nlohmann::json::object()) {
   auto json = std::make_shared<nlohmann::json>(nlohmann::json::parse(R"({
     "recheck_seconds": 1, "scale_seconds": 0.5, "sort_order": 100,
     "backdrop_color": "#00000080",
@@ -30,6 +30,7 @@ ContentNode PopupContent() {
     "close_button": {"name": "NetworkCloseButton", "text": "Close", "font_size": 30,
                      "size": [200, 70], "position": [0, 90], "color": "#0000ff",
                      "text_color": "#ffffff", "corner_radius": 8}})"));
+  json->merge_patch(changes);
   return ContentNode(json, "test popup");
 }
 
@@ -168,6 +169,28 @@ TEST_F(NetworkCheckerTest, CheckerAndPopupSurviveSceneLoadsAndTheHubLeavesTheReg
   EXPECT_TRUE(EventDispatcher::HasExistEvent(EventId::ShowNetworkError));
   world.Destroy(*nodes.root);
   EXPECT_FALSE(EventDispatcher::HasExistEvent(EventId::ShowNetworkError));
+}
+
+TEST(NetworkPopupContent, AFaultNamesTheKeyAndLeavesNothingBehind) {
+  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
+      {{{"panel", nullptr}}, "panel"},
+      {{{"recheck_seconds", 0}}, "recheck_seconds"},
+      {{{"scale_seconds", "slow"}}, "scale_seconds"},
+      {{{"close_button", {{"color", "blue"}}}}, "close_button.color"},
+  };
+  for (const auto& [change, key] : cases) {
+    SCOPED_TRACE(key);
+    engine::World world;
+    try {
+      BuildNetworkChecker(world, PopupContent(change));
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("test popup"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(world.Find("NetworkChecker"), nullptr);
+    EXPECT_FALSE(EventDispatcher::HasExistEvent(EventId::ShowNetworkError));
+  }
 }
 
 }  // namespace

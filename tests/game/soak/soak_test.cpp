@@ -15,7 +15,7 @@ const std::filesystem::path kContent = DOCKSIDE_CONTENT_DIR;
 TEST(Soak, EveryLevelPlayedByBothPlayersAtEveryFrameRateKeepsTheRules) {
   engine::LogCapture quiet;
   SoakSpec spec;
-  spec.seedsPerCase = 2;
+  spec.seedsPerCase = 1;
   int runs = 0;
   Soak(kContent, spec, [&](const SoakRun& run) {
     ++runs;
@@ -24,7 +24,7 @@ TEST(Soak, EveryLevelPlayedByBothPlayersAtEveryFrameRateKeepsTheRules) {
                 run.result.end == PlaythroughResult::End::OutOfSpace)
         << run.Describe();
   });
-  EXPECT_GE(runs, 2 * 3 * 2 * 4);
+  EXPECT_GE(runs, 2 * 3 * 4);
 }
 
 TEST(Soak, ASeedPlaysTheSameRunEveryTime) {

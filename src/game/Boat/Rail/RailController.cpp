@@ -62,6 +62,7 @@ void RailController::RailMovement() {
   engine::Vec3 along(-1.f, 0.f, 0.f);
   if (_transformParent) along = _transformParent->Rotation() * engine::Vec3(1.f, 0.f, 0.f);
   const engine::Vec3 step = along * (_speed * delta);
+  if (step == engine::Vec3(0.f)) return;  // a belt at rest leaves its boats where they are
   for (BoatBehaviour* boat : _listOfBoat) {
     if (!boat) continue;
     engine::Transform& node = boat->GetTransform();

@@ -26,29 +26,11 @@ void AddText(engine::GameObject& object, const ContentNode& node, const std::str
   text.color = node[colorKey].Color();
 }
 
-NetworkCheckerNodes BuildInto(engine::World& world, engine::GameObject& root,
-                              const ContentNode& content);
-
 float Positive(const ContentNode& node) {
   const float value = node.Float();
   if (!(value > 0.f)) node.Fail("must be a number of seconds above 0");
   return value;
 }
-
-}  // namespace
-
-NetworkCheckerNodes BuildNetworkChecker(engine::World& world, const ContentNode& content) {
-  engine::GameObject& root = world.CreateObject("NetworkChecker");
-  root.SetActive(false);  // wakes once it is complete
-  try {
-    return BuildInto(world, root, content);
-  } catch (...) {
-    world.Destroy(root);  // nothing half-built stays behind
-    throw;
-  }
-}
-
-namespace {
 
 NetworkCheckerNodes BuildInto(engine::World& world, engine::GameObject& root,
                               const ContentNode& content) {
@@ -101,6 +83,17 @@ NetworkCheckerNodes BuildInto(engine::World& world, engine::GameObject& root,
 }
 
 }  // namespace
+
+NetworkCheckerNodes BuildNetworkChecker(engine::World& world, const ContentNode& content) {
+  engine::GameObject& root = world.CreateObject("NetworkChecker");
+  root.SetActive(false);  // wakes once it is complete
+  try {
+    return BuildInto(world, root, content);
+  } catch (...) {
+    world.Destroy(root);  // nothing half-built stays behind
+    throw;
+  }
+}
 
 NetworkCheckerNodes BuildNetworkChecker(engine::World& world, const std::string& contentDir) {
   return BuildNetworkChecker(world, LoadContentFile(contentDir + "/network_checker.json"));

@@ -116,7 +116,11 @@ ContentNode LoadContentFile(const std::string& path) {
   if (!in) throw ContentError(path + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
-  auto parsed = json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded()) throw ContentError(path + ": not JSON text");
-  return ContentNode(std::make_shared<const json>(std::move(parsed)), path);
+  return ParseContentText(text.str(), path);
+}
+
+ContentNode ParseContentText(std::string_view text, const std::string& name) {
+  auto parsed = json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) throw ContentError(name + ": not JSON text");
+  return ContentNode(std::make_shared<const json>(std::move(parsed)), name);
 }

@@ -56,3 +56,5 @@ class ContentNode {
 
 // Reads and parses a content file; throws ContentError naming it on any fault.
 ContentNode LoadContentFile(const std::string& path);
+// Parses content text named `name` in faults; throws ContentError when it is not JSON.
+ContentNode ParseContentText(std::string_view text, const std::string& name);

@@ -1,0 +1,31 @@
+#pragma once
+// Decides whether a board can be cleared without boosters, and finds a tap
+// sequence that clears it. Every tap of a winning sequence sends a boat away and
+// each boat leaves once, so every solution is as short as any: one tap per boat.
+
+#include <cstdint>
+#include <vector>
+
+#include "Solver/ModelPlay.h"
+
+namespace solver {
+
+struct SolveLimits {
+  uint64_t maxStates = 2'000'000;  // states expanded before the search gives up
+};
+
+struct SolveResult {
+  enum class Verdict : uint8_t { Winnable, Unwinnable, OutOfBudget };
+  Verdict verdict = Verdict::Unwinnable;
+  std::vector<int> taps;       // boat ids, in order, when winnable
+  uint64_t states = 0;         // states expanded
+  uint64_t deadEnds = 0;       // distinct states found to lose whatever follows
+  int firstMoves = 0;          // taps open at the start
+  int winningFirstMoves = -1;  // of those, how many still win (-1: not counted)
+};
+
+// `countWinningFirstMoves` searches below every first tap as well (costs more).
+SolveResult Solve(const ModelPlay& play, const SolveLimits& limits = {},
+                  bool countWinningFirstMoves = false);
+
+}  // namespace solver

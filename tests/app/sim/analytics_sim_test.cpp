@@ -1,0 +1,75 @@
+// The analytics of a run through `dockside sim`: the start-up events of the
+// game-analytics controller in the report's events, and in the data folder's events
+// file, from one run to the next.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../../engine/store/scratch_dir.h"
+#include "app/commands.h"
+#include "engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const fs::path kLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_005.json";
+
+struct AnalyticsSim : ::testing::Test {
+  engine::LogCapture quiet;
+  test::ScratchDir dir;
+
+  Json Sim(Json scenario) {
+    scenario["level_file"] = kLevel.string();
+    scenario["until"] = {{"seconds", 1}};
+    test::WriteBytes(dir / "scenario.json", scenario.dump());
+    std::ostringstream out, err;
+    EXPECT_EQ(app::Main({"sim", (dir / "scenario.json").string()}, out, err), 0) << err.str();
+    return Json::parse(out.str(), nullptr, false);
+  }
+  static std::vector<std::string> Names(const Json& report) {
+    std::vector<std::string> names;
+    for (const Json& event : report["events"]) names.push_back(event["name"]);
+    return names;
+  }
+};
+
+TEST_F(AnalyticsSim, AFreshFolderReportsFirstOpenAndTheResolutionAndASecondRunOnlyTheResolution) {
+  const Json scenario = {{"data_dir", (dir / "data").string()}};
+  const Json first = Sim(scenario);
+  ASSERT_TRUE(first.contains("events")) << first.dump();
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"first_open", "device_resolution"}));
+  const Json& open = first["events"][0];
+  std::vector<std::string> keys;
+  for (auto it = open.begin(); it != open.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"t", "service", "name", "fields"}));
+  EXPECT_EQ(open["service"], "game_analytics");
+  EXPECT_NEAR(open["t"].get<double>(), 0.5 + 1.0 / 60, 1.0 / 60);
+  EXPECT_EQ(first["events"][1]["fields"], Json({{"resolution", "0x0"}}));  // headless: no screen
+  EXPECT_EQ(first["store"]["IS_FIRST_OPEN"], 0);
+
+  const Json second = Sim(scenario);
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"device_resolution"}));
+
+  // The folder's events file holds both runs, as `dockside events` prints them.
+  std::ostringstream out, err;
+  ASSERT_EQ(app::Main({"--data-dir", (dir / "data").string(), "events"}, out, err), 0);
+  std::istringstream lines(out.str());
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);) names.push_back(Json::parse(line)["name"]);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"first_open", "device_resolution", "device_resolution"}));
+}
+
+TEST_F(AnalyticsSim, WithoutADataFolderEveryRunIsAFreshInstall) {
+  EXPECT_EQ(Names(Sim(Json::object())),
+            (std::vector<std::string>{"first_open", "device_resolution"}));
+  EXPECT_EQ(Names(Sim(Json::object())),
+            (std::vector<std::string>{"first_open", "device_resolution"}));
+}
+
+}  // namespace
