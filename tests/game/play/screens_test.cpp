@@ -126,9 +126,10 @@ class Tutorial : public PlayFixture {
     game->Run(0.1);
     tutorial = game->World().FindComponent<FirstTutorial>();
     ASSERT_NE(tutorial, nullptr);
-    ASSERT_EQ(tutorial->_boats.size(), 2u);
-    first = tutorial->_boats[0];
-    second = tutorial->_boats[1];
+    ASSERT_EQ(tutorial->_boats.size(), 4u);
+    boats = tutorial->_boats;
+    first = boats[0];
+    second = boats[1];
   }
   engine::Transform* HandAnchor() { return tutorial->_sprite->GetTransform().Parent(); }
   bool HandShown() { return tutorial->_sprite->Owner().ActiveSelf(); }
@@ -138,6 +139,7 @@ class Tutorial : public PlayFixture {
   FirstTutorial* tutorial = nullptr;
   BoatBehaviour* first = nullptr;
   BoatBehaviour* second = nullptr;
+  std::vector<BoatBehaviour*> boats;
 };
 
 TEST_F(Tutorial, TheHandStaysOnTheFirstWaitingBoatAndGoesWithTheLast) {
@@ -147,7 +149,11 @@ TEST_F(Tutorial, TheHandStaysOnTheFirstWaitingBoatAndGoesWithTheLast) {
   EXPECT_FALSE(MessageShown());
   EXPECT_EQ(&HandAnchor()->Parent()->Owner(), &first->Owner()) << "still on the first boat";
   first->OnFirstMoveAction.Raise(first);
-  EXPECT_FALSE(HandShown());
+  EXPECT_EQ(&HandAnchor()->Parent()->Owner(), &boats[2]->Owner()) << "on to the third";
+  boats[2]->OnFirstMoveAction.Raise(boats[2]);
+  EXPECT_TRUE(HandShown());
+  boats[3]->OnFirstMoveAction.Raise(boats[3]);
+  EXPECT_FALSE(HandShown()) << "gone with the last";
 }
 
 TEST_F(Tutorial, ABoatTakenByTheVipBoosterCountsAsItsDeparture) {
