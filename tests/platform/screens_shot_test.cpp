@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "Common/GameServices.h"
+#include "Event/RaiseEventSO.h"
 #include "Level/LevelController.h"
 #include "Loading/Loading.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "Storage/Db.h"
 #include "Storage/LocalDb.h"
-#include "Event/RaiseEventSO.h"
 #include "UI/ToggleUI.h"
 #include "UI/UIBooster.h"
 #include "UI/UINextLevel.h"
@@ -130,8 +130,8 @@ Rgb At(const platform::Image& image, Vec2 p) {
   return {px[0], px[1], px[2]};
 }
 bool Near(Rgb a, const engine::Color& c, int tolerance = 24) {
-  return std::abs(a.r - int(c.r * 255)) <= tolerance && std::abs(a.g - int(c.g * 255)) <= tolerance &&
-         std::abs(a.b - int(c.b * 255)) <= tolerance;
+  return std::abs(a.r - int(c.r * 255)) <= tolerance &&
+         std::abs(a.g - int(c.g * 255)) <= tolerance && std::abs(a.b - int(c.b * 255)) <= tolerance;
 }
 // Pixels inside `box` that differ clearly from its centre's colour: a text's strokes.
 int Strokes(const platform::Image& image, const Box& box) {
@@ -157,7 +157,8 @@ TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {
   EXPECT_GT(bar->min.y + bar->size.y, 900) << "at the bottom";
   EXPECT_GT(Strokes(image, *title), 150) << "\"Level N\" is written";
   EXPECT_GT(Strokes(image, *sort), 100) << "the sort button has its label";
-  EXPECT_TRUE(Near(At(image, sort->min + Vec2(6, sort->size.y / 2)), engine::Color{0.957f, 0.635f, 0.38f, 1}, 40));
+  EXPECT_TRUE(Near(At(image, sort->min + Vec2(6, sort->size.y / 2)),
+                   engine::Color{0.957f, 0.635f, 0.38f, 1}, 40));
 }
 
 UIShowSlotPopup& SlotPopup(engine::World& w, const std::string& panel) {
@@ -218,11 +219,11 @@ TEST_F(Screens, EachPopupShowsCentredWithItsTitleAndItsButtonDoesItsJob) {
   for (const PopupCase& c : Cases()) {
     SCOPED_TRACE(c.panel);
     std::optional<Box> panel, title;
-    const platform::Image image = Shoot(std::string(c.panel) + ".png", 30,
-                                        {{3, c.show}, {29, [&](engine::World& w) {
-                                           panel = Placed(w, c.panel);
-                                           title = Placed(w, c.title);
-                                         }}});
+    const platform::Image image =
+        Shoot(std::string(c.panel) + ".png", 30, {{3, c.show}, {29, [&](engine::World& w) {
+                                                                  panel = Placed(w, c.panel);
+                                                                  title = Placed(w, c.title);
+                                                                }}});
     ASSERT_TRUE(panel && title);
     EXPECT_NEAR(panel->Centre().x, 270, 2);
     EXPECT_NEAR(panel->Centre().y, 480, 2);
@@ -241,17 +242,18 @@ TEST_F(Screens, EachPopupShowsCentredWithItsTitleAndItsButtonDoesItsJob) {
 TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
   std::optional<Box> text;
   bool locked = false;
-  const platform::Image image = Shoot(
-      "message.png", 12,
-      {{3, [](engine::World& w) { Tap(w, "shuffle"); }},
-       {6,
-        [&](engine::World& w) {
-          UIBooster& b = Find<UIBooster>(w);
-          locked = !b._buttons.empty();
-          for (engine::UiButton* button : b._buttons) locked = locked && !button->interactable;
-          Find<ToggleUI>(w)._showMessage->RaiseEvent("There's no boat to sort", false);
-        }},
-       {11, [&](engine::World& w) { text = Placed(w, "MessageBarText"); }}});
+  const platform::Image image =
+      Shoot("message.png", 12,
+            {{3, [](engine::World& w) { Tap(w, "shuffle"); }},
+             {6,
+              [&](engine::World& w) {
+                UIBooster& b = Find<UIBooster>(w);
+                locked = !b._buttons.empty();
+                for (engine::UiButton* button : b._buttons)
+                  locked = locked && !button->interactable;
+                Find<ToggleUI>(w)._showMessage->RaiseEvent("There's no boat to sort", false);
+              }},
+             {11, [&](engine::World& w) { text = Placed(w, "MessageBarText"); }}});
   EXPECT_TRUE(locked) << "a booster press locks the whole bar";
   ASSERT_TRUE(text) << "the message bar is shown";
   EXPECT_GT(text->min.y, 700) << "above the booster bar";
