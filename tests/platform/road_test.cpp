@@ -190,8 +190,7 @@ class Player : public engine::Component {
     }
     if (stored == 1) {
       if (auto* tutorial = world.FindComponent<FirstTutorial>()) {
-        road->tutorialHandSeen |=
-            tutorial->_sprite && tutorial->_sprite->Owner().ActiveInHierarchy();
+        road->tutorialHandSeen |= tutorial->_hand && tutorial->_hand->Owner().ActiveInHierarchy();
         Note("tutorial");
         // The hand's boat first, then whatever still waits.
         for (BoatBehaviour* boat : tutorial->_boats)

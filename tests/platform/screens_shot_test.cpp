@@ -98,14 +98,18 @@ class Screens : public ::testing::Test {
   // The game in the window on its first level file, with `steps` run at their
   // frames; the picture is taken after `frames` frames.
   platform::Image Shoot(const std::string& name, int frames,
-                        std::map<int, std::function<void(engine::World&)>> steps) {
-    app::SetWindowSceneBuilder([steps](engine::World& world, const app::WindowSceneContext& c) {
-      app::WindowSceneResult built = app::BuildGameScenes(world, c);
-      engine::GameObject& object = world.CreateObject("Director");
-      world.DontDestroyOnLoad(object);
-      object.AddComponent<Director>().steps = steps;
-      return built;
-    });
+                        std::map<int, std::function<void(engine::World&)>> steps,
+                        bool throughStartup = false) {
+    app::SetWindowSceneBuilder(
+        [steps, throughStartup](engine::World& world, const app::WindowSceneContext& c) {
+          app::WindowSceneContext context = c;
+          if (throughStartup) context.skipStartup = false;
+          app::WindowSceneResult built = app::BuildGameScenes(world, context);
+          engine::GameObject& object = world.CreateObject("Director");
+          world.DontDestroyOnLoad(object);
+          object.AddComponent<Director>().steps = steps;
+          return built;
+        });
     const fs::path file = dir_ / name;
     std::ostringstream out, err;
     const int status = app::Main({"--data-dir", (dir_ / "data").string(), "--screenshot",
@@ -114,6 +118,9 @@ class Screens : public ::testing::Test {
     EXPECT_EQ(status, 0) << err.str();
     platform::PngRead read = platform::ReadPng(file);
     EXPECT_EQ(read.error, "");
+    // The pictures in docs/ are these: DOCKSIDE_SHOTS_DIR keeps a copy of each.
+    if (const char* keep = std::getenv("DOCKSIDE_SHOTS_DIR"))
+      fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing);
     return read.image;
   }
 
@@ -143,6 +150,30 @@ int Strokes(const platform::Image& image, const Box& box) {
       n += std::abs(p[0] - ground.r) + std::abs(p[1] - ground.g) + std::abs(p[2] - ground.b) > 150;
     }
   return n;
+}
+
+TEST_F(Screens, TheStartupBarFillsAndTheTutorialShowsItsMessageAndHand) {
+  std::optional<Box> bar, message;
+  float value = 0;
+  const platform::Image startup = Shoot("startup.png", 90,
+                                        {{89,
+                                          [&](engine::World& w) {
+                                            bar = Placed(w, "StartupBar");
+                                            value = Find<LoadingScene>(w)._progressSlider->Value();
+                                          }}},
+                                        true);
+  ASSERT_TRUE(bar);
+  EXPECT_GT(value, 0.05f);
+  EXPECT_LT(value, 0.9f);
+  const engine::Color fill{1, 0.82f, 0.4f, 1};
+  EXPECT_TRUE(Near(At(startup, bar->min + Vec2(6, bar->size.y / 2)), fill, 40)) << "filled";
+  EXPECT_FALSE(Near(At(startup, bar->min + Vec2(bar->size.x - 6, bar->size.y / 2)), fill, 40));
+
+  const platform::Image tutorial =
+      Shoot("tutorial.png", 260,
+            {{259, [&](engine::World& w) { message = Placed(w, "TutorialMessageText"); }}}, true);
+  ASSERT_TRUE(message) << "the tutorial's message is shown";
+  EXPECT_GT(Strokes(tutorial, *message), 200);
 }
 
 TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {

@@ -52,9 +52,14 @@ void FirstTutorial::BindBoats() {
   }
 }
 
+engine::Transform* FirstTutorial::Hand() const {
+  if (_hand) return _hand;
+  return _sprite ? &_sprite->GetTransform() : nullptr;
+}
+
 void FirstTutorial::AttachHand() {
-  if (!_sprite || _pointObjects.empty()) return;
-  engine::Transform& hand = _sprite->GetTransform();
+  if (!Hand() || _pointObjects.empty()) return;
+  engine::Transform& hand = *Hand();
   // The anchor's own placement puts the hand over its boat: the hand keeps its
   // world placement when re-attached, so it is moved onto the anchor here.
   hand.SetParent(&_pointObjects.front()->GetTransform(), true);
@@ -64,7 +69,7 @@ void FirstTutorial::AttachHand() {
 void FirstTutorial::ShowTutorial(BoatBehaviour* boat) {
   if (_messageObject) _messageObject->SetActive(false);
   if (_boats.size() < 2) {
-    if (_sprite) _sprite->Owner().SetActive(false);
+    if (Hand()) Hand()->Owner().SetActive(false);
     return;
   }
   for (size_t i = _boats.size(); i-- > 0;) {
@@ -80,10 +85,10 @@ void FirstTutorial::ShowTutorial(BoatBehaviour* boat) {
 }
 
 void FirstTutorial::Update() {
-  if (!_sprite || !_sprite->Owner().ActiveInHierarchy()) return;
+  if (!Hand() || !Hand()->Owner().ActiveInHierarchy()) return;
   engine::Camera* camera = engine::Camera::Main(GetWorld());
   if (!camera) return;
-  engine::Transform& hand = _sprite->GetTransform();
+  engine::Transform& hand = *Hand();
   const engine::Vec3 from = hand.Position();
   const engine::Vec3 to = camera->GetTransform().Position();
   const engine::Vec3 direction(to.x - from.x, 0, to.z - from.z);

@@ -12,6 +12,7 @@
 
 namespace engine {
 class GameObject;
+class Transform;
 class SpriteRenderer;
 }  // namespace engine
 class BoatBehaviour;
@@ -19,6 +20,9 @@ class BoatBehaviour;
 class FirstTutorial : public engine::Component {
  public:
   engine::SpriteRenderer* _sprite = nullptr;
+  // The hand's object, which follows the anchors and faces the camera; the sprite
+  // may sit on a child of it that stands its image upright. None: the sprite's own.
+  engine::Transform* _hand = nullptr;
   engine::GameObject* _messageObject = nullptr;
   std::vector<BoatBehaviour*> _boats;
   std::vector<engine::GameObject*> _pointObjects;  // [i] belongs to _boats[i]
@@ -44,5 +48,6 @@ class FirstTutorial : public engine::Component {
   void Connect(BoatBehaviour& boat);
   void Disconnect(BoatBehaviour& boat);
   void AttachHand();
+  engine::Transform* Hand() const;
   bool bound_ = false;
 };

@@ -178,7 +178,12 @@ FirstTutorial& BuildTutorial(engine::GameObject& map, const ContentNode& ui, Lev
   tutorial._pitch = ui["pitch"].Float();
   tutorial._roll = ui["roll"].Float();
   engine::GameObject& hand = world.CreateObject("Hand", &object.GetTransform());
-  auto& sprite = hand.AddComponent<engine::SpriteRenderer>();
+  tutorial._hand = &hand.GetTransform();
+  // Sprites lie flat in their object's XZ plane: this one stands up in the hand's
+  // XY plane, so that the hand's forward is the way its image faces.
+  engine::GameObject& image = world.CreateObject("HandImage", &hand.GetTransform());
+  image.GetTransform().SetLocalEulerAngles(ui["hand_image_euler"].Vec3());
+  auto& sprite = image.AddComponent<engine::SpriteRenderer>();
   sprite.size = ui["hand_size"].Vec2();
   sprite.billboard = false;
   sprite.SetSprite(assets.SpriteNamed(ui["hand_sprite"].String(), ui["hand_sprite"]));

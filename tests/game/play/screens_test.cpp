@@ -15,6 +15,7 @@
 #include "engine/transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_system.h"
 #include "play_fixture.h"
 
 namespace play {
@@ -131,8 +132,8 @@ class Tutorial : public PlayFixture {
     first = boats[0];
     second = boats[1];
   }
-  engine::Transform* HandAnchor() { return tutorial->_sprite->GetTransform().Parent(); }
-  bool HandShown() { return tutorial->_sprite->Owner().ActiveSelf(); }
+  engine::Transform* HandAnchor() { return tutorial->_hand->Parent(); }
+  bool HandShown() { return tutorial->_hand->Owner().ActiveSelf(); }
   bool MessageShown() { return tutorial->_messageObject->ActiveSelf(); }
 
   std::unique_ptr<Game> game;
@@ -165,7 +166,7 @@ TEST_F(Tutorial, ABoatTakenByTheVipBoosterCountsAsItsDeparture) {
 
 TEST_F(Tutorial, TheHandFacesTheCameraTiltedAtAFixedAngle) {
   game->Run(0.1);
-  engine::Transform& hand = tutorial->_sprite->GetTransform();
+  engine::Transform& hand = *tutorial->_hand;
   engine::Camera* camera = engine::Camera::Main(game->World());
   ASSERT_NE(camera, nullptr);
   const engine::Vec3 to = camera->GetTransform().Position() - hand.Position();
@@ -174,5 +175,16 @@ TEST_F(Tutorial, TheHandFacesTheCameraTiltedAtAFixedAngle) {
   EXPECT_NEAR(std::abs(glm::dot(hand.Rotation(), expected)), 1.f, 1e-4f);
 }
 
+}  // namespace
+}  // namespace play
+namespace play {
+namespace {
+TEST_F(Tutorial, TheMessageIsLaidOutOnTheScreen) {
+  bool found = false;
+  for (const engine::UiPlacement& p : engine::Ui(game->World()).Layout({540, 960}))
+    found |= p.graphic->Owner().Name() == "TutorialMessage";
+  EXPECT_TRUE(MessageShown());
+  EXPECT_TRUE(found);
+}
 }  // namespace
 }  // namespace play
