@@ -1,6 +1,8 @@
 // The level's screens: the title, the message bar, the booster bar's lock, the win
 // popup's sound and continue, the slot popup's cancel, and the tutorial's hand.
 
+#include <map>
+
 #include "Boat/Booster/VipSlotBooster.h"
 #include "Tutorial/FirstTutorial.h"
 #include "UI/LevelPopups.h"
@@ -186,5 +188,39 @@ TEST_F(Tutorial, TheMessageIsLaidOutOnTheScreen) {
   EXPECT_TRUE(MessageShown());
   EXPECT_TRUE(found);
 }
+}  // namespace
+}  // namespace play
+namespace play {
+namespace {
+
+// The screens at phone sizes from 360 x 640 to tablets: every shown element lies
+// inside the view, the bars keep to their edges and the popup's buttons do not overlap.
+TEST_F(Screens, EveryScreenFitsTheViewFromSmallPhonesToTablets) {
+  assets->channels.offerRevive.RaiseEvent(game->main.extraDocks.at(0));
+  assets->channels.showMessage.RaiseEvent("Select one boat to the vip slot", true);
+  for (const engine::Vec2 view : {engine::Vec2(360, 640), engine::Vec2(540, 960),
+                                  engine::Vec2(1080, 2400), engine::Vec2(1536, 2048)}) {
+    SCOPED_TRACE(testing::Message() << view.x << " x " << view.y);
+    std::map<std::string, std::pair<engine::Vec2, engine::Vec2>> at;
+    for (const engine::UiPlacement& p : engine::Ui(game->World()).Layout(view)) {
+      const engine::Vec2 lo = p.min, hi = p.min + p.size;
+      EXPECT_GE(lo.x, -0.5f) << p.graphic->Owner().Name();
+      EXPECT_GE(lo.y, -0.5f) << p.graphic->Owner().Name();
+      EXPECT_LE(hi.x, view.x + 0.5f) << p.graphic->Owner().Name();
+      EXPECT_LE(hi.y, view.y + 0.5f) << p.graphic->Owner().Name();
+      at[p.graphic->Owner().Name()] = {lo, hi};
+      // Readable: no line of text under 11 pixels high.
+      if (auto* text = dynamic_cast<engine::UiText*>(p.graphic))
+        EXPECT_GE(text->fontSize * p.scale.y, 11.f) << p.graphic->Owner().Name();
+    }
+    ASSERT_TRUE(at.count("Title") && at.count("BoosterBar") && at.count("MessageBar"));
+    EXPECT_LT(at["Title"].second.y, view.y * 0.12f) << "the title at the top";
+    EXPECT_GT(at["BoosterBar"].first.y, view.y * 0.85f) << "the booster bar at the bottom";
+    EXPECT_LE(at["MessageBar"].second.y, at["BoosterBar"].first.y) << "above the bar";
+    ASSERT_TRUE(at.count("watch") && at.count("cancel"));
+    EXPECT_LE(at["watch"].second.y, at["cancel"].first.y) << "the offer's buttons apart";
+  }
+}
+
 }  // namespace
 }  // namespace play
