@@ -198,6 +198,7 @@ namespace {
 TEST_F(Screens, EveryScreenFitsTheViewFromSmallPhonesToTablets) {
   assets->channels.offerRevive.RaiseEvent(game->main.extraDocks.at(0));
   assets->channels.showMessage.RaiseEvent("Select one boat to the vip slot", true);
+  game->Run(0.5);  // the offer has popped in
   for (const engine::Vec2 view : {engine::Vec2(360, 640), engine::Vec2(540, 960),
                                   engine::Vec2(1080, 2400), engine::Vec2(1536, 2048)}) {
     SCOPED_TRACE(testing::Message() << view.x << " x " << view.y);
