@@ -259,28 +259,16 @@ bool GameSession::TapDock(const std::string& name) {
 }
 
 GameSession::PressResult GameSession::Press(const std::string& button) {
-  static const std::set<std::string, std::less<>> kGameButtons = {
+  static const std::set<std::string, std::less<>> kLevelButtons = {
       "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
-  if (!kGameButtons.contains(button)) return PressInterface(button);
-  if (!current_) {
+  if (kLevelButtons.contains(button) && !current_) {
     engine::Log::Warning("sim: no level in play to press " + engine::Quoted(button) + " in");
     return PressResult::NotShown;
   }
-  bool shown = true;
-  if (button == "sort")
-    current_->level.queue->SortBooster();
-  else if (button == "shuffle")
-    current_->controller->Shuffle();
-  else if (button == "vip")
-    current_->vip->OpenVipSlot();
-  else
-    shown = current_->popups->Press(button);
-  timeline_->Record("press", {button});
-  if (!shown) {
-    engine::Log::Warning("sim: " + engine::Quoted(button) + " pressed with its popup not shown");
-    return PressResult::NotShown;
-  }
-  return PressResult::Pressed;
+  // Every button is the level's interface button of that name, pressed as a player
+  // would: a booster locked after a use, or a popup's button while it is closed,
+  // is not pressed.
+  return PressInterface(button);
 }
 
 bool GameSession::LevelEnded() const {

@@ -18,6 +18,7 @@
 #include "Storage/Db.h"
 #include "Tracking/TrackingController.h"
 #include "UI/LevelPopups.h"
+#include "UI/LevelScreens.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/scene.h"
@@ -57,7 +58,9 @@ void AddExtraDock(engine::World& world, LevelAssets& assets, MainScene& main, co
 
 std::unique_ptr<LevelContent> LevelContent::Load(LevelAssets& assets) {
   const std::filesystem::path file = assets.ContentDir() / "level.json";
-  std::unique_ptr<LevelContent> content(new LevelContent(LoadContentFile(file.string())));
+  const std::filesystem::path uiFile = assets.ContentDir() / "ui.json";
+  std::unique_ptr<LevelContent> content(
+      new LevelContent(LoadContentFile(file.string()), LoadContentFile(uiFile.string())));
   const ContentNode& node = content->node_;
   LevelAssets* a = &assets;
   for (const ContentNode& spec : node["decorations"].Items()) {
@@ -71,7 +74,7 @@ std::unique_ptr<LevelContent> LevelContent::Load(LevelAssets& assets) {
   if (auto* error = std::get_if<std::string>(&level)) tutorial.Fail(*error);
   content->tutorialLevel = std::get<LevelText>(level);
   content->tutorialMap = {
-      "TutorialMap", [a](engine::GameObject& root) {
+      "TutorialMap", [a, ui = content->ui_["tutorial"]](engine::GameObject& root) {
         engine::World& world = root.GetWorld();
         engine::GameObject& manager = world.CreateObject("GroupManager", &root.GetTransform());
         auto& groups = manager.AddComponent<GroupManager>();
@@ -84,6 +87,7 @@ std::unique_ptr<LevelContent> LevelContent::Load(LevelAssets& assets) {
         loader._basement = &a->basement;
         loader._rail = &a->rail;
         loader._groupManager = &groups;
+        BuildTutorial(root, ui, *a);
       }};
   return content;
 }
@@ -149,15 +153,15 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   level._bgmVolume = spec["bgm_volume"].Float();
   main.controller = &level;
 
-  auto& popups = object.AddComponent<LevelPopups>();
-  popups._showContinuePopupEvent = &channels.levelCleared;
-  popups._winEventSO = &channels.continueLevel;
-  popups._showPopupLoseEvent = &channels.levelLost;
-  popups._showSlotPopupEvent = &channels.openExtraDock;
-  popups._showRevivePopupEvent = &channels.offerRevive;
-  popups._cancelReviveEvent = &channels.reviveCancelled;
-  popups._level = &level;
-  main.popups = &popups;
+  LevelScreenTargets targets;
+  targets.channels = &channels;
+  targets.plainPopup = &channels.showPlainPopup;
+  targets.level = &level;
+  targets.queue = main.level.queue;
+  targets.vip = &vip;
+  targets.loading = &loading;
+  main.screens = BuildLevelScreens(world, root, content.Ui()["level"], assets, targets);
+  main.popups = main.screens.popups;
   object.SetActive(true);
 
   engine::GameObject& input = world.CreateObject("ClickDetector", root);
@@ -177,9 +181,11 @@ void RegisterGameScenes(engine::World& world, LevelAssets& assets, LevelContent&
   LevelAssets* a = &assets;
   LevelContent* c = &content;
   const float startupSeconds = content.Node()["loading"]["startup_seconds"].Float();
-  scenes.Register(kStartupScene, [startupSeconds](engine::Scene& scene) {
+  scenes.Register(kStartupScene, [startupSeconds, a, c](engine::Scene& scene) {
+    engine::UiSlider* bar = BuildStartupScreen(scene, c->Ui()["startup"], *a);
     auto& loading = scene.CreateObject("LoadingScene").AddComponent<LoadingScene>();
     loading._loadingTime = startupSeconds;
+    loading._progressSlider = bar;
   });
   // The run's services: each registers when it wakes and survives the loads that
   // follow; a copy built when one is already alive removes itself.

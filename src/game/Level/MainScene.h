@@ -13,6 +13,7 @@
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelScene.h"
 #include "Level/SO/LevelMapDataSO.h"
+#include "UI/LevelScreens.h"
 #include "engine/template.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ class LevelContent {
   static std::unique_ptr<LevelContent> Load(LevelAssets& assets);
 
   const ContentNode& Node() const { return node_; }
+  // content/ui.json: the screens' layout.
+  const ContentNode& Ui() const { return ui_; }
   std::deque<engine::Template> decorations;
   engine::Template tutorialMap;
   LevelText tutorialLevel;
@@ -46,8 +49,9 @@ class LevelContent {
   const LevelText* levelOverride = nullptr;
 
  private:
-  explicit LevelContent(ContentNode node) : node_(std::move(node)) {}
+  LevelContent(ContentNode node, ContentNode ui) : node_(std::move(node)), ui_(std::move(ui)) {}
   ContentNode node_;
+  ContentNode ui_;
 };
 
 struct MainScene {
@@ -57,6 +61,7 @@ struct MainScene {
   ClickDetector* input = nullptr;
   Loading* loading = nullptr;
   LevelPopups* popups = nullptr;
+  LevelScreens screens;
   std::vector<UnlockSlot*> extraDocks;
 };
 

@@ -1,89 +1,64 @@
 #include "UI/LevelPopups.h"
 
-#include "Common/GameServices.h"
-#include "Common/Tracking.h"
-#include "Event/RaiseEventSO.h"
-#include "Level/LevelController.h"
-#include "PickupPoint/UnlockSlot.h"
-#include "engine/world.h"
+#include "UI/UINextLevel.h"
+#include "UI/UIOutOfSlot.h"
+#include "UI/UIShowSlotPopup.h"
+#include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 
-void LevelPopups::OnEnable() {
-  if (_showContinuePopupEvent)
-    _showContinuePopupEvent->OnEventRaised.Add(this, &LevelPopups::ShowWin);
-  if (_showPopupLoseEvent) _showPopupLoseEvent->OnEventRaised.Add(this, &LevelPopups::ShowLose);
-  if (_showSlotPopupEvent) _showSlotPopupEvent->OnEventRaised.Add(this, &LevelPopups::ShowSlot);
-  if (_showRevivePopupEvent) _showRevivePopupEvent->OnEventRaised.Add(this, &LevelPopups::ShowSlot);
+namespace {
+bool Shown(const engine::GameObject* panel) {
+  return panel && panel->ActiveInHierarchy();
 }
-
-void LevelPopups::OnDisable() {
-  if (_showContinuePopupEvent)
-    _showContinuePopupEvent->OnEventRaised.Remove(this, &LevelPopups::ShowWin);
-  if (_showPopupLoseEvent) _showPopupLoseEvent->OnEventRaised.Remove(this, &LevelPopups::ShowLose);
-  if (_showSlotPopupEvent) _showSlotPopupEvent->OnEventRaised.Remove(this, &LevelPopups::ShowSlot);
-  if (_showRevivePopupEvent)
-    _showRevivePopupEvent->OnEventRaised.Remove(this, &LevelPopups::ShowSlot);
-}
+}  // namespace
 
 bool LevelPopups::IsShown(std::string_view popup) const {
-  if (popup == "win") return _win;
-  if (popup == "out_of_space") return _lose;
-  if (popup == "slot") return _slotShown;
+  if (popup == "win") return _win && Shown(_win->_obj);
+  if (popup == "out_of_space") return _lose && Shown(_lose->_obj);
+  if (popup == "slot")
+    for (const UIShowSlotPopup* s : _slots)
+      if (Shown(s->_obj)) return true;
   return false;
 }
 
-void LevelPopups::Set(bool& shown, const char* name, bool value) {
-  // Shown again while shown: the popup stays, and so does its record.
-  if (shown == value) return;
-  shown = value;
-  OnPopup.Raise(name, value);
-}
-
-void LevelPopups::ShowWin() {
-  Set(_win, "win", true);
-}
-
-void LevelPopups::ShowLose() {
-  Set(_lose, "out_of_space", true);
-}
-
-void LevelPopups::ShowSlot(UnlockSlot* slot) {
-  _slot = slot;  // a later showing replaces it
-  Set(_slotShown, "slot", true);
+UnlockSlot* LevelPopups::SlotOffered() const {
+  for (const UIShowSlotPopup* s : _slots)
+    if (Shown(s->_obj)) return s->Slot();
+  return nullptr;
 }
 
 bool LevelPopups::Press(std::string_view button) {
-  engine::World& world = GetWorld();
-  if (button == "continue") {
-    if (!_win) return false;
-    if (_winEventSO) _winEventSO->RaiseEvent();
-    return true;
+  std::vector<engine::UiButton*> candidates;
+  if (_win) candidates.push_back(_win->_continueButton);
+  if (_lose) candidates.push_back(_lose->_restartButton);
+  for (UIShowSlotPopup* s : _slots) {
+    candidates.push_back(s->_adsButton);
+    candidates.push_back(s->_cancelButton);
   }
-  if (button == "retry") {
-    if (!_lose) return false;
-    if (_level) _level->RetryLevel();
-    return true;
-  }
-  if (button == "cancel") {
-    if (!_slotShown) return false;
-    if (_cancelReviveEvent) _cancelReviveEvent->RaiseEvent();
-    Set(_slotShown, "slot", false);
-    return true;
-  }
-  if (button == "watch") {
-    if (!_slotShown) return false;
-    engine::Ref<LevelPopups> self(this);
-    // Not ready: nothing happens and the popup stays open; not rewarded: it
-    // stays open too, so the player can try again or cancel.
-    Services(world).ShowRewardedAd(
-        [self, &world] {
-          LevelPopups* popups = self.Get();
-          if (!popups) return;
-          popups->Set(popups->_slotShown, "slot", false);
-          if (UnlockSlot* slot = popups->_slot.Get()) slot->OnConfirm();
-          tracking::TrackingRewardAdComplete(world);
-        },
-        [&world] { tracking::TrackingRewardAdFailed(world); }, nullptr);
+  for (engine::UiButton* b : candidates) {
+    if (!b || b->Owner().Name() != button || !b->IsActiveAndEnabled() || !b->interactable) continue;
+    b->Press();
+    Watch();  // the note belongs to the press, not to the end of the frame
     return true;
   }
   return false;
+}
+
+void LevelPopups::Start() {
+  Watch();
+}
+
+void LevelPopups::LateUpdate() {
+  Watch();
+}
+
+void LevelPopups::Watch() {
+  auto note = [this](bool& was, const char* name, bool now) {
+    if (was == now) return;
+    was = now;
+    OnPopup.Raise(name, now);
+  };
+  note(win_, "win", IsShown("win"));
+  note(lose_, "out_of_space", IsShown("out_of_space"));
+  note(slot_, "slot", IsShown("slot"));
 }

@@ -1,54 +1,45 @@
 #pragma once
-// The level's popups as far as play needs them: the win popup (continue), the
-// out-of-space popup (retry), and the slot popup that offers an extra dock or a
-// revive for a rewarded ad (watch, cancel). It listens to the channels that show
-// them and carries out their buttons; drawing them is the interface's business.
+// The level's popups seen from outside, for the sim and the tests: which are
+// shown ("win", "out_of_space", "slot" for the extra-dock and revive offers),
+// a note each time one opens or closes, and their buttons pressed by name as a
+// player would press them.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/multicast.h"
-#include "engine/object.h"
 
-class LevelController;
-class RaiseEventSO;
-class ShowPopupEventSO;
+class UINextLevel;
+class UIOutOfSlot;
+class UIShowSlotPopup;
 class UnlockSlot;
 
 class LevelPopups : public engine::Component {
  public:
-  // Scene data.
-  RaiseEventSO* _showContinuePopupEvent = nullptr;    // level-cleared
-  RaiseEventSO* _winEventSO = nullptr;                // continue
-  RaiseEventSO* _showPopupLoseEvent = nullptr;        // level-lost
-  ShowPopupEventSO* _showSlotPopupEvent = nullptr;    // open-extra-dock
-  ShowPopupEventSO* _showRevivePopupEvent = nullptr;  // offer-revive
-  RaiseEventSO* _cancelReviveEvent = nullptr;         // revive-cancelled
-  LevelController* _level = nullptr;                  // the restart button's target
+  UINextLevel* _win = nullptr;
+  UIOutOfSlot* _lose = nullptr;
+  std::vector<UIShowSlotPopup*> _slots;
 
   // A popup was shown (true) or hidden (false): "win", "out_of_space", "slot".
   engine::Multicast<const std::string&, bool> OnPopup;
 
   bool IsShown(std::string_view popup) const;
-  UnlockSlot* SlotOffered() const { return _slot.Get(); }
+  // The dock of the slot popup shown, if one is.
+  UnlockSlot* SlotOffered() const;
 
   // The popups' buttons: "continue" (win), "retry" (out of space), "watch" and
-  // "cancel" (slot). False when that popup is not shown.
+  // "cancel" (slot). False when no shown popup has that button.
   bool Press(std::string_view button);
 
  protected:
-  void OnEnable() override;
-  void OnDisable() override;
+  void Start() override;
+  void LateUpdate() override;
 
  private:
-  void ShowWin();
-  void ShowLose();
-  void ShowSlot(UnlockSlot* slot);
-  void Set(bool& shown, const char* name, bool value);
-
-  bool _win = false;
-  bool _lose = false;
-  bool _slotShown = false;
-  engine::Ref<UnlockSlot> _slot;
+  void Watch();
+  bool win_ = false;
+  bool lose_ = false;
+  bool slot_ = false;
 };

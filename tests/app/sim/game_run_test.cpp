@@ -128,7 +128,8 @@ TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
 
   const json& popups = r["popups"];
   EXPECT_EQ(Count(popups, "popup", "slot"), 2u) << "shown for the revive, hidden by the reward";
-  EXPECT_EQ(Count(popups, "popup", "win"), 2u);
+  EXPECT_EQ(Count(popups, "popup", "win"), 3u)
+      << "shown at both wins; the first hidden by the loading screen, the run ends on the second";
   EXPECT_EQ(Count(popups, "popup", "out_of_space"), 0u);
 
   // The store holds the progress: level 3 is next, two rounds played.

@@ -114,7 +114,8 @@ TEST_F(PlayFixture, ContinuePressedTwiceAdvancesTheStoredLevelOnceAndReloads) {
   assets->channels.boatGone.RaiseEvent();
   LevelPopups* popups = game.main.popups;
   ASSERT_TRUE(popups->Press("continue"));
-  ASSERT_TRUE(popups->Press("continue"));
+  EXPECT_FALSE(popups->Press("continue")) << "the loading screen has hidden the win popup";
+  assets->channels.continueLevel.RaiseEvent();  // a second continue all the same
   EXPECT_EQ(game.Services().StoredLevel(), 3);
   EXPECT_EQ(game.Services().RoundsPlayed(), 1);
   EXPECT_EQ(game.Sent("level completed"), 1);
