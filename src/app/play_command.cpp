@@ -22,9 +22,12 @@ int RunHeadlessPlay(RunContext& context, int64_t frames,
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
   InstallServices(world, context.settings);
-  const WindowSceneContext sceneContext{ContentDir(context.settings), context.settings,
-                                        context.seed, levelFile};
-  WindowSceneResult built = BuildFirstLevelScene(world, sceneContext);
+  WindowSceneContext sceneContext{ContentDir(context.settings), context.settings, context.seed,
+                                  levelFile};
+  // A headless look at a board: straight into the level scene (the first level
+  // file unless one is named), with its progress kept in memory.
+  sceneContext.skipStartup = true;
+  WindowSceneResult built = BuildGameScenes(world, sceneContext);
   if (auto* error = std::get_if<std::string>(&built)) {
     context.err << "dockside: " << *error << "\n";
     return 1;

@@ -30,6 +30,9 @@ ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::
   // Progress must be open before any level controller reads it.
   objects.db = &world.CreateObject("Db").AddComponent<Storage::Db>();
   objects.network = BuildNetworkChecker(world, contentDir.string());
+  // Built in the active scene; a run that loads its scenes would otherwise take
+  // the popup down with the first of them.
+  if (objects.network.root) world.DontDestroyOnLoad(*objects.network.root);
   // The analytics controllers live for the whole run, as the "Tracking" scene keeps them.
   engine::GameObject& tracking = world.CreateObject("Tracking");
   tracking.SetActive(false);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <ostream>
+#include <set>
 #include <sstream>
 
+#include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "app/commands.h"
@@ -12,6 +15,7 @@
 #include "app/services.h"
 #include "app/sim/ads_report.h"
 #include "app/sim/ads_scenario.h"
+#include "app/sim/game_session.h"
 #include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
@@ -83,7 +87,156 @@ std::optional<std::string> FirstDifference(const engine::Json& here, const engin
   return (at.empty() ? "/" : at) + ": " + shown(here) + ", expected " + shown(there);
 }
 
+// A game run plays through the game's scenes (start-up, reloads); a level run
+// plays one level file with the ad, flag and HTTP services. A scenario is a game
+// run when it names no level file or uses what only a game run has: actions
+// timed by level, the game's buttons, taps on the screen or an extra dock, the
+// initial store, the rewarded-ad outcome, the screen, or a level_end or levels
+// stop. An action only a level run plays (focus, show, no_ads, pointer_*, view) makes
+// it a level run, as does a recording (frame times, actions at a frame, a frames stop).
+bool IsGameRun(const Scenario& s) {
+  if (!s.frameTimes.empty() || s.until == Scenario::Until::Frames) return false;
+  static const std::set<std::string, std::less<>> kGameButtons = {
+      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+  bool game = !s.levelFile || s.storeLevel || s.storeRoundsPlayed ||
+              s.rewarded != Scenario::Rewarded::Rewarded || s.screenWidth != 540 ||
+              s.screenHeight != 960 || s.until == Scenario::Until::LevelEnd ||
+              s.until == Scenario::Until::Levels;
+  for (const ScenarioAction& action : s.actions) {
+    if (!action.kind->run || action.frame) return false;
+    // A tap at a time is a player's (a game run); a recording's taps come at frames.
+    if (action.level || !action.kind->runLevel || action.kind->name == "tap") game = true;
+    if (action.kind->name == "press" && action.value.is_string() &&
+        kGameButtons.contains(action.value.get<std::string>()))
+      game = true;
+  }
+  return game && !s.adServices;
+}
+
+bool MetInGame(const Scenario& s, GameSession& session) {
+  switch (s.until) {
+    case Scenario::Until::Seconds:
+      return session.RunTime() >= s.untilSeconds;
+    case Scenario::Until::Idle:
+      return session.Idle();
+    case Scenario::Until::Stuck:
+      return session.GetTimeline().Count("out-of-space") > 0;
+    case Scenario::Until::Cleared:
+      return session.Cleared();
+    case Scenario::Until::LevelEnd:
+      return session.LevelEnded();
+    case Scenario::Until::Levels:
+      return session.LevelsEnded() >= s.untilLevels;
+    case Scenario::Until::Frames:
+      break;  // a recording plays as a level run
+  }
+  return false;
+}
+
+// Whether an action's time has come on the run's clock: `at` seconds after its
+// level started, or after the run began (once a level is in play).
+bool Due(const ScenarioAction& action, GameSession& session) {
+  const double now = session.RunTime();
+  if (!action.level) return action.at <= now && session.Current();
+  auto start = session.LevelStart(*action.level);
+  return start && session.LevelIndex() == *action.level && *start + action.at <= now + 1e-9;
+}
+
+GameServices::RewardOutcome Outcome(Scenario::Rewarded rewarded) {
+  switch (rewarded) {
+    case Scenario::Rewarded::NotRewarded:
+      return GameServices::RewardOutcome::NotRewarded;
+    case Scenario::Rewarded::NotReady:
+      return GameServices::RewardOutcome::NotReady;
+    case Scenario::Rewarded::Rewarded:
+      break;
+  }
+  return GameServices::RewardOutcome::Rewarded;
+}
+
 }  // namespace
+
+// The game run; `write` prints the report, `failed` reports a run that cannot start.
+int RunGameSim(RunContext& context, const Scenario& scenario,
+               const std::filesystem::path& scenarioFile, const engine::Settings& settings,
+               const std::function<bool(const engine::Json&)>& write,
+               const std::function<int(const std::string&)>& failed) {
+  std::optional<LevelText> level;
+  if (scenario.levelFile) {
+    auto read = ReadLevelFile(*scenario.levelFile);
+    if (auto* error = std::get_if<std::string>(&read)) return failed(*error);
+    level = std::get<LevelText>(std::move(read));
+  }
+  // Only the scenario's data_dir names a folder: the global --data-dir is not
+  // used, so a scenario without one replays the same run from a fresh folder.
+  std::optional<ScratchDataDir> scratch;
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
+  if (!scenario.dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
+    options.dataDir = scratch->Path();
+  }
+  engine::SeedGuids(scenario.seed.value_or(context.seed));
+  std::unique_ptr<GameSession> session;
+  try {
+    session = std::make_unique<GameSession>(ContentDir(settings),
+                                            scenario.seed.value_or(context.seed), options);
+  } catch (const ContentError& e) {
+    return failed(e.what());
+  }
+  engine::Clock& runClock = session->World().GetClock();
+  runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
+  GameServices& services = Services(session->World());
+  services.rewardOutcome = Outcome(scenario.rewarded);
+  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
+  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
+  session->SetScreen(scenario.screenWidth, scenario.screenHeight);
+  if (level) session->SetLevelOverride(*level);
+  // A level file opens the level scene at once, so its first frame is the
+  // level's set-up and action times count from the start as they always have;
+  // a run from the stored progress starts through the start-up scene.
+  session->Start(!level);
+
+  std::string stoppedBy = "max_seconds";
+  std::optional<std::string> fault;
+  std::vector<bool> done(scenario.actions.size(), false);
+  size_t remaining = scenario.actions.size();
+  session->Frame(scenario.dt);
+  bool built = session->Errors().empty();
+  while (built && !fault && session->RunTime() < scenario.maxSeconds) {
+    for (size_t i = 0; i < scenario.actions.size() && !fault; ++i) {
+      const ScenarioAction& action = scenario.actions[i];
+      if (done[i] || !Due(action, *session)) continue;
+      done[i] = true;
+      --remaining;
+      if (auto wrong = action.kind->run(*session, action.value))
+        fault = scenarioFile.string() + ": " + action.where + ": " + *wrong;
+    }
+    if (fault) break;
+    const bool stopTime = scenario.until == Scenario::Until::Seconds || remaining == 0;
+    if (stopTime && MetInGame(scenario, *session)) {
+      stoppedBy = "until";
+      break;
+    }
+    session->Frame(scenario.dt);
+    built = session->Errors().empty();
+  }
+  if (!built) stoppedBy = "error";
+  nlohmann::json report = session->Report();
+  report["flags"] = FlagsReport();
+  if (fault) {
+    stoppedBy = "error";
+    report["error"] = *fault;
+    context.err << "dockside sim: " << *fault << "\n";
+  }
+  report["stopped_by"] = stoppedBy;
+  engine::Json ordered(report);
+  ordered["events"] = session->Events();
+  if (!write(ordered)) return 1;
+  return built && !fault ? 0 : 1;
+}
+
+namespace {}  // namespace
 
 int RunSim(RunContext& context, const std::vector<std::string>& args) {
   std::optional<std::filesystem::path> scenarioFile, outFile, expectFile;
@@ -130,8 +283,6 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   auto parsed = ParseScenario(*text, *scenarioFile);
   if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
   const Scenario& scenario = std::get<Scenario>(parsed);
-  auto level = ReadLevelFile(scenario.levelFile);
-  if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
 
   engine::Settings settings = context.settings;
   if (auto error =
@@ -141,6 +292,35 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   for (auto it = scenario.adSettings.begin(); it != scenario.adSettings.end(); ++it)
     settings.Set(it.key(), it->get<std::string>());
 
+  std::optional<engine::Json> expected;
+  if (expectFile) {
+    auto expectText = ReadText(*expectFile);
+    if (!expectText) return failed(expectFile->string() + ": cannot be read");
+    expected = engine::Json::parse(*expectText, nullptr, false);
+    if (expected->is_discarded() || !expected->is_object())
+      return failed(expectFile->string() + ": not a JSON report");
+  }
+  // The report as written, then held against the expected one (--expect).
+  auto writeChecked = [&](const engine::Json& report) {
+    if (!write(report)) return false;
+    if (!expected) return true;
+    // Read back as written, so numbers compare as the files hold them.
+    if (auto difference = FirstDifference(engine::Json::parse(report.dump()), *expected)) {
+      context.err << "dockside sim: the report differs from " << expectFile->string() << " at "
+                  << *difference << "\n";
+      return false;
+    }
+    return true;
+  };
+  if (IsGameRun(scenario))
+    return RunGameSim(context, scenario, *scenarioFile, settings, writeChecked, failed);
+  if (!scenario.levelFile)
+    return failed(scenarioFile->string() +
+                  ": the ad services, a recording's frames and the actions focus, show, no_ads, "
+                  "pointer_down, pointer_up, pointer_move and view play one level: "
+                  "\"level_file\" must name it");
+  auto level = ReadLevelFile(*scenario.levelFile);
+  if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
   std::optional<ScratchDataDir> scratch;
   SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings,
                          WantsAdServices(scenario)};
@@ -158,14 +338,6 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
                                              scenario.seed.value_or(context.seed), options);
   } catch (const ContentError& e) {
     return failed(e.what());
-  }
-  std::optional<engine::Json> expected;
-  if (expectFile) {
-    auto expectText = ReadText(*expectFile);
-    if (!expectText) return failed(expectFile->string() + ": cannot be read");
-    expected = engine::Json::parse(*expectText, nullptr, false);
-    if (expected->is_discarded() || !expected->is_object())
-      return failed(expectFile->string() + ": not a JSON report");
   }
   SimRun run(scenario, *session, scenarioFile->string());
   HttpLog http(session->World());
@@ -189,15 +361,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   engine::Json ordered(report);
   ordered["events"] = session->Events();
   if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
-  if (!write(ordered)) return 1;
-  if (expected) {
-    // Read back as written, so numbers compare as the files hold them.
-    if (auto difference = FirstDifference(engine::Json::parse(ordered.dump()), *expected)) {
-      context.err << "dockside sim: the report differs from " << expectFile->string() << " at "
-                  << *difference << "\n";
-      return 1;
-    }
-  }
+  if (!writeChecked(ordered)) return 1;
   return built && !fault ? 0 : 1;
 }
 

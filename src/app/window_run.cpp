@@ -76,8 +76,8 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
   window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
-  const WindowSceneContext sceneContext{contentDir, context.settings, context.seed,
-                                        options.levelFile};
+  WindowSceneContext sceneContext{contentDir, context.settings, context.seed, options.levelFile};
+  sceneContext.skipStartup = options.screenshot.has_value();
   WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);
   if (auto* error = std::get_if<std::string>(&built)) {
     context.err << "dockside: " << *error << "\n";

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "Boat/BoatBehaviour.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelScene.h"
+#include "Level/MainScene.h"
 #include "app/window_taps.h"
+#include "engine/scene.h"
 #include "engine/world.h"
 
 namespace app {
@@ -28,8 +29,19 @@ std::optional<std::filesystem::path> FirstLevelFile(const std::filesystem::path&
   if (files.empty()) return std::nullopt;
   return *std::min_element(files.begin(), files.end());
 }
+
+namespace {
+
+// What the scenes point into, kept until the world has gone.
+struct GameContent {
+  std::unique_ptr<LevelAssets> assets;
+  std::unique_ptr<LevelContent> content;
+  std::optional<LevelText> level;
+};
+}  // namespace
+
 const WindowSceneBuilder& CurrentWindowSceneBuilder() {
-  static const WindowSceneBuilder fallback = BuildFirstLevelScene;
+  static const WindowSceneBuilder fallback = BuildGameScenes;
   return Slot() ? Slot() : fallback;
 }
 
@@ -54,6 +66,42 @@ WindowSceneResult BuildFirstLevelScene(engine::World& world, const WindowSceneCo
   }
   AddTapToMove(world);
   return WindowScene{assets, file->filename().string()};
+}
+
+WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext& context) {
+  const std::filesystem::path levels = context.contentDir / "levels";
+  std::optional<std::filesystem::path> file = context.levelFile;
+  const std::optional<std::filesystem::path> first = FirstLevelFile(levels);
+  if (!first) return levels.string() + ": no level file (*.json) there";
+  if (!file && context.skipStartup) file = first;
+  auto game = std::make_shared<GameContent>();
+  if (file) {
+    auto level = ReadLevelFile(*file);
+    if (auto* error = std::get_if<std::string>(&level)) return *error;
+    game->level = std::get<LevelText>(std::move(level));
+  }
+  try {
+    game->assets = LevelAssets::Load(context.contentDir);
+    game->content = LevelContent::Load(*game->assets);
+  } catch (const ContentError& e) {
+    return std::string(e.what());
+  }
+  if (game->level) game->content->levelOverride = &*game->level;
+  RegisterGameScenes(world, *game->assets, *game->content);
+  engine::SceneManager& scenes = world.Scenes();
+  std::string title;
+  if (file) {
+    // The services' scene still comes first, so they have registered when the
+    // level controller wakes.
+    scenes.LoadScene(kTrackingScene, engine::LoadSceneMode::Additive);
+    scenes.LoadScene(kLevelScene);
+    title = file->filename().string();
+  } else {
+    scenes.LoadScene(kStartupScene);
+    title = "the game";
+  }
+  // Scene loads take effect at the start of a frame; the first one builds them.
+  return WindowScene{game, title};
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 #pragma once
 // What the window shows when it opens: a scene builder fills the world before the
 // first frame. `play` and `--screenshot` call whichever builder is set; the default
-// loads the first level file of the content (BuildFirstLevelScene). The level start
-// of the game replaces it with SetWindowSceneBuilder before the run begins.
+// is the game itself (BuildGameScenes): the start-up scene, then the level the
+// stored progress names, reloaded for every next level or retry.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,8 +24,12 @@ struct WindowSceneContext {
   std::filesystem::path contentDir;
   const engine::Settings& settings;
   uint64_t seed = 1;
-  // `play --level FILE`: the level file to show instead of the first one.
+  // `play --level FILE`: every level is built from this file, and the level scene
+  // opens at once.
   std::optional<std::filesystem::path> levelFile;
+  // Open the level scene at once, past the start-up screen (a screenshot wants
+  // the board in its first frames); without a level file, the first one.
+  bool skipStartup = false;
 };
 
 struct WindowScene {
@@ -44,11 +48,16 @@ const WindowSceneBuilder& CurrentWindowSceneBuilder();
 // An empty builder puts the default back.
 void SetWindowSceneBuilder(WindowSceneBuilder builder);
 
-// The level scene of the content with a level file started in it; the first file of
-// content/levels unless the context names one. Taps on boats move them.
 // The first level file (*.json, by name) in the folder; none when it holds none.
 std::optional<std::filesystem::path> FirstLevelFile(const std::filesystem::path& folder);
 
+// The level scene of the content with a level file started in it, without the game's
+// other scenes; the first file of content/levels unless the context names one. Taps on
+// boats move them.
 WindowSceneResult BuildFirstLevelScene(engine::World& world, const WindowSceneContext& context);
+
+// The game's scenes registered in the world and the first one asked for. An error
+// when the content is faulty or has no level file.
+WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext& context);
 
 }  // namespace app

@@ -75,6 +75,9 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
     auto parsed = ParseScenario(*text, *options.replay);
     if (auto* error = std::get_if<std::string>(&parsed)) return fail(*error);
     scenario = std::get<Scenario>(parsed);
+    if (!scenario.levelFile)
+      return fail(options.replay->string() +
+                  ": a recording plays one level: \"level_file\" must name it");
   } else {
     std::optional<std::filesystem::path> file = options.levelFile;
     if (!file) file = FirstLevelFile(contentDir / "levels");
@@ -83,11 +86,11 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
     scenario.levelFile = std::filesystem::absolute(*file, ec);
     scenario.seed = context.seed;
     scenario.adServices = true;
-    start["level_file"] = scenario.levelFile.string();
+    start["level_file"] = scenario.levelFile->string();
     start["seed"] = context.seed;
     start["ads"] = engine::Json::object();
   }
-  auto level = ReadLevelFile(scenario.levelFile);
+  auto level = ReadLevelFile(*scenario.levelFile);
   if (auto* error = std::get_if<std::string>(&level)) return fail(*error);
 
   engine::Settings settings = context.settings;
@@ -138,7 +141,7 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
     // A replay plays the recorded comings and goings, not this window's.
     window.SetFocusListener([](bool) {});
   }
-  context.out << "dockside: " << scenario.levelFile.filename().string()
+  context.out << "dockside: " << scenario.levelFile->filename().string()
               << (options.record ? " recorded" : " replayed") << " in a window ("
               << window.GlVersion() << ")\n";
 

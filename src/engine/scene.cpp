@@ -84,6 +84,7 @@ void SceneManager::LoadScene(std::string name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(std::string name, LoadSceneMode mode) {
+  OnLoadRequested.Raise(name);
   if (!IsRegistered(name)) {
     Log::Error("scene '" + name + "' cannot be loaded: no scene of that name is registered");
     auto load = std::make_shared<SceneLoad>(std::move(name), mode);
@@ -172,6 +173,7 @@ void SceneManager::Activate(SceneLoad& load) {
   for (GameObject* root : roots) root->RefreshActive();
   load.progress_ = 1.f;
   load.done_ = true;
+  OnActivated.Raise(scene.name_);
 }
 
 void SceneManager::DestroyScene(Scene& scene) {

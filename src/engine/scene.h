@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/multicast.h"
 #include "engine/routine.h"
 
 namespace engine {
@@ -114,6 +115,11 @@ class SceneManager {
 
   // Called by the world at the start of every frame.
   void ProcessLoads();
+
+  // A load was asked for (also one that fails at once) and a scene activated,
+  // by scene name: for whoever watches the run (sim's report).
+  Multicast<const std::string&> OnLoadRequested;
+  Multicast<const std::string&> OnActivated;
 
  private:
   void Activate(SceneLoad& load);

@@ -69,6 +69,13 @@ class GameController : public engine::Component {
   void OnStuck();
   engine::Routine ToggleCollider();
 
+  // The sort booster (its button): after a rewarded ad the queue's first places
+  // take the colours of the docked boats.
+  void SortBooster();
+  // Swaps colours so that, dock by dock, the first `number` places (the last boat
+  // served may take more) get the docked boats' colours.
+  void Sort(int32_t number);
+
   const std::vector<engine::Vec3>& PathArray() const { return _pathArray; }
   const std::vector<EmojiBehaviour*>& NpcOnBoat() const { return _listNpcOnBoat; }
 

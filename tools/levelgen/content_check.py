@@ -171,7 +171,10 @@ def main():
     faults = []
     check = run([args.dockside, "check-level", *files])
     for line in check.stdout.splitlines():
-        if not line.endswith(": ok"):
+        # A warning does not make a file faulty (the last file, never played, has one).
+        if ": warning: " in line:
+            print(line)
+        elif not line.endswith(": ok"):
             faults.append(line)
     if check.returncode not in (0, 1):
         faults.append("check-level: " + check.stderr.strip())

@@ -1,6 +1,6 @@
 #pragma once
-// A sim scenario: which level, which seed, the frame step, timed actions and when
-// to stop. What each key, action and stop condition means is listed once, in
+// A sim scenario: which level (or the stored progress), which seed, the frame step, timed actions
+// and when to stop. What each key, action and stop condition means is listed once, in
 // scenario_keys.cpp.
 
 #include <cstdint>
@@ -18,26 +18,35 @@ namespace app {
 struct ScenarioActionKind;
 
 struct ScenarioAction {
-  double at = 0;  // seconds of the run's clock (frames times the frame step)
+  // Seconds of the run's clock (frames times the frame step), from the run's start,
+  // or from the start of level `level` of the run (1 = the first level played).
+  double at = 0;
   // Or the frames run before it (a recording's actions): due once that many have run.
   std::optional<int64_t> frame;
+  std::optional<int> level;
   const ScenarioActionKind* kind = nullptr;
   nlohmann::json value;  // the action's argument, checked by its kind
   std::string where;     // "actions[N]", for messages
 };
 
 struct Scenario {
-  enum class Until { Seconds, Idle, Stuck, Cleared, Frames };
-  std::filesystem::path levelFile;
-  std::optional<uint64_t> seed;  // none: the run's own seed (--seed, else 1)
+  enum class Until { Seconds, Idle, Stuck, Cleared, Frames, LevelEnd, Levels };
+  enum class Rewarded { Rewarded, NotRewarded, NotReady };
+  std::optional<std::filesystem::path> levelFile;  // none: the stored progress decides
+  std::optional<uint64_t> seed;                    // none: the run's own seed (--seed, else 1)
   double dt = 1.0 / 60.0;
-  std::vector<ScenarioAction> actions;  // sorted by `at`, ties in file order
+  std::vector<ScenarioAction> actions;  // sorted by level, then `at`; ties in file order
   Until until = Until::Seconds;
   double untilSeconds = 0;
   int64_t untilFrames = 0;
+  int untilLevels = 0;
   // Each frame's step in turn, as a window used them; empty: every frame takes `dt`.
   std::vector<double> frameTimes;
   double maxSeconds = 600;  // a run that never meets its condition stops here
+  double screenWidth = 540, screenHeight = 960;
+  Rewarded rewarded = Rewarded::Rewarded;
+  // Initial progress, written over what the data folder holds.
+  std::optional<int> storeLevel, storeRoundsPlayed;
   // The store and whatever else the run keeps; none: a fresh temporary folder.
   std::optional<std::filesystem::path> dataDir;
   // Settings merged over the settings file for this run (hosts, keys, CA file, ...).

@@ -1,10 +1,13 @@
 #include "app/sim/scenario_keys.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "RemoteFlags/AmplitudeController.h"
 #include "RemoteFlags/AmplitudeRemote.h"
 #include "app/sim/ads_scenario.h"
+#include "app/sim/game_session.h"
 #include "app/sim/session.h"
 #include "engine/input/pointer_input.h"
 #include "engine/quote.h"
@@ -19,7 +22,7 @@ Fault ReadLevelFileKey(const json& v, Scenario& s, const std::filesystem::path& 
   if (!v.is_string() || v.get<std::string>().empty())
     return "\"level_file\" must name a level file";
   s.levelFile = v.get<std::string>();
-  if (s.levelFile.is_relative()) s.levelFile = source.parent_path() / s.levelFile;
+  if (s.levelFile->is_relative()) s.levelFile = source.parent_path() / *s.levelFile;
   return std::nullopt;
 }
 
@@ -55,6 +58,46 @@ Fault ReadFrameTimes(const json& v, Scenario& s, const std::filesystem::path&) {
     if (!t.is_number() || !(t.get<double>() >= 0) || t.get<double>() > 1)
       return "\"frame_times\"[" + std::to_string(i) + "] must be a number of seconds from 0 to 1";
     s.frameTimes.push_back(t.get<double>());
+  }
+  return std::nullopt;
+}
+
+Fault ReadScreen(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+      !(v[0].get<double>() > 0) || !(v[1].get<double>() > 0) || v[0].get<double>() > 1e5 ||
+      v[1].get<double>() > 1e5)
+    return "\"screen\" must be [width, height] in pixels, both above 0";
+  s.screenWidth = v[0].get<double>();
+  s.screenHeight = v[1].get<double>();
+  return std::nullopt;
+}
+
+Fault ReadRewardedAd(const json& v, Scenario& s, const std::filesystem::path&) {
+  const std::string value = v.is_string() ? v.get<std::string>() : "";
+  if (value == "rewarded")
+    s.rewarded = Scenario::Rewarded::Rewarded;
+  else if (value == "not_rewarded")
+    s.rewarded = Scenario::Rewarded::NotRewarded;
+  else if (value == "not_ready")
+    s.rewarded = Scenario::Rewarded::NotReady;
+  else
+    return "\"rewarded_ad\" must be \"rewarded\", \"not_rewarded\" or \"not_ready\"";
+  return std::nullopt;
+}
+
+Fault ReadStore(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_object()) return "\"store\" must be an object of stored values";
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const bool level = it.key() == "level";
+    if (!level && it.key() != "roundsPlayed")
+      return "\"store\": unknown value " + engine::Quoted(it.key()) +
+             " (values: level, roundsPlayed)";
+    const json& n = it.value();
+    const int64_t least = level ? 1 : 0;
+    if (!n.is_number_integer() || n.get<int64_t>() < least || n.get<int64_t>() > INT32_MAX)
+      return "\"store\": " + engine::Quoted(it.key()) + " must be a whole number of " +
+             std::to_string(least) + " or more";
+    (level ? s.storeLevel : s.storeRoundsPlayed) = n.get<int>();
   }
   return std::nullopt;
 }
@@ -99,6 +142,12 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
     } else if (when == a.end() || !when->is_number() || !(when->get<double>() >= 0)) {
       return at + ": \"at\" must be a number of seconds, 0 or more";
     }
+    std::optional<int> level;
+    if (auto l = a.find("level"); l != a.end()) {
+      if (!l->is_number_integer() || l->get<int64_t>() < 1 || l->get<int64_t>() > 1000000)
+        return at + ": \"level\" must be a whole number of 1 or more (the run's level index)";
+      level = l->get<int>();
+    }
     const ScenarioActionKind* kind = nullptr;
     const auto isCompanion = [](const std::string& key) {
       for (const ScenarioActionKind& k : ScenarioActions())
@@ -106,7 +155,8 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
       return false;
     };
     for (auto it = a.begin(); it != a.end(); ++it) {
-      if (it.key() == "at" || it.key() == "frame" || isCompanion(it.key())) continue;
+      if (it.key() == "at" || it.key() == "frame" || it.key() == "level" || isCompanion(it.key()))
+        continue;
       const auto actions = ScenarioActions();
       auto found = std::find_if(actions.begin(), actions.end(),
                                 [&](const ScenarioActionKind& k) { return k.name == it.key(); });
@@ -126,9 +176,10 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
       value = a;
       value.erase("at");
       value.erase("frame");
+      value.erase("level");
     }
     if (Fault fault = kind->check(value)) return at + ": " + *fault;
-    s.actions.push_back({frames ? 0.0 : when->get<double>(), frames, kind, value, at});
+    s.actions.push_back({frames ? 0.0 : when->get<double>(), frames, level, kind, value, at});
   }
   // Seconds and frames order differently once frame times vary: one scenario keeps to one.
   if (!s.actions.empty() &&
@@ -136,8 +187,11 @@ Fault ReadActions(const json& v, Scenario& s, const std::filesystem::path&) {
         return a.frame.has_value() != s.actions[0].frame.has_value();
       }))
     return "\"actions\" must all come \"at\" a time or all at a \"frame\", not both";
+  // Actions without a level count from the run's start and come first.
   std::stable_sort(s.actions.begin(), s.actions.end(),
                    [](const ScenarioAction& a, const ScenarioAction& b) {
+                     const int la = a.level.value_or(0), lb = b.level.value_or(0);
+                     if (la != lb) return la < lb;
                      return a.frame ? *a.frame < *b.frame : a.at < b.at;
                    });
   return std::nullopt;
@@ -189,9 +243,9 @@ Fault CheckBoatName(const json& v) {
   return std::nullopt;
 }
 
-Fault TapBoat(LevelSession& session, const json& v) {
+Fault TapBoat(GameSession& session, const json& v) {
   const std::string& name = v.get_ref<const std::string&>();
-  if (session.TapBoat(name) == LevelSession::Tap::NoSuchBoat)
+  if (session.TapBoat(name) == GameSession::Tap::NoSuchBoat)
     return "no boat named " + engine::Quoted(name) + " in the level";
   return std::nullopt;
 }
@@ -244,21 +298,49 @@ Fault CheckNetwork(const json& v) {
   return std::nullopt;
 }
 
-Fault SetNetwork(LevelSession& session, const json& v) {
+Fault SetNetwork(GameSession& session, const json& v) {
   session.SetNetwork(v == "online");
+  return std::nullopt;
+}
+
+Fault Tap(GameSession& session, const json& v) {
+  session.TapScreen(v[0].get<double>(), v[1].get<double>());
   return std::nullopt;
 }
 
 Fault CheckButtonName(const json& v) {
   if (!v.is_string() || v.get<std::string>().empty())
-    return std::string("\"press\" must name an interface button");
+    return std::string(
+        "\"press\" must name an interface button by its object's name, or one of sort, shuffle, "
+        "vip (the boosters), continue, retry, watch, cancel (the popups)");
   return std::nullopt;
 }
 
-Fault PressButton(LevelSession& session, const json& v) {
+Fault PressButton(GameSession& session, const json& v) {
   const std::string& name = v.get_ref<const std::string&>();
-  if (session.PressButton(name) == LevelSession::Press::NoSuchButton)
-    return "no interface button named " + engine::Quoted(name);
+  if (session.Press(name) == GameSession::PressResult::NoSuchButton)
+    return "no interface button named " + engine::Quoted(name) +
+           " (nor is it sort, shuffle, vip, continue, retry, watch or cancel)";
+  return std::nullopt;
+}
+
+Fault CheckDockName(const json& v) {
+  if (!v.is_string()) return std::string("\"tap_dock\" must name an extra dock");
+  return std::nullopt;
+}
+
+Fault TapDock(GameSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (!session.TapDock(name))
+    return "no extra dock named " + engine::Quoted(name) + " in the level";
+  return std::nullopt;
+}
+
+Fault ReadUntilLevels(const json& v, Scenario& s) {
+  if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 1000000)
+    return "\"until\": \"levels\" must be a whole number of 1 or more";
+  s.until = Scenario::Until::Levels;
+  s.untilLevels = v.get<int>();
   return std::nullopt;
 }
 
@@ -284,7 +366,7 @@ Fault CheckRemoteFlagName(const json& v) {
 }
 
 // Reads the flag's property as the game's callers do, so the exposure gate sees it.
-Fault ReadRemoteFlag(LevelSession&, const json& v) {
+Fault ReadRemoteFlagNow(const json& v) {
   AmplitudeController* controller = AmplitudeController::Instance();
   AmplitudeRemote* remote = controller ? controller->Remote() : nullptr;
   if (!remote) return "the run has no remote flags";
@@ -294,14 +376,41 @@ Fault ReadRemoteFlag(LevelSession&, const json& v) {
   if (flag == "lvl_start_ad") remote->LevelStartAd();
   return std::nullopt;
 }
+Fault ReadRemoteFlag(GameSession&, const json& v) {
+  return ReadRemoteFlagNow(v);
+}
+Fault ReadRemoteFlagInLevel(LevelSession&, const json& v) {
+  return ReadRemoteFlagNow(v);
+}
+
+// The same actions in a level run.
+Fault TapBoatInLevel(LevelSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.TapBoat(name) == LevelSession::Tap::NoSuchBoat)
+    return "no boat named " + engine::Quoted(name) + " in the level";
+  return std::nullopt;
+}
+Fault SetNetworkInLevel(LevelSession& session, const json& v) {
+  session.SetNetwork(v == "online");
+  return std::nullopt;
+}
+Fault PressButtonInLevel(LevelSession& session, const json& v) {
+  const std::string& name = v.get_ref<const std::string&>();
+  if (session.PressButton(name) == LevelSession::Press::NoSuchButton)
+    return "no interface button named " + engine::Quoted(name);
+  return std::nullopt;
+}
 
 // Table order is reading order: "until" widens max_seconds, so it comes after it.
 constexpr ScenarioKey kKeys[] = {
-    {"level_file", true, ReadLevelFileKey},
+    {"level_file", false, ReadLevelFileKey},
     {"seed", false, ReadSeed},
     {"dt", false, ReadDt},
     {"frame_times", false, ReadFrameTimes},
     {"max_seconds", false, ReadMaxSeconds},
+    {"screen", false, ReadScreen},
+    {"rewarded_ad", false, ReadRewardedAd},
+    {"store", false, ReadStore},
     {"actions", false, ReadActions},
     {"data_dir", false, ReadDataDir},
     {"ads", false, ReadAdsKey},
@@ -311,19 +420,30 @@ constexpr ScenarioKey kKeys[] = {
 };
 
 constexpr ScenarioActionKind kActions[] = {
-    {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat},
-    {"focus", "{\"focus\": \"lost\"|\"back\"}", CheckFocus, RunFocus},
+    {"tap_boat", "{\"tap_boat\": NAME}", CheckBoatName, TapBoat, {}, TapBoatInLevel},
+    {"tap", "{\"tap\": [X, Y]}", CheckPoint, Tap, {}, RunTap},
+    {"tap_dock", "{\"tap_dock\": NAME}", CheckDockName, TapDock},
+    {"focus", "{\"focus\": \"lost\"|\"back\"}", CheckFocus, nullptr, {}, RunFocus},
     {"show", "{\"show\": \"interstitial\"|\"rewarded\"|\"app_open\", \"placement\": P}", CheckShow,
-     RunShow, "placement"},
-    {"no_ads", "{\"no_ads\": true|false}", CheckNoAds, RunNoAds},
-    {"network", "{\"network\": \"offline\"|\"online\"}", CheckNetwork, SetNetwork},
-    {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton},
-    {"read_flag", "{\"read_flag\": FLAG}", CheckRemoteFlagName, ReadRemoteFlag},
-    {"tap", "{\"tap\": [X, Y]}", CheckPoint, RunTap},
-    {"pointer_down", "{\"pointer_down\": [X, Y]}", CheckPoint, RunPointerDown},
-    {"pointer_up", "{\"pointer_up\": [X, Y]}", CheckPoint, RunPointerUp},
-    {"pointer_move", "{\"pointer_move\": [X, Y]}", CheckPoint, RunPointerMove},
-    {"view", "{\"view\": [WIDTH, HEIGHT]}", CheckViewSize, RunView},
+     nullptr, "placement", RunShow},
+    {"no_ads", "{\"no_ads\": true|false}", CheckNoAds, nullptr, {}, RunNoAds},
+    {"network",
+     "{\"network\": \"offline\"|\"online\"}",
+     CheckNetwork,
+     SetNetwork,
+     {},
+     SetNetworkInLevel},
+    {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton, {}, PressButtonInLevel},
+    {"read_flag",
+     "{\"read_flag\": FLAG}",
+     CheckRemoteFlagName,
+     ReadRemoteFlag,
+     {},
+     ReadRemoteFlagInLevel},
+    {"pointer_down", "{\"pointer_down\": [X, Y]}", CheckPoint, nullptr, {}, RunPointerDown},
+    {"pointer_up", "{\"pointer_up\": [X, Y]}", CheckPoint, nullptr, {}, RunPointerUp},
+    {"pointer_move", "{\"pointer_move\": [X, Y]}", CheckPoint, nullptr, {}, RunPointerMove},
+    {"view", "{\"view\": [WIDTH, HEIGHT]}", CheckViewSize, nullptr, {}, RunView},
 };
 
 constexpr ScenarioUntilKind kUntils[] = {
@@ -332,6 +452,8 @@ constexpr ScenarioUntilKind kUntils[] = {
     {"stuck", "{\"stuck\": true}", ReadFlag<Scenario::Until::Stuck>},
     {"cleared", "{\"cleared\": true}", ReadFlag<Scenario::Until::Cleared>},
     {"frames", "{\"frames\": N}", ReadUntilFrames},
+    {"level_end", "{\"level_end\": true}", ReadFlag<Scenario::Until::LevelEnd>},
+    {"levels", "{\"levels\": N}", ReadUntilLevels},
 };
 
 }  // namespace

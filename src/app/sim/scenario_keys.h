@@ -15,6 +15,7 @@
 
 namespace app {
 
+class GameSession;
 class LevelSession;
 
 // What is wrong with a value, or nothing.
@@ -35,10 +36,14 @@ struct ScenarioActionKind {
   Fault (*check)(const nlohmann::json& value);
   // Plays the action. A fault means the scenario does not fit its level (the run
   // then exits 1); what the game itself refuses is logged, not a fault.
-  Fault (*run)(LevelSession& session, const nlohmann::json& value);
+  // Plays the action in a game run (through the game's scenes) and in a level run
+  // (one level, with the ad and flag services); either may be absent, and the
+  // scenario's actions decide which run it is (see sim_command.cpp).
+  Fault (*run)(GameSession& session, const nlohmann::json& value);
   // A key that may stand beside the action's (e.g. "placement" beside "show"); such an
   // action's check and run get the whole action object, "at" left out.
   std::string_view companion = {};
+  Fault (*runLevel)(LevelSession& session, const nlohmann::json& value) = nullptr;
 };
 
 struct ScenarioUntilKind {

@@ -57,9 +57,7 @@ json BoatNames(const std::vector<BoatBehaviour*>& boats) {
   return names;
 }
 
-// Every key with its value: numbers, booleans and strings as themselves, vectors and
-// quaternions as lists of their components.
-json StoreReport(const engine::KeyValueStore& store) {
+json StoreReportOf(const engine::KeyValueStore& store) {
   std::vector<std::string> faults;
   json out = json::object();
   for (const engine::StoreEntry& entry : store.List(&faults)) {
@@ -248,11 +246,34 @@ json LevelSession::Report() const {
   // The writer thread logs only what it meets on the disk; it is done before the log is read.
   sdk::Analytics(*world_).Recorder().Flush();
   const engine::Clock& clock = world_->GetClock();
-  json report = {
-      {"frames", clock.FrameCount()}, {"time", clock.Time()}, {"run_time", clock.UnscaledTime()}};
+  json report = BoardReport(*world_, *assets_, scene_);
+  report["run_time"] = clock.UnscaledTime();
+  report["timeline"] = timeline_->Entries();
+  json log = json::array();
+  for (const engine::LogLine& line : log_)
+    log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
+  report["log"] = log;
+  report["store"] = StoreReportOf(engine::Store(*world_));
+  report["network"] = network_;
+  if (!errors_.empty()) report["error"] = errors_.front();
+  if (errors_.size() > 1) report["errors"] = errors_;
+  return report;
+}
 
+std::vector<BoatConfiguration*> BoardBoats(const LevelScene& scene) {
+  std::vector<BoatConfiguration*> boats;
+  if (!scene.groups) return boats;
+  for (const Group& group : scene.groups->Groups())
+    for (BoatConfiguration* boat : group.Objects())
+      if (std::find(boats.begin(), boats.end(), boat) == boats.end()) boats.push_back(boat);
+  return boats;
+}
+
+json BoardReport(const engine::World& world, const LevelAssets& assets, const LevelScene& scene) {
+  const engine::Clock& clock = world.GetClock();
+  json report = {{"frames", clock.FrameCount()}, {"time", clock.Time()}};
   json boats = json::array();
-  for (BoatConfiguration* boat : Boats()) {
+  for (BoatConfiguration* boat : BoardBoats(scene)) {
     const engine::Vec3 p = boat->GetTransform().Position();
     json passengers = json::array();
     for (engine::Transform* seat : boat->Seats)
@@ -270,13 +291,13 @@ json LevelSession::Report() const {
   }
   report["boats"] = boats;
 
-  auto colorOfMaterial = [this](const engine::Material* material) -> json {
-    for (const TargetColorSO& color : assets_->colors)
+  auto colorOfMaterial = [&assets](const engine::Material* material) -> json {
+    for (const TargetColorSO& color : assets.colors)
       if (color.Material == material) return color.name;
     return nullptr;
   };
   json basements = json::array();
-  for (BasementController* b : All<BasementController>(*world_))
+  for (BasementController* b : All<BasementController>(world))
     basements.push_back(
         {{"name", b->Owner().Name()},
          {"boats", BoatNames(b->_listOfBoat)},
@@ -286,14 +307,14 @@ json LevelSession::Report() const {
   report["basements"] = basements;
 
   json rails = json::array();
-  for (RailController* r : All<RailController>(*world_))
+  for (RailController* r : All<RailController>(world))
     rails.push_back({{"name", r->Owner().Name()},
                      {"boats", BoatNames(r->_listOfBoat)},
                      {"moving", r->_isMoving}});
   report["rails"] = rails;
 
   json groups = json::array();
-  for (const Group& g : scene_.groups->Groups()) {
+  for (const Group& g : scene.groups->Groups()) {
     json names = json::array();
     for (BoatConfiguration* b : g.Objects()) names.push_back(b->Owner().Name());
     GroupSO* so = g.GetGroupSO();
@@ -305,16 +326,16 @@ json LevelSession::Report() const {
   }
   report["groups"] = groups;
   report["spawn"] = {
-      {"max_npc", assets_->spawn.MaxNPC}, {"min", assets_->spawn.Min}, {"max", assets_->spawn.Max}};
-  report["template"] = scene_.groups->TemplateSOName();
+      {"max_npc", assets.spawn.MaxNPC}, {"min", assets.spawn.Min}, {"max", assets.spawn.Max}};
+  report["template"] = scene.groups->TemplateSOName();
 
   json queue = json::array();
-  for (NpcConfiguration* npc : scene_.queue->ListNpc) queue.push_back(ColorName(npc->ColorSO));
+  for (NpcConfiguration* npc : scene.queue->ListNpc) queue.push_back(ColorName(npc->ColorSO));
   report["queue"] = queue;
   report["waiting_count"] =
-      scene_.pickup->_waitingAmount ? json(scene_.pickup->_waitingAmount->text) : json(nullptr);
+      scene.pickup->_waitingAmount ? json(scene.pickup->_waitingAmount->text) : json(nullptr);
   json docks = json::array();
-  for (const DockNode& node : scene_.docks) {
+  for (const DockNode& node : scene.docks) {
     const SlotSO& slot = *node.slot;
     static constexpr const char* kKinds[] = {"Free", "Ads", "Vip"};
     const auto kind = static_cast<size_t>(slot.TypeOfSlot);
@@ -329,16 +350,11 @@ json LevelSession::Report() const {
          {"boat", boat && slot.IsFullSlot ? json(boat->Owner().Name()) : json(nullptr)}});
   }
   report["docks"] = docks;
-  report["timeline"] = timeline_->Entries();
-  json log = json::array();
-  for (const engine::LogLine& line : log_)
-    log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
-  report["log"] = log;
-  report["store"] = StoreReport(engine::Store(*world_));
-  report["network"] = network_;
-  if (!errors_.empty()) report["error"] = errors_.front();
-  if (errors_.size() > 1) report["errors"] = errors_;
   return report;
+}
+
+json StoreReport(const engine::KeyValueStore& store) {
+  return StoreReportOf(store);
 }
 
 }  // namespace app

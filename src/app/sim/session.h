@@ -17,6 +17,7 @@
 #include "engine/math.h"
 
 namespace engine {
+class KeyValueStore;
 class Settings;
 class World;
 }  // namespace engine
@@ -107,5 +108,20 @@ class LevelSession {
   bool lastPopupOpen_ = false;
   std::optional<engine::Vec2> view_;
 };
+
+// The board's part of a report: boats, basements, rails, groups, the spawn
+// counts, the template, the queue, the waiting count and the docks.
+nlohmann::json BoardReport(const engine::World& world, const LevelAssets& assets,
+                           const LevelScene& scene);
+std::vector<BoatConfiguration*> BoardBoats(const LevelScene& scene);
+
+// The board's part of a report: boats, basements, rails, groups, the spawn
+// counts, the template, the queue, the waiting count and the docks.
+nlohmann::json BoardReport(const engine::World& world, const LevelAssets& assets,
+                           const LevelScene& scene);
+std::vector<BoatConfiguration*> BoardBoats(const LevelScene& scene);
+// Every key of the store with its value: numbers, booleans and strings as
+// themselves, vectors and quaternions as lists of their components.
+nlohmann::json StoreReport(const engine::KeyValueStore& store);
 
 }  // namespace app

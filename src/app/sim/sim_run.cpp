@@ -35,6 +35,9 @@ bool SimRun::Met() const {
       return session_.Cleared();
     case Scenario::Until::Frames:
       return frames_ >= scenario_.untilFrames;
+    case Scenario::Until::LevelEnd:
+    case Scenario::Until::Levels:
+      break;  // a level run has no popups or reloads; a game run tests these
   }
   return false;
 }
@@ -63,7 +66,13 @@ bool SimRun::Step(const std::function<void(double dt)>& beforeFrame) {
     const ScenarioAction& action = scenario_.actions[next_];
     if (action.frame ? *action.frame > frames_ : action.at > session_.RunTime()) break;
     ++next_;
-    if (auto wrong = action.kind->run(session_, action.value)) {
+    std::optional<std::string> wrong;
+    if (!action.kind->runLevel)
+      wrong = "\"" + std::string(action.kind->name) +
+              "\" plays only in a game run (without the ad services)";
+    else
+      wrong = action.kind->runLevel(session_, action.value);
+    if (wrong) {
       fault_ = source_ + ": " + action.where + ": " + *wrong;
       stoppedBy_ = "error";
       stopped_ = true;

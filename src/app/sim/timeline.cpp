@@ -27,6 +27,7 @@ void Timeline::Record(std::string event, nlohmann::json args) {
   entry["frame"] = clock.FrameCount();
   entry["event"] = std::move(event);
   entry["args"] = std::move(args);
+  if (levelIndex) entry["level"] = levelIndex();
   entries_.push_back(std::move(entry));
 }
 

@@ -3,6 +3,7 @@
 // and game time it happened at.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,6 +29,8 @@ class Timeline {
   void WatchDock(BoatPickupPoint& dock);
 
   const std::vector<nlohmann::json>& Entries() const { return entries_; }
+  // When set, every entry carries "level": the index it gives (the run's level).
+  std::function<int()> levelIndex;
   // How many times `event` was recorded.
   size_t Count(std::string_view event) const;
 

@@ -14,6 +14,8 @@ class UiImage;
 class UiButton : public Component {
  public:
   bool interactable = true;
+  // While the pointer holds the button down it shows at this scale (press feedback).
+  float pressedScale = 0.94f;
   // Listeners run in the order added; the usual (target, operation) rules apply.
   Multicast<> onClick;
 
@@ -25,6 +27,12 @@ class UiButton : public Component {
 
   // Runs the press listeners as a completed press would (when interactable).
   void Press();
+  // The pointer went down on the button (true) or let go of it (false).
+  void SetHeld(bool held);
+  bool IsHeld() const { return held_; }
+
+ private:
+  bool held_ = false;
 };
 
 }  // namespace engine

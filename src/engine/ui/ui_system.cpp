@@ -64,10 +64,12 @@ void UiSystem::OnPointer(World& world) {
   if (pointer.PressedThisFrame()) {
     UiButton* button = topButton(pointer.PressPosition());
     pressed_ = button && button->interactable && button->IsActiveAndEnabled() ? button : nullptr;
+    if (UiButton* held = pressed_.Get()) held->SetHeld(true);
   }
   if (pointer.ReleasedThisFrame()) {
     UiButton* pressed = pressed_.Get();
     pressed_.Reset();
+    if (pressed) pressed->SetHeld(false);
     if (pressed && topButton(pointer.Position()) == pressed) pressed->Press();
   }
 }

@@ -244,6 +244,7 @@ void BoatBehaviour::MoveToVipSlot() {
   OnRemoveBoat.Raise(this);
   OnMovingAction.Raise(this, true);
   _canMoving = false;
+  OnTakenToVip.Raise(this);
 }
 
 void BoatBehaviour::ThrowMoney() {

@@ -49,6 +49,8 @@ class BoatBehaviour : public engine::Component {
 
   engine::Multicast<BoatBehaviour*> OnFirstMoveAction;
   engine::Multicast<BoatBehaviour*> OnRemoveBoat;
+  // The VIP booster has taken the boat: it leaves the board without setting off.
+  engine::Multicast<BoatBehaviour*> OnTakenToVip;
   engine::Multicast<bool> OnMovingBoat;
   engine::Multicast<BoatBehaviour*, bool> OnMovingAction;
 

@@ -19,6 +19,8 @@ struct Channels {
   ShowPopupEventSO offerRevive;
   ShowMessageEventSO showMessage;
   DisableMessageEventSO hideMessage;
+  // The plain popup's: nothing in play raises it yet.
+  RaiseEventSO showPlainPopup;
 
   Channels();
 

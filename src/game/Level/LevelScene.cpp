@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/defaults.h"
 #include "engine/render/renderers.h"
+#include "engine/scene.h"
 #include "engine/transform.h"
 #include "engine/world.h"
 
@@ -193,8 +194,9 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   scene.queue = &queue;
 }
 
-void BuildAudio(engine::World& world, LevelAssets& assets) {
-  engine::GameObject& object = world.CreateObject("AudioManager");
+void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) {
+  engine::GameObject& object =
+      into ? into->CreateObject("AudioManager") : world.CreateObject("AudioManager");
   auto& bgm = object.AddComponent<engine::AudioSource>();
   bgm.loop = true;
   auto& sfx = object.AddComponent<engine::AudioSource>();
@@ -207,10 +209,10 @@ void BuildAudio(engine::World& world, LevelAssets& assets) {
 
 }  // namespace
 
-LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets) {
+LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets, engine::Scene* into) {
   const ContentNode& content = assets.Scene();
   LevelScene scene;
-  scene.root = &world.CreateObject("Level");
+  scene.root = into ? &into->CreateObject("Level") : &world.CreateObject("Level");
   BuildCamera(world, scene, content["camera"]);
   for (const ContentNode& part : content["harbour"].Items()) AddMeshPart(assets, *scene.root, part);
   BuildVolumes(world, assets, scene, content["board"]["volumes"]);
@@ -243,7 +245,7 @@ LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets) {
   loader._groupManager = &groups;
   scene.loader = &loader;
 
-  BuildAudio(world, assets);
+  BuildAudio(world, assets, into);
   return scene;
 }
 

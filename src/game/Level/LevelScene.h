@@ -10,6 +10,7 @@
 namespace engine {
 class Camera;
 class GameObject;
+class Scene;
 class World;
 }  // namespace engine
 class BoatPickupPoint;
@@ -39,9 +40,10 @@ struct LevelScene {
   float waterLevel = 0;  // boats below it are out of play (in a basement, under a belt)
 };
 
-// Builds the scene into the world's active scene. Throws ContentError on a fault
-// in the authored values.
-LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets);
+// Builds the scene into `into`, or the world's active scene. Throws ContentError
+// on a fault in the authored values.
+LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets,
+                           engine::Scene* into = nullptr);
 
 // Loads a level file into the scene, colours its groups, builds the docks'
 // destinations and fills the passenger queue. Returns the content errors (empty

@@ -70,7 +70,12 @@ TEST_F(Scenarios, WhatNoListNamesIsRefusedByName) {
       {Level5({{"until", {{"idle", false}}}}), "\"until\" must be one of"},
       {Level5({{"until", {{"idle", true}, {"stuck", true}}}}), "\"until\" must be one of"},
       {{{"level_file", kLevel5.string()}}, "\"until\" is missing"},
-      {{{"until", {{"idle", true}}}}, "\"level_file\" is missing"},
+      {Level5({{"actions", {{{"at", 1}, {"tap_dock", 3}}}}}),
+       "\"tap_dock\" must name an extra dock"},
+      {Level5({{"actions", {{{"at", 1}, {"level", 0}, {"press", "sort"}}}}}),
+       "\"level\" must be a whole number of 1 or more"},
+      {Level5({{"store", {{"levl", 3}}}}), "\"store\": unknown value \"levl\""},
+      {Level5({{"until", {{"levels", 0}}}}), "\"levels\" must be a whole number"},
       {Level5({{"seed", -1}}), "\"seed\" must be a whole number"},
       {Level5({{"max\nseconds", 5}}), "unknown key \"max\\nseconds\""},
   };

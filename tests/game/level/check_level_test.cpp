@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -170,6 +171,25 @@ TEST_F(CheckLevel, OptionsAndFoldersAreNotTakenForLevelFiles) {
   EXPECT_EQ(dashed.status, 1);
   ASSERT_EQ(dashed.lines.size(), 1u);
   EXPECT_EQ(dashed.lines[0], "-level.json: no such file");
+}
+
+}  // namespace
+
+namespace {
+
+// Level L plays the content's file L - 1, so its last file is played by no level.
+TEST_F(CheckLevel, TheContentsLastLevelFileIsNamedAsNeverPlayed) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(DOCKSIDE_CONTENT_DIR) / "levels"))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 2u);
+  const Outcome last = Check({files.back().string()});
+  EXPECT_EQ(last.status, 0);
+  ASSERT_EQ(last.lines.size(), 2u) << ::testing::PrintToString(last.lines);
+  EXPECT_NE(last.lines[0].find(": warning: never played"), std::string::npos) << last.lines[0];
+  const Outcome first = Check({files.front().string()});
+  EXPECT_EQ(first.lines, (std::vector<std::string>{files.front().string() + ": ok"}));
 }
 
 }  // namespace

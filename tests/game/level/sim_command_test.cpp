@@ -261,9 +261,15 @@ TEST_F(Commands, CheckLevelPassesSoundFilesAndNamesTheFaultsOfOthers) {
   args.insert(args.end(), shipped.begin(), shipped.end());
   const Outcome sound = Run(args);
   EXPECT_EQ(sound.status, 0) << sound.out << sound.err;
-  std::string expected;
-  for (const std::string& file : shipped) expected += file + ": ok\n";
-  EXPECT_EQ(sound.out, expected);
+  // Every file is sound; the last one also carries the note that no level plays it.
+  std::vector<std::string> shown;
+  std::istringstream soundText(sound.out);
+  for (std::string line; std::getline(soundText, line);) shown.push_back(line);
+  ASSERT_EQ(shown.size(), shipped.size() + 1) << sound.out;
+  for (size_t i = 0; i + 1 < shipped.size(); ++i) EXPECT_EQ(shown[i], shipped[i] + ": ok");
+  EXPECT_EQ(shown[shipped.size() - 1].rfind(shipped.back() + ": warning: never played", 0), 0u)
+      << shown[shipped.size() - 1];
+  EXPECT_EQ(shown.back(), shipped.back() + ": ok");
 
   json level = ReadJson(shipped.front());
   level["Children"][0]["Group"] = "Group_Unknown";

@@ -1,0 +1,359 @@
+#include "app/sim/game_session.h"
+
+#include "Boat/BoatBehaviour.h"
+#include "Boat/BoatConfiguration.h"
+#include "Boat/Booster/VipSlotBooster.h"
+#include "Boat/Rail/RailController.h"
+#include "Common/GameServices.h"
+#include "Configuration/GroupManager.h"
+#include "Control/ClickDetector.h"
+#include "GameController.h"
+#include "InternetChecker/NetworkHub/NetworkChecker.h"
+#include "InternetChecker/NetworkHub/NetworkCheckerHub.h"
+#include "Level/LevelAssets.h"
+#include "Level/LevelController.h"
+#include "NPC/Emoji/EmojiBehaviour.h"
+#include "PickupPoint/UnlockSlot.h"
+#include "UI/LevelPopups.h"
+#include "app/sim/session.h"
+#include "engine/device/device_facts.h"
+#include "engine/game_object.h"
+#include "engine/input/pointer_input.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/query.h"
+#include "engine/quote.h"
+#include "engine/store/world_store.h"
+#include "engine/transform.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_button.h"
+#include "engine/world.h"
+#include "sdk/analytics/event_json.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+engine::ListenerKey Key(const GameSession* session, int slot) {
+  return engine::ListenerKey::Of(session, slot);
+}
+}  // namespace
+
+GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
+                         const SessionOptions& options)
+    : world_(std::make_unique<engine::World>(seed)) {
+  logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
+  try {
+    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
+    if (options.settings) InstallServices(*world_, *options.settings);
+    services_ = BuildServiceObjects(*world_, contentDir, options.dataDir, options.settings);
+    // The run's one watcher of the analytics recorder: the gameplay's view of the
+    // events (with the level index) and the report's events.
+    Services(*world_).alsoObserve = [this](const sdk::AnalyticsEvent& event) {
+      events_.push_back(sdk::ReportJson(event));
+    };
+    lastTimeScale_ = world_->GetClock().TimeScale();
+    NoteNetwork("reachability",
+                engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
+    assets_ = LevelAssets::Load(contentDir);
+    content_ = LevelContent::Load(*assets_);
+    timeline_ = std::make_unique<Timeline>(*world_);
+    timeline_->levelIndex = [this] { return LevelIndex(); };
+    timeline_->WatchChannels(*assets_);
+    RegisterGameScenes(*world_, *assets_, *content_,
+                       [this](MainScene& scene) { OnLevelScene(scene); });
+    engine::SceneManager& scenes = world_->Scenes();
+    scenes.OnLoadRequested.Add(Key(this, 0), [this](const std::string& name) {
+      Note(scenes_, {{"scene", name}, {"event", "load"}});
+    });
+    scenes.OnActivated.Add(Key(this, 1), [this](const std::string& name) { OnActivated(name); });
+    Services(*world_).onSent = [this](const SentEvent& sent) {
+      json order = json::array();
+      for (const auto& [key, value] : sent.fields) order.push_back({key, value});
+      Note(analytics_, {{"service", sent.service}, {"event", sent.name}, {"fields", order}});
+    };
+  } catch (...) {
+    world_.reset();
+    engine::Log::RemoveSink(logSink_);
+    throw;
+  }
+}
+
+GameSession::~GameSession() {
+  // The scenes go first: their objects hold listeners on the content's channels.
+  current_.reset();
+  staged_.reset();
+  world_.reset();
+  engine::Log::RemoveSink(logSink_);
+}
+
+void GameSession::SetLevelOverride(LevelText level) {
+  override_ = std::move(level);
+  content_->levelOverride = &*override_;
+}
+
+void GameSession::Start(bool throughStartup) {
+  engine::SceneManager& scenes = world_->Scenes();
+  if (throughStartup) {
+    scenes.LoadScene(kStartupScene);
+    return;
+  }
+  // The services' scene still comes first, so they are registered when the
+  // level controller wakes.
+  scenes.LoadScene(kTrackingScene, engine::LoadSceneMode::Additive);
+  scenes.LoadScene(kLevelScene);
+}
+
+void GameSession::Note(json& list, json entry) const {
+  entry["t"] = world_->GetClock().Time();
+  entry["frame"] = world_->GetClock().FrameCount();
+  entry["level"] = LevelIndex();
+  list.push_back(std::move(entry));
+}
+
+void GameSession::OnLevelScene(MainScene& scene) {
+  staged_ = scene;
+  timeline_->WatchDockArea(*scene.level.pickup);
+  for (const DockNode& dock : scene.level.docks) timeline_->WatchDock(*dock.dock);
+  scene.popups->OnPopup.Add(Key(this, 2), [this](const std::string& popup, bool shown) {
+    Note(popups_, {{"popup", popup}, {"shown", shown}});
+  });
+}
+
+void GameSession::OnActivated(const std::string& name) {
+  if (name == kLevelScene && staged_) {
+    current_ = staged_;
+    staged_.reset();
+    levelStarts_.push_back(world_->GetClock().UnscaledTime());
+    currentEnded_ = false;
+    watched_.clear();
+    if (engine::Camera* camera = current_->level.camera) {
+      const engine::Vec2 view = engine::Pointer(*world_).ViewSize();
+      if (view.x > 0 && view.y > 0) camera->SetViewportSize(view);
+    }
+  }
+  Note(scenes_, {{"scene", name}, {"event", "activate"}});
+}
+
+std::optional<double> GameSession::LevelStart(int index) const {
+  if (index < 1 || index > LevelIndex()) return std::nullopt;
+  return levelStarts_[static_cast<size_t>(index - 1)];
+}
+
+void GameSession::SetScreen(double width, double height) {
+  const engine::Vec2 view(static_cast<float>(width), static_cast<float>(height));
+  engine::Pointer(*world_).SetViewSize(view);
+  if (current_ && current_->level.camera) current_->level.camera->SetViewportSize(view);
+}
+
+double GameSession::RunTime() const {
+  return world_->GetClock().UnscaledTime();
+}
+
+void GameSession::NoteNetwork(const char* what, json value) {
+  const engine::Clock& clock = world_->GetClock();
+  network_.push_back({{"t_run", clock.UnscaledTime()}, {"t", clock.Time()}, {what, value}});
+}
+
+void GameSession::WatchNetwork() {
+  const float scale = world_->GetClock().TimeScale();
+  if (scale != lastTimeScale_) NoteNetwork("time_scale", scale);
+  lastTimeScale_ = scale;
+  const bool open = services_.network.hub && services_.network.hub->IsOpen();
+  if (open != lastPopupOpen_) NoteNetwork("popup", open ? "open" : "closed");
+  lastPopupOpen_ = open;
+}
+
+void GameSession::SetNetwork(bool online) {
+  engine::DeviceFacts& device = engine::Device(*world_);
+  device.SetSimulatedReachability(online ? engine::Reachability::LocalNetwork
+                                         : engine::Reachability::None);
+  timeline_->Record("network", {online ? "online" : "offline"});
+  NoteNetwork("reachability", engine::ReachabilityName(device.NetworkReachability()));
+}
+
+GameSession::PressResult GameSession::PressInterface(const std::string& name) {
+  engine::UiButton* found = nullptr;
+  for (engine::Scene* scene : world_->Scenes().LoadedScenes())
+    for (engine::GameObject* root : scene->RootObjects())
+      for (engine::UiButton* button : root->GetComponentsInChildren<engine::UiButton>(true)) {
+        if (button->Owner().Name() != name) continue;
+        if (!found || button->IsActiveAndEnabled()) found = button;
+      }
+  if (!found) {
+    engine::Log::Error("sim: no interface button named " + engine::Quoted(name) + " to press");
+    return PressResult::NoSuchButton;
+  }
+  timeline_->Record("press", {name});
+  // A player can only press what is shown.
+  if (!found->IsActiveAndEnabled()) {
+    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not shown; not pressed");
+    return PressResult::NotShown;
+  }
+  if (!found->interactable) {
+    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not interactable");
+    return PressResult::NotInteractable;
+  }
+  found->Press();
+  return PressResult::Pressed;
+}
+
+void GameSession::Frame(double dt) {
+  world_->Frame(dt);
+  WatchNetwork();
+  WatchNewBoats();
+  if (current_ && !currentEnded_ && LevelEnded()) {
+    currentEnded_ = true;
+    ++levelsEnded_;
+  }
+}
+
+void GameSession::WatchNewBoats() {
+  if (!current_ || !current_->controller->Groups()) return;
+  for (const Group& group : current_->controller->Groups()->Groups())
+    for (BoatConfiguration* boat : group.Objects())
+      if (auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>())
+        if (watched_.insert(behaviour).second) timeline_->WatchBoat(*behaviour);
+}
+
+GameSession::Tap GameSession::TapBoat(const std::string& name) {
+  GroupManager* groups = current_ ? current_->controller->Groups() : nullptr;
+  BoatConfiguration* boat = groups ? groups->GetBoatConfigByName(name) : nullptr;
+  if (!boat) {
+    engine::Log::Error("sim: no boat named " + engine::Quoted(name) + " to tap");
+    return Tap::NoSuchBoat;
+  }
+  timeline_->Record("tap", {name});
+  // A tap is a ray against the board: a hidden object has no volume to hit.
+  if (!boat->Owner().ActiveInHierarchy()) {
+    engine::Log::Warning("sim: boat " + engine::Quoted(name) +
+                         " cannot be tapped (inside a basement, or gone); not moved");
+    return Tap::NotTappable;
+  }
+  engine::CastHit hit;
+  hit.point = boat->GetTransform().Position();
+  current_->input->TapObject(&boat->Owner(), hit);
+  return Tap::Tapped;
+}
+
+void GameSession::TapScreen(double x, double y) {
+  timeline_->Record("tap", {x, y});
+  engine::Pointer(*world_).QueueTap(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+}
+
+bool GameSession::TapDock(const std::string& name) {
+  if (current_)
+    for (UnlockSlot* slot : current_->extraDocks) {
+      if (slot->Owner().Name() != name) continue;
+      timeline_->Record("tap_dock", {name});
+      engine::GameObject* target = &slot->Owner();
+      for (engine::Transform* child : slot->GetTransform().Children())
+        if (child->Owner().Tag() == "AdsSlot") target = &child->Owner();
+      engine::CastHit hit;
+      hit.point = target->GetTransform().Position();
+      current_->input->TapObject(target, hit);
+      return true;
+    }
+  engine::Log::Error("sim: no extra dock named \"" + name + "\" to tap");
+  return false;
+}
+
+GameSession::PressResult GameSession::Press(const std::string& button) {
+  static const std::set<std::string, std::less<>> kLevelButtons = {
+      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+  if (kLevelButtons.contains(button) && !current_) {
+    engine::Log::Warning("sim: no level in play to press " + engine::Quoted(button) + " in");
+    return PressResult::NotShown;
+  }
+  // Every button is the level's interface button of that name, pressed as a player
+  // would: a booster locked after a use, or a popup's button while it is closed,
+  // is not pressed.
+  return PressInterface(button);
+}
+
+bool GameSession::LevelEnded() const {
+  if (!current_) return false;
+  const std::string status = current_->controller->Status();
+  return status == "won" || status == "lost";
+}
+
+bool GameSession::Idle() const {
+  if (!current_ || current_->controller->IsReloading() || staged_) return false;
+  if (engine::Tweens(*world_).ActiveTweens() > 0) return false;
+  auto counts = [](const engine::Component* owner) {
+    return !dynamic_cast<const GameController*>(owner) &&
+           !dynamic_cast<const NetworkChecker*>(owner) &&
+           !dynamic_cast<const EmojiBehaviour*>(owner);
+  };
+  if (world_->Routines().TimedWaitCount(counts) > 0) return false;
+  // A belt runs for as long as it holds boats: it is the board at rest.
+  return true;
+}
+
+bool GameSession::Cleared() const {
+  if (!current_ || !current_->level.queue->ListNpc.empty()) return false;
+  if (GroupManager* groups = current_->controller->Groups())
+    for (const Group& group : groups->Groups())
+      for (BoatConfiguration* boat : group.Objects())
+        if (boat->Owner().ActiveInHierarchy()) return false;
+  return true;
+}
+
+std::vector<std::string> GameSession::Errors() const {
+  if (!current_) return {};
+  return current_->controller->Errors();
+}
+
+json GameSession::Report() const {
+  json report;
+  GameServices& services = Services(*world_);
+  if (current_) {
+    LevelScene board = current_->level;
+    board.groups = current_->controller->Groups();
+    report = BoardReport(*world_, *assets_, board);
+    const LevelController& level = *current_->controller;
+    report["level"] = {
+        {"index", LevelIndex()},
+        {"current", level.CurrentLevel()},
+        {"stored", services.StoredLevel()},
+        {"rounds_played", services.RoundsPlayed()},
+        {"title", "Level " + std::to_string(services.StoredLevel())},
+        {"timer", level.TimeDuration()},
+        {"status", level.Status()},
+        {"file", level.LevelName().empty() ? json(nullptr) : json(level.LevelName())},
+        {"decoration", level.DecorationIndex()}};
+    report["boosters"] = {{"sort", current_->level.queue->BoosterCount},
+                          {"shuffle", level.ShuffleCount()},
+                          {"vip", current_->vip->BoosterCount},
+                          {"add_slot", level.AddSlotCount(false)},
+                          {"revive", level.AddSlotCount(true)}};
+    report["vip_selecting"] = assets_->openVipSlot.IsVipSlot;
+    report["idle_hint"] = current_->input->IsPlayAnimation();
+  } else {
+    report = {{"frames", world_->GetClock().FrameCount()}, {"time", world_->GetClock().Time()}};
+  }
+  report["run_time"] = world_->GetClock().UnscaledTime();
+  report["levels_ended"] = levelsEnded_;
+  report["store"] = StoreReport(engine::Store(*world_));
+  report["network"] = network_;
+  report["popups"] = popups_;
+  report["scenes"] = scenes_;
+  report["analytics"] = analytics_;
+  report["ads"] = {{"rewarded_requests", services.RewardedRequested()},
+                   {"interstitial_requests", services.InterstitialsRequested()},
+                   {"turn_on_ad", services.isTurnOnAd},
+                   {"focus_ad", services.enableFocusAd},
+                   {"banner", services.bannerShown},
+                   {"cover_banner", services.coverBanner}};
+  report["timeline"] = timeline_->Entries();
+  json log = json::array();
+  for (const engine::LogLine& line : log_)
+    log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
+  report["log"] = log;
+  const std::vector<std::string> errors = Errors();
+  if (!errors.empty()) report["error"] = errors.front();
+  if (errors.size() > 1) report["errors"] = errors;
+  return report;
+}
+
+}  // namespace app

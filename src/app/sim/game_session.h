@@ -1,0 +1,117 @@
+#pragma once
+// A whole run played headless through the game's scenes: start-up, the services'
+// scene and one level scene per level, reloaded for the next level or a retry.
+// It keeps the timeline, the log, the popups shown and hidden, the scene loads
+// and activations and the analytics calls, with the report the sim prints.
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Level/MainScene.h"
+#include "app/services.h"
+#include "app/sim/session.h"
+#include "app/sim/timeline.h"
+#include "engine/json/json_record.h"
+#include "engine/log.h"
+
+namespace engine {
+class World;
+}
+class BoatBehaviour;
+
+namespace app {
+
+class GameSession {
+ public:
+  // Loads the content and builds the run's services (the progress store on the
+  // options' data folder, the network checker); throws ContentError naming the
+  // file and the fault. The device is online until SetNetwork says otherwise.
+  GameSession(const std::filesystem::path& contentDir, uint64_t seed,
+              const SessionOptions& options = {});
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Every level scene builds this file instead of the level list.
+  void SetLevelOverride(LevelText level);
+  // From the start-up scene, or straight into the level scene (as a level file
+  // run does: its first frame sets the level up).
+  void Start(bool throughStartup);
+  void Frame(double dt);
+
+  // The level scene in play, or none (during start-up).
+  MainScene* Current() { return current_ ? &*current_ : nullptr; }
+  // Levels started in this run (the index of the one in play, from 1).
+  int LevelIndex() const { return static_cast<int>(levelStarts_.size()); }
+  // The run's clock when level `index` started (its scene's first frame).
+  std::optional<double> LevelStart(int index) const;
+  // Levels that ended (won or lost) in this run.
+  int LevelsEnded() const { return levelsEnded_; }
+
+  // Actions; false when they find nothing to act on (the log says why).
+  // A boat that a tap cannot reach (inside a basement, or gone) is not tapped.
+  enum class Tap { Tapped, NoSuchBoat, NotTappable };
+  Tap TapBoat(const std::string& name);
+  void TapScreen(double x, double y);
+  bool TapDock(const std::string& name);
+  // The game's buttons by name (sort, shuffle, vip, continue, retry, watch,
+  // cancel), else an interface button by its object's name, as a tap on it would.
+  enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable };
+  PressResult Press(const std::string& button);
+  // What the device reports from now on: a local network, or no connection.
+  void SetNetwork(bool online);
+  // The run's own clock: every frame's step, whatever the time scale.
+  double RunTime() const;
+
+  void SetScreen(double width, double height);
+
+  bool Idle() const;
+  bool Cleared() const;
+  bool LevelEnded() const;
+
+  engine::World& World() { return *world_; }
+  Timeline& GetTimeline() { return *timeline_; }
+  // The current level scene's build faults.
+  std::vector<std::string> Errors() const;
+
+  nlohmann::json Report() const;
+  // Every analytics event the services recorded, in the order raised.
+  const engine::Json& Events() const { return events_; }
+
+ private:
+  void OnLevelScene(MainScene& scene);
+  void OnActivated(const std::string& name);
+  void WatchNewBoats();
+  void Note(nlohmann::json& list, nlohmann::json entry) const;
+  void WatchNetwork();
+  void NoteNetwork(const char* what, nlohmann::json value);
+  PressResult PressInterface(const std::string& name);
+
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<LevelAssets> assets_;
+  std::unique_ptr<LevelContent> content_;
+  std::unique_ptr<Timeline> timeline_;
+  std::optional<LevelText> override_;
+  std::vector<engine::LogLine> log_;
+  int logSink_ = -1;
+  std::optional<MainScene> staged_, current_;
+  std::vector<double> levelStarts_;
+  int levelsEnded_ = 0;
+  bool currentEnded_ = false;
+  std::set<const BoatBehaviour*> watched_;
+  nlohmann::json popups_ = nlohmann::json::array();
+  nlohmann::json scenes_ = nlohmann::json::array();
+  nlohmann::json analytics_ = nlohmann::json::array();
+  ServiceObjects services_;
+  engine::Json events_ = engine::Json::array();
+  nlohmann::json network_ = nlohmann::json::array();
+  float lastTimeScale_ = 1.f;
+  bool lastPopupOpen_ = false;
+};
+
+}  // namespace app

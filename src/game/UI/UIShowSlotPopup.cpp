@@ -1,0 +1,51 @@
+#include "UI/UIShowSlotPopup.h"
+
+#include "Common/GameServices.h"
+#include "Common/Tracking.h"
+#include "Event/RaiseEventSO.h"
+#include "PickupPoint/UnlockSlot.h"
+#include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
+#include "engine/world.h"
+
+void UIShowSlotPopup::OnEnable() {
+  if (_showPopupEvent) _showPopupEvent->OnEventRaised.Add(this, &UIShowSlotPopup::ShowPopup);
+  if (_adsButton) _adsButton->onClick.Add(this, &UIShowSlotPopup::OnClicked);
+  if (_cancelButton) _cancelButton->onClick.Add(this, &UIShowSlotPopup::OnCancel);
+}
+
+void UIShowSlotPopup::OnDisable() {
+  if (_showPopupEvent) _showPopupEvent->OnEventRaised.Remove(this, &UIShowSlotPopup::ShowPopup);
+  if (_adsButton) _adsButton->onClick.Remove(this, &UIShowSlotPopup::OnClicked);
+  if (_cancelButton) _cancelButton->onClick.Remove(this, &UIShowSlotPopup::OnCancel);
+}
+
+void UIShowSlotPopup::ShowPopup(UnlockSlot* slot) {
+  if (_background) _background->SetActive(true);
+  if (_obj) _obj->SetActive(true);
+  _slot = slot;  // a later showing replaces it
+}
+
+void UIShowSlotPopup::Hide() {
+  if (_background) _background->SetActive(false);
+  if (_obj) _obj->SetActive(false);
+}
+
+void UIShowSlotPopup::OnClicked() {
+  engine::World& world = GetWorld();
+  engine::Ref<UIShowSlotPopup> self(this);
+  Services(world).ShowRewardedAd(
+      [self, &world] {
+        UIShowSlotPopup* popup = self.Get();
+        if (!popup) return;
+        popup->Hide();
+        if (UnlockSlot* slot = popup->_slot.Get()) slot->OnConfirm();
+        tracking::TrackingRewardAdComplete(world);
+      },
+      [&world] { tracking::TrackingRewardAdFailed(world); }, nullptr);
+}
+
+void UIShowSlotPopup::OnCancel() {
+  if (_cancelReviveEvent) _cancelReviveEvent->RaiseEvent();
+  Hide();
+}

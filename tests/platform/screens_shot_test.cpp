@@ -1,0 +1,294 @@
+// The game's screens in a real window under a private Xvfb: each popup or bar is
+// drawn where the layout puts it with its text, and a real pointer press on its
+// button does what the game says it does.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "Common/GameServices.h"
+#include "Event/RaiseEventSO.h"
+#include "Level/LevelController.h"
+#include "Loading/Loading.h"
+#include "PickupPoint/UnlockSlot.h"
+#include "Storage/Db.h"
+#include "Storage/LocalDb.h"
+#include "UI/ToggleUI.h"
+#include "UI/UIBooster.h"
+#include "UI/UINextLevel.h"
+#include "UI/UIOutOfSlot.h"
+#include "UI/UIShowSlotPopup.h"
+#include "app/commands.h"
+#include "app/window_scene.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/input/pointer_input.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_system.h"
+#include "engine/world.h"
+#include "platform/png_io.h"
+#include "xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+
+const Vec2 kView{540, 960};
+
+struct Box {
+  Vec2 min{0}, size{0};
+  Vec2 Centre() const { return min + size * 0.5f; }
+};
+
+// Where the live graphic on the object named `name` is drawn, if it is.
+std::optional<Box> Placed(engine::World& world, const std::string& name) {
+  for (const engine::UiPlacement& p : engine::Ui(world).Layout(kView))
+    if (p.graphic->Owner().Name() == name) return Box{p.min, p.size};
+  return std::nullopt;
+}
+
+// Runs a script of steps at given frames inside the game's window run.
+class Director : public engine::Component {
+ public:
+  std::map<int, std::function<void(engine::World&)>> steps;
+
+ protected:
+  void Update() override {
+    if (auto it = steps.find(++frame_); it != steps.end()) it->second(GetWorld());
+  }
+
+ private:
+  int frame_ = 0;
+};
+
+template <class T>
+T& Find(engine::World& world) {
+  T* found = world.FindComponent<T>();
+  if (!found) throw std::runtime_error("no live component of the kind looked for");
+  return *found;
+}
+
+void Tap(engine::World& world, const std::string& button) {
+  auto box = Placed(world, button);
+  ASSERT_TRUE(box) << button << " is not drawn";
+  engine::Pointer(world).QueueTap(box->Centre());
+}
+
+class Screens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
+    xvfb_ = std::make_unique<test::Xvfb>();
+    ASSERT_TRUE(xvfb_->Running()) << xvfb_->Error();
+    display_ = std::make_unique<test::ScopedEnv>("DISPLAY", xvfb_->Display().c_str());
+    wayland_ = std::make_unique<test::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
+    dir_ = fs::temp_directory_path() / ("dockside-screens-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    app::SetWindowSceneBuilder({});
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // The game in the window on its first level file, with `steps` run at their
+  // frames; the picture is taken after `frames` frames.
+  platform::Image Shoot(const std::string& name, int frames,
+                        std::map<int, std::function<void(engine::World&)>> steps,
+                        bool throughStartup = false) {
+    app::SetWindowSceneBuilder(
+        [steps, throughStartup](engine::World& world, const app::WindowSceneContext& c) {
+          app::WindowSceneContext context = c;
+          if (throughStartup) context.skipStartup = false;
+          app::WindowSceneResult built = app::BuildGameScenes(world, context);
+          engine::GameObject& object = world.CreateObject("Director");
+          world.DontDestroyOnLoad(object);
+          object.AddComponent<Director>().steps = steps;
+          return built;
+        });
+    const fs::path file = dir_ / name;
+    std::ostringstream out, err;
+    const int status = app::Main({"--data-dir", (dir_ / "data").string(), "--screenshot",
+                                  file.string(), "--frames", std::to_string(frames)},
+                                 out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    platform::PngRead read = platform::ReadPng(file);
+    EXPECT_EQ(read.error, "");
+    // The pictures in docs/ are these: DOCKSIDE_SHOTS_DIR keeps a copy of each.
+    if (const char* keep = std::getenv("DOCKSIDE_SHOTS_DIR"))
+      fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+    return read.image;
+  }
+
+  std::unique_ptr<test::Xvfb> xvfb_;
+  std::unique_ptr<test::ScopedEnv> display_, wayland_;
+  fs::path dir_;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const platform::Image& image, Vec2 p) {
+  const uint8_t* px = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  return {px[0], px[1], px[2]};
+}
+bool Near(Rgb a, const engine::Color& c, int tolerance = 24) {
+  return std::abs(a.r - int(c.r * 255)) <= tolerance &&
+         std::abs(a.g - int(c.g * 255)) <= tolerance && std::abs(a.b - int(c.b * 255)) <= tolerance;
+}
+// Pixels inside `box` that differ clearly from its centre's colour: a text's strokes.
+int Strokes(const platform::Image& image, const Box& box) {
+  const Rgb ground = At(image, box.min + Vec2(4, 4));
+  int n = 0;
+  for (int y = int(box.min.y); y < int(box.min.y + box.size.y); ++y)
+    for (int x = int(box.min.x); x < int(box.min.x + box.size.x); ++x) {
+      const uint8_t* p = image.At(x, y);
+      n += std::abs(p[0] - ground.r) + std::abs(p[1] - ground.g) + std::abs(p[2] - ground.b) > 150;
+    }
+  return n;
+}
+
+TEST_F(Screens, TheStartupBarFillsAndTheTutorialShowsItsMessageAndHand) {
+  std::optional<Box> bar, message;
+  float value = 0;
+  const platform::Image startup = Shoot("startup.png", 90,
+                                        {{89,
+                                          [&](engine::World& w) {
+                                            bar = Placed(w, "StartupBar");
+                                            value = Find<LoadingScene>(w)._progressSlider->Value();
+                                          }}},
+                                        true);
+  ASSERT_TRUE(bar);
+  EXPECT_GT(value, 0.05f);
+  EXPECT_LT(value, 0.9f);
+  const engine::Color fill{1, 0.82f, 0.4f, 1};
+  EXPECT_TRUE(Near(At(startup, bar->min + Vec2(6, bar->size.y / 2)), fill, 40)) << "filled";
+  EXPECT_FALSE(Near(At(startup, bar->min + Vec2(bar->size.x - 6, bar->size.y / 2)), fill, 40));
+
+  const platform::Image tutorial =
+      Shoot("tutorial.png", 260,
+            {{259, [&](engine::World& w) { message = Placed(w, "TutorialMessageText"); }}}, true);
+  ASSERT_TRUE(message) << "the tutorial's message is shown";
+  EXPECT_GT(Strokes(tutorial, *message), 200);
+}
+
+TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {
+  std::optional<Box> title, bar, sort;
+  const platform::Image image = Shoot("bar.png", 6, {{5, [&](engine::World& w) {
+                                                        title = Placed(w, "TitleText");
+                                                        bar = Placed(w, "BoosterBar");
+                                                        sort = Placed(w, "sort");
+                                                      }}});
+  ASSERT_TRUE(title && bar && sort);
+  EXPECT_LT(title->min.y, 100) << "at the top";
+  EXPECT_GT(bar->min.y + bar->size.y, 900) << "at the bottom";
+  EXPECT_GT(Strokes(image, *title), 150) << "\"Level N\" is written";
+  EXPECT_GT(Strokes(image, *sort), 100) << "the sort button has its label";
+  EXPECT_TRUE(Near(At(image, sort->min + Vec2(6, sort->size.y / 2)),
+                   engine::Color{0.957f, 0.635f, 0.38f, 1}, 40));
+}
+
+UIShowSlotPopup& SlotPopup(engine::World& w, const std::string& panel) {
+  for (engine::GameObject* root : w.Scenes().LoadedScenes().back()->RootObjects())
+    for (UIShowSlotPopup* p : root->GetComponentsInChildren<UIShowSlotPopup>(true))
+      if (p->_obj->Name() == panel) return *p;
+  throw std::runtime_error("no slot popup " + panel);
+}
+UnlockSlot& ExtraDock(engine::World& w) {
+  return Find<UnlockSlot>(w);
+}
+
+struct PopupCase {
+  const char* panel;
+  const char* title;  // the title's text element
+  const char* button;
+  std::function<void(engine::World&)> show;
+  // What the press did, seen two frames after it.
+  std::function<bool(engine::World&)> done;
+  const char* what;
+};
+
+const std::vector<PopupCase>& Cases() {
+  static const std::vector<PopupCase> cases = {
+      {"WinPanel", "WinTitleText", "continue",
+       [](engine::World& w) { Find<UINextLevel>(w).ShowPopup(); },
+       [](engine::World& w) {
+         return Find<Loading>(w)._loadingScreen->ActiveSelf() &&
+                Storage::Db::storage->USER_INFO().level == 2;
+       },
+       "continue stores the next level and loads it behind the loading screen"},
+      {"LosePanel", "LoseTitleText", "retry",
+       [](engine::World& w) { Find<UIOutOfSlot>(w).ShowPopup(); },
+       [](engine::World& w) { return Find<Loading>(w)._loadingScreen->ActiveSelf(); },
+       "retry reloads the level behind the loading screen"},
+      {"SlotPopup", "SlotTitleText", "watch", [](engine::World& w) { ExtraDock(w).OpenSlot(); },
+       [](engine::World& w) {
+         return !SlotPopup(w, "SlotPopup")._obj->ActiveSelf() &&
+                ExtraDock(w).Slot->TypeOfSlot == ETypeOfSlot::Free;
+       },
+       "a rewarded ad closes the popup and opens the dock"},
+      {"RevivePopup", "ReviveTitleText", "cancel",
+       [](engine::World& w) {
+         UIShowSlotPopup& p = SlotPopup(w, "RevivePopup");
+         p._showPopupEvent->RaiseEvent(&ExtraDock(w));
+       },
+       [](engine::World& w) {
+         return !SlotPopup(w, "RevivePopup")._obj->ActiveSelf() &&
+                ExtraDock(w).Slot->TypeOfSlot == ETypeOfSlot::Ads;
+       },
+       "cancel closes the offer and leaves the dock shut"},
+  };
+  return cases;
+}
+
+TEST_F(Screens, EachPopupShowsCentredWithItsTitleAndItsButtonDoesItsJob) {
+  const engine::Color cream{0.996f, 0.98f, 0.878f, 1};
+  for (const PopupCase& c : Cases()) {
+    SCOPED_TRACE(c.panel);
+    std::optional<Box> panel, title;
+    const platform::Image image =
+        Shoot(std::string(c.panel) + ".png", 30, {{3, c.show}, {29, [&](engine::World& w) {
+                                                                  panel = Placed(w, c.panel);
+                                                                  title = Placed(w, c.title);
+                                                                }}});
+    ASSERT_TRUE(panel && title);
+    EXPECT_NEAR(panel->Centre().x, 270, 2);
+    EXPECT_NEAR(panel->Centre().y, 480, 2);
+    EXPECT_TRUE(Near(At(image, panel->min + Vec2(20, panel->size.y - 12)), cream));
+    EXPECT_GT(Strokes(image, *title), 200) << "the title is written";
+
+    bool done = false;
+    Shoot(std::string(c.panel) + "-pressed.png", 26,
+          {{3, c.show},
+           {20, [&](engine::World& w) { Tap(w, c.button); }},
+           {21, [&](engine::World& w) { done = c.done(w); }}});
+    EXPECT_TRUE(done) << c.what;
+  }
+}
+
+TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
+  std::optional<Box> text;
+  bool locked = false;
+  const platform::Image image =
+      Shoot("message.png", 12,
+            {{3, [](engine::World& w) { Tap(w, "shuffle"); }},
+             {6,
+              [&](engine::World& w) {
+                UIBooster& b = Find<UIBooster>(w);
+                locked = !b._buttons.empty();
+                for (engine::UiButton* button : b._buttons)
+                  locked = locked && !button->interactable;
+                Find<ToggleUI>(w)._showMessage->RaiseEvent("There's no boat to sort", false);
+              }},
+             {11, [&](engine::World& w) { text = Placed(w, "MessageBarText"); }}});
+  EXPECT_TRUE(locked) << "a booster press locks the whole bar";
+  ASSERT_TRUE(text) << "the message bar is shown";
+  EXPECT_GT(text->min.y, 700) << "above the booster bar";
+  EXPECT_GT(Strokes(image, *text), 200) << "the message is written";
+}
+
+}  // namespace
