@@ -118,8 +118,9 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
   EXPECT_EQ(store["USER_INFO"], R"({"coin":4,"score":0,"level":1,"roundsPlayed":6})");
   ASSERT_EQ(store.size(), 5u) << store.dump();
   for (auto it = store.begin(); it != store.end(); ++it)
-    if (it.key().starts_with("USER_INFO.damaged-"))
+    if (it.key().starts_with("USER_INFO.damaged-")) {
       EXPECT_EQ(it.value(), R"({"coin":4,"level":"seven","roundsPlayed":6})");
+    }
 }
 
 TEST_F(ServiceSim, NetworkAndPressActionsAreCheckedByName) {

@@ -61,7 +61,9 @@ TEST_F(AdController, OpenGatesWithNothingLoadedAnswerAdNotAvailable) {
 }
 
 TEST_F(AdController, EmptyOrMisshapenKeySwitchesAdvertisingOff) {
-  for (const std::string& key : {std::string(), std::string(85, 'a'), std::string(85, 'a') + "!"}) {
+  // 86 characters, but one of them outside the key's alphabet.
+  const std::string misshapen = std::string(85, 'a').append("!");
+  for (const std::string& key : {std::string(), std::string(85, 'a'), misshapen}) {
     test::AdsWorld run;
     run.Start([&](ApplovinMaxController& a) { a.apiKey = key; });
     run.Step(2);

@@ -211,8 +211,9 @@ TEST_F(Screens, EveryScreenFitsTheViewFromSmallPhonesToTablets) {
       EXPECT_LE(hi.y, view.y + 0.5f) << p.graphic->Owner().Name();
       at[p.graphic->Owner().Name()] = {lo, hi};
       // Readable: no line of text under 11 pixels high.
-      if (auto* text = dynamic_cast<engine::UiText*>(p.graphic))
+      if (auto* text = dynamic_cast<engine::UiText*>(p.graphic)) {
         EXPECT_GE(text->fontSize * p.scale.y, 11.f) << p.graphic->Owner().Name();
+      }
     }
     ASSERT_TRUE(at.count("Title") && at.count("BoosterBar") && at.count("MessageBar"));
     EXPECT_LT(at["Title"].second.y, view.y * 0.12f) << "the title at the top";

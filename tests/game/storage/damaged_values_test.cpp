@@ -84,7 +84,9 @@ TEST_F(StoresTest, ADamagedValueIsKeptAsideAndTheRestOfTheProgressStays) {
       EXPECT_EQ(after[c.key], c.after);
     // Every other key is as it was.
     for (const auto& [key, value] : before)
-      if (key != c.key) EXPECT_EQ(after[key], value) << key;
+      if (key != c.key) {
+        EXPECT_EQ(after[key], value) << key;
+      }
 
     engine::LogCapture again;
     { Stores next(Reopen()); }
