@@ -52,9 +52,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     Services(*world_).alsoObserve = [this](const sdk::AnalyticsEvent& event) {
       events_.push_back(sdk::ReportJson(event));
     };
-    lastTimeScale_ = world_->GetClock().TimeScale();
-    NoteNetwork("reachability",
-                engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
+    network_.Start(*world_);
     assets_ = LevelAssets::Load(contentDir);
     content_ = LevelContent::Load(*assets_);
     timeline_ = std::make_unique<Timeline>(*world_);
@@ -150,26 +148,9 @@ double GameSession::RunTime() const {
   return world_->GetClock().UnscaledTime();
 }
 
-void GameSession::NoteNetwork(const char* what, json value) {
-  const engine::Clock& clock = world_->GetClock();
-  network_.push_back({{"t_run", clock.UnscaledTime()}, {"t", clock.Time()}, {what, value}});
-}
-
-void GameSession::WatchNetwork() {
-  const float scale = world_->GetClock().TimeScale();
-  if (scale != lastTimeScale_) NoteNetwork("time_scale", scale);
-  lastTimeScale_ = scale;
-  const bool open = services_.network.hub && services_.network.hub->IsOpen();
-  if (open != lastPopupOpen_) NoteNetwork("popup", open ? "open" : "closed");
-  lastPopupOpen_ = open;
-}
-
 void GameSession::SetNetwork(bool online) {
-  engine::DeviceFacts& device = engine::Device(*world_);
-  device.SetSimulatedReachability(online ? engine::Reachability::LocalNetwork
-                                         : engine::Reachability::None);
+  network_.SetOnline(*world_, online);
   timeline_->Record("network", {online ? "online" : "offline"});
-  NoteNetwork("reachability", engine::ReachabilityName(device.NetworkReachability()));
 }
 
 GameSession::PressResult GameSession::PressInterface(const std::string& name) {
@@ -200,7 +181,7 @@ GameSession::PressResult GameSession::PressInterface(const std::string& name) {
 
 void GameSession::Frame(double dt) {
   world_->Frame(dt);
-  WatchNetwork();
+  network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());
   WatchNewBoats();
   if (current_ && !currentEnded_ && LevelEnded()) {
     currentEnded_ = true;
@@ -335,7 +316,7 @@ json GameSession::Report() const {
   report["run_time"] = world_->GetClock().UnscaledTime();
   report["levels_ended"] = levelsEnded_;
   report["store"] = StoreReport(engine::Store(*world_));
-  report["network"] = network_;
+  report["network"] = network_.Report();
   report["popups"] = popups_;
   report["scenes"] = scenes_;
   report["analytics"] = analytics_;

@@ -14,6 +14,7 @@
 
 #include "Level/MainScene.h"
 #include "app/services.h"
+#include "app/sim/network_report.h"
 #include "app/sim/session.h"
 #include "app/sim/timeline.h"
 #include "engine/json/json_record.h"
@@ -88,8 +89,6 @@ class GameSession {
   void OnActivated(const std::string& name);
   void WatchNewBoats();
   void Note(nlohmann::json& list, nlohmann::json entry) const;
-  void WatchNetwork();
-  void NoteNetwork(const char* what, nlohmann::json value);
   PressResult PressInterface(const std::string& name);
 
   std::unique_ptr<engine::World> world_;
@@ -109,9 +108,7 @@ class GameSession {
   nlohmann::json analytics_ = nlohmann::json::array();
   ServiceObjects services_;
   engine::Json events_ = engine::Json::array();
-  nlohmann::json network_ = nlohmann::json::array();
-  float lastTimeScale_ = 1.f;
-  bool lastPopupOpen_ = false;
+  NetworkLog network_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "RemoteFlags/AmplitudeController.h"
 #include "RemoteFlags/AmplitudeRemote.h"
+#include "engine/device/device_facts.h"
 #include "engine/net/http_client.h"
 #include "engine/world.h"
 
@@ -61,6 +62,32 @@ json FlagsReport() {
           {"ready", f.isReadyRemote},
           {"fetched", f.isAsssignAmplitude},
           {"exposed", exposed}};
+}
+
+void NetworkLog::Start(engine::World& world) {
+  lastTimeScale_ = world.GetClock().TimeScale();
+  Note(world, "reachability",
+       engine::ReachabilityName(engine::Device(world).NetworkReachability()));
+}
+
+void NetworkLog::Note(const engine::World& world, const char* what, json value) {
+  const engine::Clock& clock = world.GetClock();
+  entries_.push_back({{"t_run", clock.UnscaledTime()}, {"t", clock.Time()}, {what, value}});
+}
+
+void NetworkLog::Watch(const engine::World& world, bool popupOpen) {
+  const float scale = world.GetClock().TimeScale();
+  if (scale != lastTimeScale_) Note(world, "time_scale", scale);
+  lastTimeScale_ = scale;
+  if (popupOpen != lastPopupOpen_) Note(world, "popup", popupOpen ? "open" : "closed");
+  lastPopupOpen_ = popupOpen;
+}
+
+void NetworkLog::SetOnline(engine::World& world, bool online) {
+  engine::DeviceFacts& device = engine::Device(world);
+  device.SetSimulatedReachability(online ? engine::Reachability::LocalNetwork
+                                         : engine::Reachability::None);
+  Note(world, "reachability", engine::ReachabilityName(device.NetworkReachability()));
 }
 
 }  // namespace app

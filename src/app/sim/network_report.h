@@ -32,6 +32,27 @@ class HttpLog {
   std::vector<Entry> entries_;
 };
 
+// The network side a player sees, as the report's `network` lists it: each change of
+// the device's reachability, of the time scale and of the offline popup, with the run's
+// and the game's time.
+class NetworkLog {
+ public:
+  // Notes the reachability at the start and takes the time scale as it is.
+  void Start(engine::World& world);
+  // Once a frame: notes a time scale or popup that changed since the last frame.
+  void Watch(const engine::World& world, bool popupOpen);
+  // Sets what the device reports and notes it.
+  void SetOnline(engine::World& world, bool online);
+  const nlohmann::json& Report() const { return entries_; }
+
+ private:
+  void Note(const engine::World& world, const char* what, nlohmann::json value);
+
+  nlohmann::json entries_ = nlohmann::json::array();
+  float lastTimeScale_ = 1.f;
+  bool lastPopupOpen_ = false;
+};
+
 // The flags' values, the ready flag, whether a fetch succeeded and the flags the
 // exposure gate has handled; null when the run has no remote flags.
 nlohmann::json FlagsReport();

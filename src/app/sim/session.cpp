@@ -98,9 +98,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
       BuildAdServices(*world_, options.settings ? *options.settings : engine::Settings{},
                       contentDir, {false, dataDir_});
     }
-    lastTimeScale_ = world_->GetClock().TimeScale();
-    NoteNetwork("reachability",
-                engine::ReachabilityName(engine::Device(*world_).NetworkReachability()));
+    network_.Start(*world_);
     assets_ = LevelAssets::Load(contentDir);
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->WatchChannels(*assets_);
@@ -167,33 +165,16 @@ void LevelSession::Frame(double dt) {
     if (engine::Camera* camera = engine::Camera::Main(*world_)) camera->SetViewportSize(*view_);
   }
   world_->Frame(dt);
-  WatchNetwork();
+  network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());
 }
 
 double LevelSession::RunTime() const {
   return world_->GetClock().UnscaledTime();
 }
 
-void LevelSession::NoteNetwork(const char* what, json value) {
-  const engine::Clock& clock = world_->GetClock();
-  network_.push_back({{"t_run", clock.UnscaledTime()}, {"t", clock.Time()}, {what, value}});
-}
-
-void LevelSession::WatchNetwork() {
-  const float scale = world_->GetClock().TimeScale();
-  if (scale != lastTimeScale_) NoteNetwork("time_scale", scale);
-  lastTimeScale_ = scale;
-  const bool open = services_.network.hub && services_.network.hub->IsOpen();
-  if (open != lastPopupOpen_) NoteNetwork("popup", open ? "open" : "closed");
-  lastPopupOpen_ = open;
-}
-
 void LevelSession::SetNetwork(bool online) {
-  engine::DeviceFacts& device = engine::Device(*world_);
-  device.SetSimulatedReachability(online ? engine::Reachability::LocalNetwork
-                                         : engine::Reachability::None);
+  network_.SetOnline(*world_, online);
   timeline_->Record("network", {online ? "online" : "offline"});
-  NoteNetwork("reachability", engine::ReachabilityName(device.NetworkReachability()));
 }
 
 LevelSession::Press LevelSession::PressButton(const std::string& name) {
@@ -254,7 +235,7 @@ json LevelSession::Report() const {
     log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
   report["log"] = log;
   report["store"] = StoreReportOf(engine::Store(*world_));
-  report["network"] = network_;
+  report["network"] = network_.Report();
   if (!errors_.empty()) report["error"] = errors_.front();
   if (errors_.size() > 1) report["errors"] = errors_;
   return report;

@@ -11,6 +11,7 @@
 
 #include "Level/LevelScene.h"
 #include "app/services.h"
+#include "app/sim/network_report.h"
 #include "app/sim/timeline.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
@@ -89,9 +90,6 @@ class LevelSession {
   const engine::Json& Events() const { return events_; }
 
  private:
-  void WatchNetwork();
-  void NoteNetwork(const char* what, nlohmann::json value);
-
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<LevelAssets> assets_;
   std::unique_ptr<Timeline> timeline_;
@@ -102,10 +100,8 @@ class LevelSession {
   std::vector<std::string> errors_;
   ServiceObjects services_;
   std::filesystem::path dataDir_;
-  nlohmann::json network_ = nlohmann::json::array();
+  NetworkLog network_;
   engine::Json events_ = engine::Json::array();
-  float lastTimeScale_ = 1.f;
-  bool lastPopupOpen_ = false;
   std::optional<engine::Vec2> view_;
 };
 
