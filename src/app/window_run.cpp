@@ -59,7 +59,6 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
-  InstallServices(world, context.settings);
   // The sound output opens after the first frame is on screen (finding it can take a
   // tenth of a second); until then the world plays into a device that keeps the calls.
   platform::LateAudioDevice* lateAudio = nullptr;
@@ -69,8 +68,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     engine::Audio(world).SetDevice(std::move(late));
   }
   try {
-    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings);
-    BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
+    // The game plays with the desktop ad network: its ad settings beneath the run's.
+    engine::Settings settings = context.settings;
+    AddDesktopAdSettings(settings, contentDir);
+    BuildRunServices(world, settings, contentDir, context.dataDir, true);
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
     return 1;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "Boat/BoatBehaviour.h"
@@ -40,6 +41,7 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "sdk/ads/desktop_ad_network.h"
 #include "xvfb.h"
 
 namespace {
@@ -164,6 +166,16 @@ class Player : public engine::Component {
   void Look(engine::World& world, LevelController& level) {
     const int stored = Storage::Db::storage ? Storage::Db::storage->USER_INFO().level : 0;
     road->levelReached = std::max(road->levelReached, stored);
+    // An ad on screen: watched until it may be closed (a rewarded one has then granted
+    // its reward), then closed.
+    if (const sdk::ads::FullScreenAdView* ad = sdk::ads::AdNetwork(world).ShownView()) {
+      const engine::UiText* caption = ad->closeCaption.Get();
+      if (caption && caption->text == "Close") {
+        Note("ad closed");
+        Press(world, "Close");
+      }
+      return;
+    }
     if (Shown(world, "WinPopup")) {
       if (stored == 1) road->tutorialWon = true;
       Note("won");
@@ -242,7 +254,9 @@ class PlayersRoad : public ::testing::Test {
     wayland_ = std::make_unique<test::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
     audio_ = std::make_unique<test::ScopedEnv>("SDL_AUDIODRIVER", "dummy");
     dir_ = fs::temp_directory_path() / ("dockside-road-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
+    fs::create_directories(dir_ / "data");
+    // A rewarded ad the player may close after two seconds instead of fifteen.
+    std::ofstream(dir_ / "data" / "settings.json") << R"({"ads.network.rewarded.watch_s": 2})";
   }
   void TearDown() override {
     app::SetWindowSceneBuilder({});

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
-#include "Common/GameServices.h"
 #include "Event/RaiseEventSO.h"
 #include "Level/LevelController.h"
 #include "Loading/Loading.h"
@@ -88,7 +88,12 @@ class Screens : public ::testing::Test {
     display_ = std::make_unique<test::ScopedEnv>("DISPLAY", xvfb_->Display().c_str());
     wayland_ = std::make_unique<test::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
     dir_ = fs::temp_directory_path() / ("dockside-screens-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
+    fs::create_directories(dir_ / "data");
+    // The ads of the run start, load and play out at once and close themselves, so a
+    // press's outcome shows a few frames after it.
+    std::ofstream(dir_ / "data" / "settings.json") << R"({"ads.network.viewer": "script",
+        "ads.network.init_s": 0, "consent.answer_s": 0, "ads.network.rewarded.load_s": 0,
+        "ads.network.rewarded.watch_s": 0, "ads.network.interstitial.load_s": 0})";
   }
   void TearDown() override {
     app::SetWindowSceneBuilder({});
@@ -262,10 +267,12 @@ TEST_F(Screens, EachPopupShowsCentredWithItsTitleAndItsButtonDoesItsJob) {
     EXPECT_GT(Strokes(image, *title), 200) << "the title is written";
 
     bool done = false;
-    Shoot(std::string(c.panel) + "-pressed.png", 26,
-          {{3, c.show},
-           {20, [&](engine::World& w) { Tap(w, c.button); }},
-           {21, [&](engine::World& w) { done = c.done(w); }}});
+    std::map<int, std::function<void(engine::World&)>> steps = {
+        {3, c.show}, {20, [&](engine::World& w) { Tap(w, c.button); }}};
+    // A rewarded ad plays out over a few frames before its reward.
+    for (int frame = 21; frame <= 28; ++frame)
+      steps[frame] = [&](engine::World& w) { done = done || c.done(w); };
+    Shoot(std::string(c.panel) + "-pressed.png", 30, steps);
     EXPECT_TRUE(done) << c.what;
   }
 }
@@ -274,9 +281,10 @@ TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
   std::optional<Box> text;
   bool locked = false;
   const platform::Image image =
-      Shoot("message.png", 12,
-            {{3, [](engine::World& w) { Tap(w, "shuffle"); }},
-             {6,
+      Shoot("message.png", 36,
+            {{20, [](engine::World& w) { Tap(w, "shuffle"); }},
+             // The shuffle's rewarded ad plays out over a few frames.
+             {27,
               [&](engine::World& w) {
                 UIBooster& b = Find<UIBooster>(w);
                 locked = !b._buttons.empty();
@@ -284,7 +292,7 @@ TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
                   locked = locked && !button->interactable;
                 Find<ToggleUI>(w)._showMessage->RaiseEvent("There's no boat to sort", false);
               }},
-             {11, [&](engine::World& w) { text = Placed(w, "MessageBarText"); }}});
+             {35, [&](engine::World& w) { text = Placed(w, "MessageBarText"); }}});
   EXPECT_TRUE(locked) << "a booster press locks the whole bar";
   ASSERT_TRUE(text) << "the message bar is shown";
   EXPECT_GT(text->min.y, 700) << "above the booster bar";
