@@ -52,6 +52,7 @@ LoopResult RunScreenshot(engine::World& world, Window& window, Renderer& rendere
     mark = ThreadCpuSeconds();
     renderer.Draw(world, w, h, options.render);
     cost.draw = ThreadCpuSeconds() - mark;
+    if (options.afterDraw) options.afterDraw(w, h);
     pointer.SetViewSize({renderer.View().width, renderer.View().height});
     if (options.afterFrame && !options.afterFrame(result.frames + 1, cost)) {
       ++result.frames;
@@ -91,6 +92,7 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
       mark = ThreadCpuSeconds();
       renderer.Draw(world, w, h, options.render);
       cost.draw = ThreadCpuSeconds() - mark;
+      if (options.afterDraw) options.afterDraw(w, h);
       mark = ThreadCpuSeconds();
       window.Swap();
       cost.present = ThreadCpuSeconds() - mark;

@@ -178,12 +178,20 @@ TEST_F(Screens, TheStartupBarFillsAndTheTutorialShowsItsMessageAndHand) {
 
 TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {
   std::optional<Box> title, bar, sort;
-  const platform::Image image = Shoot("bar.png", 6, {{5, [&](engine::World& w) {
-                                                        title = Placed(w, "TitleText");
-                                                        bar = Placed(w, "BoosterBar");
-                                                        sort = Placed(w, "sort");
-                                                      }}});
+  std::string titleText;
+  int32_t built = 0;
+  const platform::Image image =
+      Shoot("bar.png", 6, {{5, [&](engine::World& w) {
+                              title = Placed(w, "TitleText");
+                              bar = Placed(w, "BoosterBar");
+                              sort = Placed(w, "sort");
+                              titleText = w.Find("TitleText")->GetComponent<engine::UiText>()->text;
+                              built = Find<LevelController>(w).CurrentLevel();
+                            }}});
   ASSERT_TRUE(title && bar && sort);
+  // A screenshot builds the first level file, level 2, and its progress says so.
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(titleText, "Level 2") << "the title names the level on the board";
   EXPECT_LT(title->min.y, 100) << "at the top";
   EXPECT_GT(bar->min.y + bar->size.y, 900) << "at the bottom";
   EXPECT_GT(Strokes(image, *title), 150) << "\"Level N\" is written";
@@ -218,7 +226,7 @@ const std::vector<PopupCase>& Cases() {
        [](engine::World& w) { Find<UINextLevel>(w).ShowPopup(); },
        [](engine::World& w) {
          return Find<Loading>(w)._loadingScreen->ActiveSelf() &&
-                Storage::Db::storage->USER_INFO().level == 2;
+                Storage::Db::storage->USER_INFO().level == 3;
        },
        "continue stores the next level and loads it behind the loading screen"},
       {"LosePanel", "LoseTitleText", "retry",
