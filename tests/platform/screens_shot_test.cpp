@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -112,9 +113,11 @@ class Screens : public ::testing::Test {
         });
     const fs::path file = dir_ / name;
     std::ostringstream out, err;
-    const int status = app::Main({"--data-dir", (dir_ / "data").string(), "--screenshot",
-                                  file.string(), "--frames", std::to_string(frames)},
-                                 out, err);
+    std::vector<std::string> args = {"--data-dir",   (dir_ / "data").string(),
+                                     "--screenshot", file.string(),
+                                     "--frames",     std::to_string(frames)};
+    args.insert(args.begin(), extraArgs_.begin(), extraArgs_.end());
+    const int status = app::Main(args, out, err);
     EXPECT_EQ(status, 0) << err.str();
     platform::PngRead read = platform::ReadPng(file);
     EXPECT_EQ(read.error, "");
@@ -124,9 +127,16 @@ class Screens : public ::testing::Test {
     return read.image;
   }
 
+  // A settings file for the runs that follow.
+  void Settings(const std::string& json) {
+    std::ofstream(dir_ / "settings.json") << json;
+    extraArgs_ = {"--settings", (dir_ / "settings.json").string()};
+  }
+
   std::unique_ptr<test::Xvfb> xvfb_;
   std::unique_ptr<test::ScopedEnv> display_, wayland_;
   fs::path dir_;
+  std::vector<std::string> extraArgs_;
 };
 
 struct Rgb {
@@ -297,6 +307,33 @@ TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
   ASSERT_TRUE(text) << "the message bar is shown";
   EXPECT_GT(text->min.y, 700) << "above the booster bar";
   EXPECT_GT(Strokes(image, *text), 200) << "the message is written";
+}
+
+// With advertising on, the banner's strip runs along the bottom edge: the booster
+// bar and the message bar stand on it, every button clear of it and pressable.
+TEST_F(Screens, TheBottomBarsStandAboveTheBannerStrip) {
+  Settings(R"({"ads.sdk_key": ")" + std::string(86, 'k') + R"("})");
+  std::optional<Box> strip, bar, sort, message;
+  int pressed = 0;
+  Shoot("banner.png", 12,
+        {{3,
+          [&](engine::World& w) {
+            Find<ToggleUI>(w)._showMessage->RaiseEvent("Select one boat to the vip slot", true);
+            Find<UIBooster>(w)._buttons[0]->onClick.Add(engine::ListenerKey::Of(&pressed, 0),
+                                                        [&pressed] { ++pressed; });
+          }},
+         {8, [&](engine::World& w) {
+            strip = Placed(w, "BannerCover");
+            bar = Placed(w, "BoosterBar");
+            sort = Placed(w, "sort");
+            message = Placed(w, "MessageBar");
+            Tap(w, "sort");
+          }}});
+  ASSERT_TRUE(strip && bar && sort && message);
+  EXPECT_NEAR(strip->min.y + strip->size.y, 960, 1) << "the strip along the bottom edge";
+  EXPECT_LE(bar->min.y + bar->size.y, strip->min.y) << "the booster bar above it";
+  EXPECT_LE(message->min.y + message->size.y, bar->min.y) << "the message bar above the bar";
+  EXPECT_EQ(pressed, 1) << "a press on the lifted sort button reaches it";
 }
 
 }  // namespace
