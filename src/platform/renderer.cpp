@@ -97,8 +97,19 @@ Renderer::~Renderer() {
 std::optional<std::string> Renderer::Init(const RenderLook& look,
                                           const std::filesystem::path& contentDir) {
   look_ = look;
-  meshProgram_ = std::make_unique<GlProgram>();
-  if (auto e = meshProgram_->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment)) return e;
+  for (auto variant :
+       {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
+    MeshProgram& p = meshPrograms_[static_cast<int>(variant)];
+    p.program = std::make_unique<GlProgram>();
+    const std::string vertex = shaders::MeshSource(shaders::kMeshVertex, variant);
+    const std::string fragment = shaders::MeshSource(shaders::kMeshFragment, variant);
+    if (auto e = p.program->Build("mesh", vertex.c_str(), fragment.c_str())) return e;
+    p.model = p.program->Uniform("uModel");
+    p.normal = p.program->Uniform("uNormalMatrix");
+    p.color = p.program->Uniform("uColor");
+    p.uvOffset = p.program->Uniform("uUvOffset");
+    p.uvScale = p.program->Uniform("uUvScale");
+  }
   quadProgram_ = std::make_unique<GlProgram>();
   if (auto e = quadProgram_->Build("quad", shaders::kQuadVertex, shaders::kQuadFragment)) return e;
   batch_ = std::make_unique<QuadBatch>();
@@ -219,47 +230,50 @@ void Renderer::Draw(engine::World& world, int width, int height, const RenderOpt
 }
 
 void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOptions& options) {
-  meshProgram_->Use();
-  glUniformMatrix4fv(meshProgram_->Uniform("uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(eye.viewProjection));
-  glUniform3fv(meshProgram_->Uniform("uLightDirection"), 1,
-               glm::value_ptr(glm::normalize(look_.lightDirection)));
-  glUniform3fv(meshProgram_->Uniform("uLightColor"), 1,
-               glm::value_ptr(Rgb(look_.lightColor, look_.lightIntensity)));
-  glUniform3fv(meshProgram_->Uniform("uSkyAmbient"), 1,
-               glm::value_ptr(Rgb(look_.skyAmbient, look_.ambient)));
-  glUniform3fv(meshProgram_->Uniform("uGroundAmbient"), 1,
-               glm::value_ptr(Rgb(look_.groundAmbient, look_.ambient)));
-  glUniform1i(meshProgram_->Uniform("uTexture"), 0);
-  const GLint uModel = meshProgram_->Uniform("uModel");
-  const GLint uNormal = meshProgram_->Uniform("uNormalMatrix");
-  const GLint uColor = meshProgram_->Uniform("uColor");
-  const GLint uOffset = meshProgram_->Uniform("uUvOffset");
-  const GLint uScale = meshProgram_->Uniform("uUvScale");
-  const GLint uTextured = meshProgram_->Uniform("uTextured");
+  for (const MeshProgram& p : meshPrograms_) {
+    const GlProgram& program = *p.program;
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(eye.viewProjection));
+    glUniform3fv(program.Uniform("uLightDirection"), 1,
+                 glm::value_ptr(glm::normalize(look_.lightDirection)));
+    glUniform3fv(program.Uniform("uLightColor"), 1,
+                 glm::value_ptr(Rgb(look_.lightColor, look_.lightIntensity)));
+    glUniform3fv(program.Uniform("uSkyAmbient"), 1,
+                 glm::value_ptr(Rgb(look_.skyAmbient, look_.ambient)));
+    glUniform3fv(program.Uniform("uGroundAmbient"), 1,
+                 glm::value_ptr(Rgb(look_.groundAmbient, look_.ambient)));
+    glUniform1i(program.Uniform("uTexture"), 0);
+  }
+  unsigned current = std::size(meshPrograms_);
   glBindSampler(0, repeatSampler_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
 
-  auto draw = [&](const engine::MeshRenderer& r, const Mat4& model, unsigned mesh) {
+  auto draw = [&](const PendingMesh& pending) {
+    const engine::MeshRenderer& r = *pending.mesh;
+    const Mat4& model = pending.model;
+    if (pending.variant != current) {
+      current = pending.variant;
+      meshPrograms_[current].program->Use();
+    }
+    const MeshProgram& program = meshPrograms_[current];
     const engine::Material* m = r.GetMaterial();
     const Vec4 color = m ? ToVec(m->color) : Vec4(1);
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(uColor, 1, glm::value_ptr(color));
-    const Vec2 offset = m ? m->mainTextureOffset : Vec2(0);
-    const Vec2 scale = m ? m->mainTextureScale : Vec2(1);
-    glUniform2fv(uOffset, 1, glm::value_ptr(offset));
-    glUniform2fv(uScale, 1, glm::value_ptr(scale));
-    const bool textured = m && !m->texture.empty();
-    glUniform1i(uTextured, textured ? 1 : 0);
-    if (textured) glBindTexture(GL_TEXTURE_2D, textures_->Get(m->texture));
+    glUniformMatrix3fv(program.normal, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(program.color, 1, glm::value_ptr(color));
+    if (pending.variant == static_cast<unsigned>(shaders::MeshVariant::Textured)) {
+      glUniform2fv(program.uvOffset, 1, glm::value_ptr(m->mainTextureOffset));
+      glUniform2fv(program.uvScale, 1, glm::value_ptr(m->mainTextureScale));
+      glBindTexture(GL_TEXTURE_2D, textures_->Get(m->texture));
+    }
     // The view mirrors Z, so a model that does not mirror shows its outside clockwise.
     glFrontFace(glm::determinant(glm::mat3(model)) > 0 ? GL_CW : GL_CCW);
-    const GpuMesh& gpu = *meshes_[mesh];
+    const GpuMesh& gpu = *meshes_[pending.gpu];
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshes;
@@ -284,21 +298,26 @@ void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOpti
       if (depth > 0 && radius * eye.pixelsPerUnit / depth < look_.coarseMeshBelowPixels)
         mesh += static_cast<unsigned>(std::size(kShapes));
     }
-    (m && m->color.a < 0.999f ? transparent_ : opaque_).push_back({r, model, depth, mesh});
+    const bool flat = r->shape == engine::MeshShape::Box || r->shape == engine::MeshShape::Plane;
+    const auto variant =
+        static_cast<unsigned>(m && !m->texture.empty() ? shaders::MeshVariant::Textured
+                              : flat                   ? shaders::MeshVariant::Flat
+                                                       : shaders::MeshVariant::Smooth);
+    (m && m->color.a < 0.999f ? transparent_ : opaque_).push_back({r, model, depth, mesh, variant});
     if (options.colourBlindSymbols && m && !m->symbol.empty() && r->showSymbol)
       Symbol(*r, model, eye);
   }
   // Near to far, so the depth test spares the shading of what is hidden.
   std::sort(opaque_.begin(), opaque_.end(),
             [](const PendingMesh& a, const PendingMesh& b) { return a.depth < b.depth; });
-  for (const PendingMesh& p : opaque_) draw(*p.mesh, p.model, p.gpu);
+  for (const PendingMesh& p : opaque_) draw(p);
   if (!transparent_.empty()) {
     std::sort(transparent_.begin(), transparent_.end(),
               [](const PendingMesh& a, const PendingMesh& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const PendingMesh& p : transparent_) draw(*p.mesh, p.model, p.gpu);
+    for (const PendingMesh& p : transparent_) draw(p);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

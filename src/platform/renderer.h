@@ -85,7 +85,12 @@ class Renderer {
                engine::Vec3 down, const engine::Vec4& color, const Eye* world);
 
   RenderLook look_;
-  std::unique_ptr<GlProgram> meshProgram_;
+  // One program per shaders::MeshVariant, with the locations a draw sets.
+  struct MeshProgram {
+    std::unique_ptr<GlProgram> program;
+    int model = -1, normal = -1, color = -1, uvOffset = -1, uvScale = -1;
+  };
+  MeshProgram meshPrograms_[3];
   std::unique_ptr<GlProgram> quadProgram_;
   std::unique_ptr<QuadBatch> batch_;
   std::unique_ptr<TextureCache> textures_;
@@ -114,7 +119,8 @@ class Renderer {
     const engine::MeshRenderer* mesh;
     engine::Mat4 model;
     float depth;
-    unsigned gpu;  // index into meshes_
+    unsigned gpu;      // index into meshes_
+    unsigned variant;  // index into meshPrograms_
   };
   std::vector<PendingMesh> opaque_, transparent_;
 
