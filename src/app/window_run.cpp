@@ -89,6 +89,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
+  loop.alwaysDraw = options.alwaysDraw;
   loop.screenshot = options.screenshot;
   loop.screenshotWidth = config.width;
   loop.screenshotHeight = config.height;
