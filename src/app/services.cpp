@@ -22,8 +22,8 @@ void InstallServices(engine::World& world, const engine::Settings& settings) {
 
 ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,
                                    const std::filesystem::path& dataDir,
-                                   const engine::Settings* settings) {
-  if (!dataDir.empty()) engine::OpenStore(world, dataDir);
+                                   const engine::Settings* settings, bool keepProgress) {
+  if (!dataDir.empty() && keepProgress) engine::OpenStore(world, dataDir);
   // Before anything can raise an event: the events file and the outbox open here.
   sdk::InstallAnalytics(world, sdk::AnalyticsOptions::FromSettings(
                                    settings ? *settings : engine::Settings(), dataDir));
@@ -48,9 +48,10 @@ ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::
 
 ServiceObjects BuildRunServices(engine::World& world, const engine::Settings& settings,
                                 const std::filesystem::path& contentDir,
-                                const std::filesystem::path& dataDir, bool window) {
+                                const std::filesystem::path& dataDir, bool window,
+                                bool keepProgress) {
   InstallServices(world, settings);
-  ServiceObjects objects = BuildServiceObjects(world, contentDir, dataDir, &settings);
+  ServiceObjects objects = BuildServiceObjects(world, contentDir, dataDir, &settings, keepProgress);
   BuildAdServices(world, settings, contentDir, {window, dataDir});
   return objects;
 }
