@@ -59,37 +59,45 @@ struct ConsentCase {
   bool consent;
 };
 
-// The form asks in the EEA; each of its answers reaches the ad network and sets
-// the ads up.
+// The form asks in the EEA, centred over the game; each of its answers reaches the
+// ad network and sets the ads up.
 TEST_F(AdScreens, TheConsentFormStandsCentredAndItsAnswerSetsTheAdsUp) {
   Ads(R"("ads.interstitial_unit": "inter", "consent.debug_geography": "eea")");
+  std::optional<Box> card, title;
+  bool setUpBefore = true;
+  const platform::Image image = Shoot(
+      "consent.png", 61, {{60, [&](engine::World& w) {
+                             ASSERT_TRUE(sdk::consent::Consent(w).FormShowing());
+                             card = Placed(w, "Card");
+                             for (engine::UiText* text :
+                                  w.Find("ConsentForm")->GetComponentsInChildren<engine::UiText>())
+                               if (text->Owner().Name() == "Title")
+                                 title = PlacedAt(w, text->Owner());
+                             setUpBefore = KX::Ad::ApplovinMaxController::IsInitialized;
+                           }}});
+  ASSERT_TRUE(card && title) << "the form waits for the player";
+  EXPECT_NEAR(card->Centre().x, 270, 2);
+  EXPECT_NEAR(card->Centre().y, 480, 40);
+  EXPECT_GT(Strokes(image, *title), 100) << "\"Your privacy\" is written";
+  EXPECT_FALSE(setUpBefore) << "no ad format before the answer";
+
   for (const ConsentCase& c : {ConsentCase{"consent", true}, ConsentCase{"refuse", false}}) {
     SCOPED_TRACE(c.button);
     std::filesystem::remove_all(dir_ / "data");  // the choice is kept there: a new player
-    std::optional<Box> card, button;
-    bool setUpBefore = true, setUpAfter = false, formGone = false;
+    bool setUp = false, formGone = false;
     std::optional<bool> told;
     Shoot(std::string("consent-") + c.button + ".png", 110,
           {{60,
             [&](engine::World& w) {
-              sdk::consent::DesktopConsent& consent = sdk::consent::Consent(w);
-              ASSERT_TRUE(consent.FormShowing()) << "the form waits for the player";
-              card = Placed(w, "Card");
-              button = PlacedAt(w, consent.FormButton(c.button)->Owner());
-              setUpBefore = KX::Ad::ApplovinMaxController::IsInitialized;
-              TapAt(w, consent.FormButton(c.button)->Owner());
+              TapAt(w, sdk::consent::Consent(w).FormButton(c.button)->Owner());
             }},
            {109, [&](engine::World& w) {
               formGone = !sdk::consent::Consent(w).FormShowing();
-              setUpAfter = KX::Ad::ApplovinMaxController::IsInitialized;
+              setUp = KX::Ad::ApplovinMaxController::IsInitialized;
               told = Network(w).HasUserConsent();
             }}});
-    ASSERT_TRUE(card && button);
-    EXPECT_NEAR(card->Centre().x, 270, 2);
-    EXPECT_NEAR(card->Centre().y, 480, 40);
-    EXPECT_FALSE(setUpBefore) << "no ad format before the answer";
     EXPECT_TRUE(formGone);
-    EXPECT_TRUE(setUpAfter) << "the answer sets the formats up";
+    EXPECT_TRUE(setUp) << "the answer sets the formats up";
     EXPECT_EQ(told, c.consent) << "the network hears the player's answer";
   }
 }
