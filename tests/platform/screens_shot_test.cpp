@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "Event/RaiseEventSO.h"
 #include "Level/LevelController.h"
 #include "Loading/Loading.h"
@@ -15,6 +17,7 @@
 #include "UI/UINextLevel.h"
 #include "UI/UIOutOfSlot.h"
 #include "UI/UIShowSlotPopup.h"
+#include "app/commands.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_button.h"
@@ -200,6 +203,29 @@ TEST_F(Screens, TheBottomBarsStandAboveTheBannerStrip) {
   EXPECT_LE(bar->min.y + bar->size.y, strip->min.y) << "the booster bar above it";
   EXPECT_LE(message->min.y + message->size.y, bar->min.y) << "the message bar above the bar";
   EXPECT_EQ(pressed, 1) << "a press on the lifted sort button reaches it";
+}
+
+// A screenshot is no step of the player's game: a level won and continued in it
+// leaves the data folder's progress as it was.
+TEST_F(Screens, AScreenshotLeavesThePlayersProgressAsItWas) {
+  std::ostringstream out, err;
+  ASSERT_EQ(app::Main({"--data-dir", (dir_ / "data").string(), "store", "set", "USER_INFO",
+                       R"({"coin":0,"score":0,"level":5,"roundsPlayed":4})"},
+                      out, err),
+            0)
+      << err.str();
+  int32_t during = 0;
+  Shoot("progress.png", 30,
+        {{3, [](engine::World& w) { Find<UINextLevel>(w).ShowPopup(); }},
+         {20, [](engine::World& w) { Tap(w, "continue"); }},
+         {25, [&](engine::World& w) { during = Storage::Db::storage->USER_INFO().level; }}});
+  EXPECT_EQ(during, 3) << "level 2 won: level 3 next, for the run";
+  std::ostringstream got, gotErr;
+  ASSERT_EQ(
+      app::Main({"--data-dir", (dir_ / "data").string(), "store", "get", "USER_INFO"}, got, gotErr),
+      0)
+      << gotErr.str();
+  EXPECT_NE(got.str().find("\"level\":5"), std::string::npos) << got.str();
 }
 
 }  // namespace
