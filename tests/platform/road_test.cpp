@@ -318,8 +318,15 @@ class Player : public engine::Component {
       return;
     }
     if (!road->barLocked) {
-      // The bar's lock shows the booster went through.
-      if (!locked) return;
+      // The bar's lock shows the booster went through; while no ad was ready for it,
+      // the player tries again.
+      if (!locked) {
+        if (Settled("shuffle again", 20)) {
+          seen_["shuffle again"] = 0;
+          Press(world, "shuffle");
+        }
+        return;
+      }
       road->barLocked = true;
       Note("bar locked");
       Shot(world, "05-booster-used");
