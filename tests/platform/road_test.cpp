@@ -404,12 +404,11 @@ class PlayersRoad : public ::testing::Test {
     // Past the last file the game draws a level at random: one more keeps level 3 itself.
     fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_003.json",
                   content / "levels" / "level_004.json");
-    // Advertising on with a rewarded unit, whose ads may be closed after 2 seconds.
+    // The desktop build's ads, as `make play` has them, with a rewarded ad the player
+    // may close after two seconds instead of fifteen.
     std::ofstream(dir_ / "settings.json")
         << nlohmann::json({
                               {"content.dir", content.string()},
-                              {"ads.sdk_key", std::string(86, 'k')},
-                              {"ads.rewarded_unit", "road-rewarded"},
                               {"ads.network.rewarded.watch_s", "2"},
                           })
                .dump();

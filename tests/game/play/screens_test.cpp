@@ -89,6 +89,7 @@ TEST_F(Screens, TheBoosterBarLocksForThreeSecondsFromEachUseWithoutStretching) {
   // The bar's buttons run the boosters: shuffle raises the boosters-used channel.
   Raises used(assets->channels.boostersUsed);
   bar._buttons[1]->Press();
+  game->AfterAd();
   EXPECT_EQ(used(), 1);
   EXPECT_TRUE(locked());
   bar._buttons[1]->Press();
