@@ -110,7 +110,7 @@ struct Road {
   int firstLevel = 0;  // the level the run opened on
   bool boosterUsed = false;
   bool barLocked = false;
-  int docked = 0;  // boats sent to fill the docks
+  int docked = 0;  // boats sent to fill the docks (a boat clicked again counts once)
   bool reviveOffered = false;
   bool waitingCountChecked = false;
   bool waitingCountCoversHead = false;
@@ -340,7 +340,8 @@ class Player : public engine::Component {
       for (BoatBehaviour* boat : Waiting(level)) {
         auto* config = boat->Owner().GetComponent<BoatConfiguration>();
         if (config && config->Color != head) {
-          ++road->docked;
+          sent_.insert(boat);
+          road->docked = static_cast<int>(sent_.size());
           Note("dock " + std::to_string(road->docked));
           return ClickBoat(world, *boat);
         }
@@ -376,6 +377,7 @@ class Player : public engine::Component {
   size_t turn_ = 0;
   bool pressedWatch_ = false;
   std::set<std::string> taken_;
+  std::set<const BoatBehaviour*> sent_;
   std::map<std::string, int> seen_;
 };
 
