@@ -58,12 +58,8 @@ std::string Text(const sdk::EventValue& value) {
 
 GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
                          const SessionOptions& options)
-    : world_(std::make_unique<engine::World>(seed)) {
-  logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
+    : start_(contentDir, seed, options, RunServices::Game) {
   try {
-    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
-    services_ = BuildRunServices(*world_, options.settings ? *options.settings : engine::Settings{},
-                                 contentDir, options.dataDir);
     // The run's one watcher of the analytics recorder: the gameplay's view of the
     // events (fields as text, with the level index) and the report's events.
     sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
@@ -75,8 +71,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
                         {"fields", fields}});
       events_.push_back(sdk::ReportJson(event));
     });
-    network_.Start(*world_);
-    assets_ = LevelAssets::Load(contentDir);
+    start_.Finish();
     content_ = LevelContent::Load(*assets_);
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->levelIndex = [this] { return LevelIndex(); };
@@ -89,8 +84,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     });
     scenes.OnActivated.Add(Key(this, 1), [this](const std::string& name) { OnActivated(name); });
   } catch (...) {
-    world_.reset();
-    engine::Log::RemoveSink(logSink_);
+    start_.Close();
     throw;
   }
 }
@@ -99,8 +93,7 @@ GameSession::~GameSession() {
   // The scenes go first: their objects hold listeners on the content's channels.
   current_.reset();
   staged_.reset();
-  world_.reset();
-  engine::Log::RemoveSink(logSink_);
+  start_.Close();
 }
 
 void GameSession::SetLevelOverride(LevelText level) {
