@@ -12,6 +12,7 @@
 #include "InternetChecker/NetworkHub/NetworkCheckerHub.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
+#include "Monetization/ApplovinMaxController.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "UI/LevelPopups.h"
@@ -28,6 +29,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
+#include "sdk/ads/desktop_ad_network.h"
 #include "sdk/analytics/analytics_sdk.h"
 #include "sdk/analytics/event_json.h"
 #include "sdk/analytics/event_recorder.h"
@@ -272,10 +274,16 @@ bool GameSession::LevelEnded() const {
 bool GameSession::Idle() const {
   if (!current_ || current_->controller->IsReloading() || staged_) return false;
   if (engine::Tweens(*world_).ActiveTweens() > 0) return false;
+  // An ad on screen is not the board at rest; the ad services' loads and their retries
+  // (the SDK stand-ins' own routines have no owner) never end while no ad fills.
+  if (const auto* network = world_->GetSystem<sdk::ads::DesktopAdNetwork>();
+      network && network->Showing())
+    return false;
   auto counts = [](const engine::Component* owner) {
-    return !dynamic_cast<const GameController*>(owner) &&
+    return owner && !dynamic_cast<const GameController*>(owner) &&
            !dynamic_cast<const NetworkChecker*>(owner) &&
-           !dynamic_cast<const EmojiBehaviour*>(owner);
+           !dynamic_cast<const EmojiBehaviour*>(owner) &&
+           !dynamic_cast<const KX::Ad::ApplovinMaxController*>(owner);
   };
   if (world_->Routines().TimedWaitCount(counts) > 0) return false;
   // A belt runs for as long as it holds boats: it is the board at rest.
