@@ -197,6 +197,9 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
 void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) {
   engine::GameObject& object =
       into ? into->CreateObject("AudioManager") : world.CreateObject("AudioManager");
+  // Wired before it wakes: while another run's sound player is alive (the editor's
+  // checks, a campaign's level models), this one removes its object as it wakes.
+  object.SetActive(false);
   auto& bgm = object.AddComponent<engine::AudioSource>();
   bgm.loop = true;
   auto& sfx = object.AddComponent<engine::AudioSource>();
@@ -205,6 +208,7 @@ void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) 
   audio._sfxSource = &sfx;
   for (const engine::AudioClip& clip : assets.bgmClips) audio._bgmClips.push_back(&clip);
   for (const engine::AudioClip& clip : assets.sfxClips) audio._sfxClips.push_back(&clip);
+  object.SetActive(true);
 }
 
 }  // namespace
