@@ -85,6 +85,7 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     context.out << "dockside edit: opened the unsaved changes of "
                 << EditorSession::AutosaveOf(file).string() << "\n";
   PrintFaults(*session, context.out);
+  context.out.flush();
 
   std::string why;
   if (!platform::Window::DisplayAvailable(&why)) {
@@ -212,6 +213,8 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
       window.Swap();
       board->session->SetView({renderer.View().width, renderer.View().height});
     }
+    // What the editor says is a live log, also when it goes to a file or a pipe.
+    context.out.flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
   engine::Log::SetStderrEnabled(true);
