@@ -113,8 +113,7 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
   }
   // The boards' log goes to their sessions; the terminal gets what the editor says.
   engine::Log::SetStderrEnabled(false);
-  uint64_t boardSeed = context.seed;
-  std::unique_ptr<Board> board = Build(contentDir, boardSeed, *session, context.out);
+  std::unique_ptr<Board> board = Build(contentDir, context.seed, *session, context.out);
   std::unique_ptr<SolutionPlayer> player;
   std::optional<std::chrono::steady_clock::time_point> playedAt;
   // The ground under the pointer, in the level file's coordinates.
@@ -129,11 +128,21 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     z = ray.origin.z + t * ray.direction.z;
     return true;
   };
+  engine::PointerInput idlePointer;
+  auto pointerOf = [&]() -> engine::PointerInput& {
+    return board->session ? engine::Pointer(board->session->World()) : idlePointer;
+  };
   auto rebuild = [&](uint64_t seed) {
     player.reset();
     playedAt.reset();
-    boardSeed = seed;
+    // The pointer stays where it was: the next key acts there, moved or not.
+    const engine::Vec2 at = pointerOf().Position();
+    const platform::ViewRect view = renderer.View();
     board = Build(contentDir, seed, *session, context.out);
+    if (board->session) {
+      board->session->SetView({view.width, view.height});
+      engine::Pointer(board->session->World()).QueueMove(at);
+    }
   };
   std::vector<std::string> keys;
   bool shoot = false;  // F12: the window as drawn goes to the data folder's screenshots/
@@ -145,10 +154,6 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
       keys.push_back(key);
     }
   });
-  engine::PointerInput idlePointer;
-  auto pointerOf = [&]() -> engine::PointerInput& {
-    return board->session ? engine::Pointer(board->session->World()) : idlePointer;
-  };
   auto last = std::chrono::steady_clock::now();
   while (window.Pump(pointerOf(), renderer.View())) {
     const auto now = std::chrono::steady_clock::now();

@@ -87,7 +87,8 @@ class Dockside {
   // killed by a signal).
   int Wait(double seconds = 30) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!Ended() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!Ended() && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return Ended() && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
 
@@ -105,8 +106,8 @@ class Dockside {
 
 // xdotool on the window named `window`, waiting for it to end.
 bool Xdo(const std::string& window, const std::string& what) {
-  const std::string command = "xdotool search --sync --name '^" + window + "$' " + what +
-                              " >/dev/null 2>&1";
+  const std::string command =
+      "xdotool search --sync --name '^" + window + "$' " + what + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -189,7 +190,8 @@ struct Tap {
   engine::Vec3 screen;
   double at;
 };
-std::vector<Tap> TapsOf(const fs::path& level, uint64_t seed, const std::vector<std::string>& taps) {
+std::vector<Tap> TapsOf(const fs::path& level, uint64_t seed,
+                        const std::vector<std::string>& taps) {
   app::LevelSession board(kContent, seed);
   EXPECT_TRUE(board.Load({level.string(), Read(level)}).empty());
   board.SetView({540, 960});
@@ -203,8 +205,8 @@ std::vector<Tap> TapsOf(const fs::path& level, uint64_t seed, const std::vector<
       engine::GameObject* boat = board.World().Find(name);
       engine::Camera* camera = engine::Camera::Main(board.World());
       if (boat && camera)
-        out.push_back({name, camera->WorldToScreenPoint(boat->GetTransform().Position()),
-                       board.RunTime()});
+        out.push_back(
+            {name, camera->WorldToScreenPoint(boat->GetTransform().Position()), board.RunTime()});
     }
     board.Frame(1.0 / 60);
   }
@@ -231,14 +233,15 @@ TEST_F(EditorWindow, ANewUserBuildsALevelChecksSolvesSavesPlaysRecordsAndReplays
       ASSERT_TRUE(edit.WaitFor(expect, 20)) << edit.Out().substr(said);
       said = edit.Out().size();
     };
-    // Three boats facing the docks (two quarter turns each), a basement with a fourth
-    // boat in it, and a container turned and scaled.
+    // Three boats facing the docks (two quarter turns each; the middle one of a second
+    // colour group), a basement with a fourth boat in it, and a container turned and
+    // scaled.
     key(150, 450, "4 r r", "turned Boat_4_Seat_1");
-    key(270, 450, "6 r r", "turned Boat_6_Seat_1");
+    key(270, 450, "6 r r g", "regrouped Boat_6_Seat_1");
     key(390, 450, "8 r r", "turned Boat_8_Seat_1");
     key(270, 600, "b", "added Basement_1");
     key(270, 740, "4 r r p", "put Boat_4_Seat_2 in Basement_1");
-    key(100, 760, "c equal r", "turned Container_1");
+    key(150, 770, "c equal r", "turned Container_1");
     key(0, 0, "period comma", "runs of 1 to below 4 (Min 1, Max 4)");
     EXPECT_NE(edit.Out().find("added Container_1"), std::string::npos);
     EXPECT_NE(edit.Out().find("scaled up Container_1 to 1.25"), std::string::npos);
@@ -297,19 +300,18 @@ TEST_F(EditorWindow, ANewUserBuildsALevelChecksSolvesSavesPlaysRecordsAndReplays
   ASSERT_EQ(taps.size(), answer.size());
   const fs::path run = dir_ / "run.json", report = dir_ / "report.json";
   {
-    Dockside play(dir_, "play",
-                  {"--seed", std::to_string(seed), "--data-dir", (dir_ / "data").string(), "play",
-                   "--level", level.string(), "--record", run.string(), "--report",
-                   report.string()});
+    Dockside play(
+        dir_, "play",
+        {"--seed", std::to_string(seed), "--data-dir", (dir_ / "data").string(), "play", "--level",
+         level.string(), "--record", run.string(), "--report", report.string()});
     ASSERT_TRUE(play.WaitFor("recorded in a window")) << play.Out() << play.Err();
     const auto start = Clock::now();
     for (const Tap& tap : taps) {
       // A second late: the window's frames come as they come.
       std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(tap.at + 1.0)));
-      ASSERT_TRUE(Xdo("Dockside", "mousemove --window %1 " +
-                                      std::to_string(int(tap.screen.x)) + " " +
-                                      std::to_string(int(tap.screen.y)) + " click 1"));
+      ASSERT_TRUE(Xdo("Dockside", "mousemove --window %1 " + std::to_string(int(tap.screen.x)) +
+                                      " " + std::to_string(int(tap.screen.y)) + " click 1"));
     }
     std::this_thread::sleep_for(std::chrono::seconds(8));
     ASSERT_TRUE(Xdo("Dockside", "key Escape"));
