@@ -143,6 +143,11 @@ bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
         // The desktop's focus stands in for the phone's: the player left the app or is back.
         if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusListener_(true);
         if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusListener_(false);
+        // What the window showed may be gone: the next frame is drawn whatever it holds.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          exposed_ = true;
         break;
       default:
         break;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/view_fit.h"
 
@@ -49,6 +50,9 @@ class Window {
   // Hides or shows the window, as minimising it would (benchmarks of a hidden game).
   void SetHidden(bool hidden);
   void Swap();
+  // Whether the window was shown, uncovered or resized since the last call: what it
+  // showed must then be drawn again.
+  bool TakeExposed() { return std::exchange(exposed_, false); }
   bool FullScreen() const;
   void SetFullScreen(bool on);
   // The OpenGL version string of the context, for the log.
@@ -69,6 +73,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool sdlStarted_ = false;
+  bool exposed_ = true;
   bool signalsHeld_ = false;
   int closedBy_ = 0;
   std::function<void(bool)> focusListener_;
