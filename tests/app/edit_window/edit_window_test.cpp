@@ -332,3 +332,26 @@ TEST_F(EditorWindow, ANewUserBuildsALevelChecksSolvesSavesPlaysRecordsAndReplays
 }
 
 }  // namespace
+
+namespace {
+
+// Misuse is told before any window opens.
+TEST(PlayRecordReport, AReportWithoutARecordingIsMisuse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"play", "--report", "r.json"}, "--report writes the report of a recorded run"},
+      {{"play", "--replay", "a.json", "--report", "r.json"},
+       "--report writes the report of a recorded run"},
+      {{"play", "--record", "a.json", "--report"}, "unknown argument '--report'"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(app::Main(c.args, out, err), 2) << err.str();
+    EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+  }
+}
+
+}  // namespace
