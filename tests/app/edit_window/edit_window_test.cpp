@@ -54,6 +54,10 @@ class Dockside {
     if (pid_ == 0) {
       // A shell's background job starts with SIGINT ignored.
       if (ignoreSigint) signal(SIGINT, SIG_IGN);
+      // Mesa and D-Bus keep allocations for the life of a process with a window: not ours
+      // to free (a sanitizer build would fail every run on them).
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : "") + "detect_leaks=0").c_str(), 1);
       freopen(out_.c_str(), "w", stdout);
       freopen(err_.c_str(), "w", stderr);
       static std::string binary = DOCKSIDE_BINARY;
