@@ -27,6 +27,8 @@ class Screens : public PlayFixture {
  protected:
   void SetUp() override {
     game = std::make_unique<Game>(*assets, *content);
+    // The layout without the banner strip, which the window's shots measure.
+    game->Flags({{"lvl_start_ad", {{"payload", {{"banner", -1}}}}}});
     game->Open(2);
   }
   LevelScreens& S() { return game->main.screens; }
