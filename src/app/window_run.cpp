@@ -61,7 +61,6 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
-  InstallServices(world, context.settings);
   // The sound output opens after the first frame is on screen (finding it can take a
   // tenth of a second); until then the world plays into a device that keeps the calls.
   platform::LateAudioDevice* lateAudio = nullptr;
@@ -72,10 +71,12 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   }
   try {
     // A screenshot, or a level file played on its own, is no step of the player's
-    // game: its progress lives for the run only.
+    // game: its progress lives for the run only. The game plays with the desktop ad
+    // network: its ad settings beneath the run's.
     const bool keepProgress = !options.screenshot && !options.levelFile;
-    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings, keepProgress);
-    BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
+    engine::Settings settings = context.settings;
+    AddDesktopAdSettings(settings, contentDir);
+    BuildRunServices(world, settings, contentDir, context.dataDir, true, keepProgress);
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
     return 1;
