@@ -48,9 +48,9 @@ ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::
 // (InstallServices), the store, analytics and service objects (BuildServiceObjects),
 // and the ad mediation over the desktop ad network and consent SDK (BuildAdServices;
 // `window`: the player acts on ads and forms). The settings are the run's as they are:
-// AddDesktopAdSettings lays the desktop build's ad settings beneath them.
-// `keepProgress` as for BuildServiceObjects. Throws ContentError when the content is
-// faulty.
+// AddDesktopAdSettings lays the desktop build's ad settings beneath them. Without
+// `keepProgress` the progress lives for the run only (BuildServiceObjects). Throws
+// ContentError when the content is faulty.
 ServiceObjects BuildRunServices(engine::World& world, const engine::Settings& settings,
                                 const std::filesystem::path& contentDir,
                                 const std::filesystem::path& dataDir, bool window = false,

@@ -70,12 +70,12 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     engine::Audio(world).SetDevice(std::move(late));
   }
   try {
-    // A screenshot, or a level file played on its own, is no step of the player's
-    // game: its progress lives for the run only. The game plays with the desktop ad
-    // network: its ad settings beneath the run's.
-    const bool keepProgress = !options.screenshot && !options.levelFile;
+    // The game plays with the desktop ad network: its ad settings beneath the run's.
     engine::Settings settings = context.settings;
     AddDesktopAdSettings(settings, contentDir);
+    // A screenshot, or a level file played on its own, is no step of the player's
+    // game: its progress lives for the run only.
+    const bool keepProgress = !options.screenshot && !options.levelFile;
     BuildRunServices(world, settings, contentDir, context.dataDir, true, keepProgress);
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
@@ -95,13 +95,11 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
-  loop.alwaysDraw = options.alwaysDraw;
   loop.screenshot = options.screenshot;
   loop.screenshotWidth = config.width;
   loop.screenshotHeight = config.height;
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
-  loop.wantsDraw = [&] { return engine::Capture(world).Pending(); };
   loop.afterDraw = [&](int width, int height) {
     engine::FrameCapture& capture = engine::Capture(world);
     if (!capture.Pending()) return;

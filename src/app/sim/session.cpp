@@ -87,21 +87,15 @@ json StoreReportOf(const engine::KeyValueStore& store) {
 
 LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t seed,
                            const SessionOptions& options)
-    : world_(std::make_unique<engine::World>(seed)), dataDir_(options.dataDir) {
-  logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
+    : start_(contentDir, seed, options, RunServices::Level), dataDir_(options.dataDir) {
   try {
-    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
-    if (options.settings) InstallServices(*world_, *options.settings);
-    services_ = BuildServiceObjects(*world_, contentDir, dataDir_, options.settings);
     sdk::Analytics(*world_).Recorder().SetObserver(
         [this](const sdk::AnalyticsEvent& event) { events_.push_back(sdk::ReportJson(event)); });
     if (options.ads) {
       ads_ = std::make_unique<AdsReport>(*world_);
-      BuildAdServices(*world_, options.settings ? *options.settings : engine::Settings{},
-                      contentDir, {false, dataDir_});
+      start_.AddAdServices();
     }
-    network_.Start(*world_);
-    assets_ = LevelAssets::Load(contentDir);
+    start_.Finish();
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->WatchChannels(*assets_);
     scene_ = BuildLevelScene(*world_, *assets_);
@@ -109,8 +103,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
   } catch (...) {
     ads_.reset();
-    world_.reset();
-    engine::Log::RemoveSink(logSink_);
+    start_.Close();
     throw;
   }
 }
@@ -118,8 +111,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
 LevelSession::~LevelSession() {
   // The scene goes first: its objects hold listeners on the content's channels.
   ads_.reset();
-  world_.reset();
-  engine::Log::RemoveSink(logSink_);
+  start_.Close();
 }
 
 const std::vector<std::string>& LevelSession::Load(const LevelText& level) {
