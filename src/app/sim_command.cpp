@@ -17,6 +17,7 @@
 #include "app/sim/campaign_sim.h"
 #include "app/sim/game_ads.h"
 #include "app/sim/game_session.h"
+#include "app/sim/level_run_report.h"
 #include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
@@ -321,22 +322,10 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   if (built)
     while (run.Step([&](double dt) { pace.BeforeFrame(session->World(), dt); })) {
     }
-  std::string stoppedBy = built ? run.StoppedBy() : "error";
   const std::optional<std::string>& fault = run.Fault();
-  nlohmann::json report = session->Report();
-  report["flags"] = FlagsReport();
-  report["http"] = http.Report();
-  if (fault) {
-    stoppedBy = "error";
-    report["error"] = *fault;
-    context.err << "dockside sim: " << *fault << "\n";
-  }
-  report["stopped_by"] = stoppedBy;
-  // The events keep their members (and their fields) in the order they were raised.
-  engine::Json ordered(report);
-  ordered["events"] = session->Events();
-  if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
-  if (!writeChecked(ordered)) return 1;
+  if (fault) context.err << "dockside sim: " << *fault << "\n";
+  if (!writeChecked(LevelRunReport(*session, http, built ? run.StoppedBy() : "error", fault)))
+    return 1;
   return built && !fault ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 #include "app/sim/session.h"
 
+#include <cmath>
+
 #include "Boat/Basement/BasementController.h"
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
@@ -152,9 +154,12 @@ void LevelSession::SetView(const engine::Vec2& pixels) {
 
 void LevelSession::Frame(double dt) {
   if (view_) {
-    // A window's renderer sets both after each drawing; a replay sets them as recorded.
+    // A window's renderer sets these after each drawing, and the window tells the device
+    // its screen; a replay sets them as recorded.
     engine::Pointer(*world_).SetViewSize(*view_);
     if (engine::Camera* camera = engine::Camera::Main(*world_)) camera->SetViewportSize(*view_);
+    engine::Device(*world_).SetScreen(
+        {static_cast<int>(std::lround(view_->x)), static_cast<int>(std::lround(view_->y))});
   }
   world_->Frame(dt);
   network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());

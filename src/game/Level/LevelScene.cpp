@@ -197,8 +197,8 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
 void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) {
   engine::GameObject& object =
       into ? into->CreateObject("AudioManager") : world.CreateObject("AudioManager");
-  // Wired before it wakes: while another run's sound player is alive (the editor's
-  // checks, a campaign's level models), this one removes its object as it wakes.
+  // Woken only once it is whole: a second sound player (another level scene alive in the
+  // process) removes itself as it wakes, and must not be written to after that.
   object.SetActive(false);
   auto& bgm = object.AddComponent<engine::AudioSource>();
   bgm.loop = true;
