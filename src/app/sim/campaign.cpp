@@ -114,8 +114,9 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
   auto where = [&] {
     const CampaignLevel& level = result.levels.back();
     return "level " + std::to_string(level.stored) +
-           (level.file.empty() ? std::string(" (tutorial)")
-                               : " (" + std::filesystem::path(level.file).filename().string() + ")") +
+           (level.file.empty()
+                ? std::string(" (tutorial)")
+                : " (" + std::filesystem::path(level.file).filename().string() + ")") +
            " try " + std::to_string(level.tries) + " at " + RateName(now.rate) + ", " +
            std::to_string(session.RunTime() - now.start).substr(0, 6) + " s in";
   };
@@ -162,7 +163,7 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
         ++result.retries;
       }
       CampaignLevel& level = result.levels.back();
-      if (level.tries >= spec.maxTries) {
+      if (level.tries >= spec.maxTries + spec.greedyTries) {
         stop = "level " + std::to_string(stored) + " not won in " + std::to_string(level.tries) +
                " tries";
         break;
@@ -183,7 +184,9 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
       level.file = controller.LevelName();
       now.passengers = static_cast<int>(scene->level.queue->ListNpc.size());
       const uint64_t seed = spec.seed * 1000003u + static_cast<uint64_t>(index);
-      now.player.emplace(seed, models.For(level.file, session.Assets()), spec.limits);
+      now.player.emplace(
+          seed, level.tries > spec.greedyTries ? models.For(level.file, session.Assets()) : nullptr,
+          spec.limits);
     }
     if (now.passengers >= 0 && !controller.IsReloading())
       fault(CheckBoard(Board(*scene), now.passengers));
@@ -212,31 +215,27 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
 nlohmann::json CampaignReport(const CampaignResult& result, const CampaignSpec& spec) {
   nlohmann::json levels = nlohmann::json::array();
   for (const CampaignLevel& level : result.levels)
-    levels.push_back({{"stored", level.stored},
-                      {"current", level.current},
-                      {"file", level.file.empty() ? nlohmann::json(nullptr)
-                                                  : nlohmann::json(std::filesystem::path(level.file)
-                                                                       .filename()
-                                                                       .string())},
-                      {"tries", level.tries},
-                      {"rates", level.rates},
-                      {"won", level.won},
-                      {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
-                      {"taps", level.taps},
-                      {"shuffles", level.shuffles},
-                      {"revives", level.revives},
-                      {"seconds", level.seconds}});
+    levels.push_back(
+        {{"stored", level.stored},
+         {"current", level.current},
+         {"file", level.file.empty()
+                      ? nlohmann::json(nullptr)
+                      : nlohmann::json(std::filesystem::path(level.file).filename().string())},
+         {"tries", level.tries},
+         {"rates", level.rates},
+         {"won", level.won},
+         {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
+         {"taps", level.taps},
+         {"shuffles", level.shuffles},
+         {"revives", level.revives},
+         {"seconds", level.seconds}});
   nlohmann::json rates = nlohmann::json::array();
   for (int rate : spec.rates) rates.push_back(RateName(rate));
-  return {{"to_level", spec.toLevel},
-          {"reached", result.reached},
-          {"levels_won", result.won},
-          {"retries", result.retries},
-          {"frames", result.frames},
-          {"frame_rates", rates},
-          {"faults", result.faults},
-          {"fault_board", result.faultBoard},
-          {"levels", levels}};
+  return {{"to_level", spec.toLevel},         {"reached", result.reached},
+          {"levels_won", result.won},         {"retries", result.retries},
+          {"frames", result.frames},          {"frame_rates", rates},
+          {"greedy_tries", spec.greedyTries}, {"faults", result.faults},
+          {"fault_board", result.faultBoard}, {"levels", levels}};
 }
 
 }  // namespace app

@@ -66,7 +66,9 @@ std::optional<solver::Queue> QueueFor(const LevelScene& scene, const solver::Boa
 
 LevelPlayer::LevelPlayer(uint64_t seed, const solver::BoardModel* model,
                          const LevelPlayerLimits& limits)
-    : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull), model_(model), limits_(limits) {}
+    : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull),
+      model_(model),
+      limits_(limits) {}
 
 // splitmix64: the player's own draws, so the game's random source sees only the game.
 uint64_t LevelPlayer::Next() {
@@ -236,7 +238,7 @@ void LevelPlayer::PlayGreedy(GameSession& session, double now) {
   if (best && (bestRank == 0 || free >= 2))
     choice = best;
   else if (now - lastTap_ > limits_.patience) {
-    if (best == nullptr && free <= 1 && PressShuffle(session, now)) return;
+    if (best == nullptr && free <= 2 && PressShuffle(session, now)) return;
     if (!clear.empty()) choice = clear[static_cast<size_t>(Next() % clear.size())];
   }
   if (!choice) return;

@@ -85,6 +85,7 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
   spec.toLevel = scenario.untilStoredLevel;
   if (!scenario.frameRates.empty()) spec.rates = scenario.frameRates;
   spec.seed = seed;
+  spec.greedyTries = scenario.greedyTries;
   spec.maxTrySeconds = scenario.maxSeconds;
   const CampaignResult result = PlayCampaign(*session, contentDir, spec);
   const bool sound = result.reached && result.faults.empty();
