@@ -194,6 +194,8 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
       now.counted = true;
       level.taps += now.player->Taps();
       level.shuffles += now.player->Shuffles();
+      level.sorts += now.player->Sorts();
+      level.vips += now.player->Vips();
       level.revives += now.player->Revives();
       level.seconds += session.RunTime() - now.start;
       if (now.player->Won()) {
@@ -227,6 +229,8 @@ nlohmann::json CampaignReport(const CampaignResult& result, const CampaignSpec& 
          {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
          {"taps", level.taps},
          {"shuffles", level.shuffles},
+         {"sorts", level.sorts},
+         {"vips", level.vips},
          {"revives", level.revives},
          {"seconds", level.seconds}});
   nlohmann::json rates = nlohmann::json::array();

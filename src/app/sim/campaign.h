@@ -55,7 +55,7 @@ struct CampaignLevel {
   int tries = 0;
   bool won = false;
   std::string wonBy;  // "solver" (its plan to the end) or "greedy"
-  int taps = 0, shuffles = 0, revives = 0;
+  int taps = 0, shuffles = 0, sorts = 0, vips = 0, revives = 0;
   double seconds = 0;  // the run's clock over all tries
 };
 

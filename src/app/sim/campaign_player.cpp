@@ -1,17 +1,21 @@
 #include "app/sim/campaign_player.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/GroupManager.h"
 #include "Configuration/SO/GroupSO.h"
 #include "GameController.h"
+#include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
 #include "Level/MainScene.h"
 #include "Level/Playthrough/BoardChecks.h"
 #include "Level/Playthrough/Players.h"
 #include "NPC/NpcConfiguration.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/SO/SlotSO.h"
 #include "Solver/ModelPlay.h"
 #include "Solver/Solver.h"
 #include "UI/LevelPopups.h"
@@ -218,6 +222,18 @@ void LevelPlayer::FollowPlan(GameSession& session, double now) {
 void LevelPlayer::PlayGreedy(GameSession& session, double now) {
   nextThink_ = now + Uniform(kPace[0], kPace[1]);
   const LevelScene board = Board(session);
+  if (!vipBoat_.empty()) {
+    // The booster's advert has paid once the selection mode is on; the boat is
+    // tapped then (a tap without it would only sail the boat into what blocks it).
+    if (session.Assets().openVipSlot.IsVipSlot) {
+      if (session.TapBoat(vipBoat_) == GameSession::Tap::Tapped) ++taps_;
+      vipBoat_.clear();
+      lastTap_ = now;
+    } else if (now - lastTap_ > limits_.patience) {
+      vipBoat_.clear();
+    }
+    return;
+  }
   const int free = FreeDocks(board);
   if (free == 0) return;
   const std::vector<const TargetColorSO*> needed = NeededColours(board);
@@ -238,12 +254,51 @@ void LevelPlayer::PlayGreedy(GameSession& session, double now) {
   if (best && (bestRank == 0 || free >= 2))
     choice = best;
   else if (now - lastTap_ > limits_.patience) {
-    if (best == nullptr && free <= 2 && PressShuffle(session, now)) return;
+    // Stuck: the head's colour is on no boat on its way, and none clear to send.
+    if (bestRank != 0 && !needed.empty() && free <= 2 && UseBooster(session, board, now)) return;
     if (!clear.empty()) choice = clear[static_cast<size_t>(Next() % clear.size())];
   }
   if (!choice) return;
   if (session.TapBoat(choice->Owner().Name()) == GameSession::Tap::Tapped) ++taps_;
   lastTap_ = now;
+}
+
+// Stuck with the docks filling and no boat of a needed colour clear: the sort
+// booster while a docked boat has seats, the VIP booster for a blocked boat of the
+// colour the head needs, or a shuffle.
+bool LevelPlayer::UseBooster(GameSession& session, const LevelScene& board, double now) {
+  auto sort = [&] {
+    bool seatsDocked = false;
+    for (const DockNode& dock : board.docks)
+      if (dock.slot && dock.slot->IsDocked && dock.dock && dock.dock->SlotValid() > 0)
+        seatsDocked = true;
+    if (!seatsDocked || sorts_ >= limits_.maxSorts ||
+        session.Press("sort") != GameSession::PressResult::Pressed)
+      return false;
+    ++sorts_;
+    lastTap_ = now;
+    return true;
+  };
+  auto vip = [&] {
+    const std::vector<const TargetColorSO*> needed = NeededColours(board);
+    if (vips_ >= limits_.maxVips || needed.empty()) return false;
+    for (BoatConfiguration* boat : LevelBoats(board)) {
+      if (boat->Color != needed.front() || !Tappable(board, boat) || WayOut(boat)) continue;
+      if (session.Press("vip") != GameSession::PressResult::Pressed) return false;
+      ++vips_;
+      vipBoat_ = boat->Owner().Name();
+      lastTap_ = now;
+      return true;
+    }
+    return false;
+  };
+  auto shuffle = [&] { return PressShuffle(session, now); };
+  // People reach for the boosters in no fixed order.
+  const std::function<bool()> boosters[] = {sort, vip, shuffle};
+  const size_t first = static_cast<size_t>(Next() % 3);
+  for (size_t i = 0; i < 3; ++i)
+    if (boosters[(first + i) % 3]()) return true;
+  return false;
 }
 
 bool LevelPlayer::PressShuffle(GameSession& session, double now) {
