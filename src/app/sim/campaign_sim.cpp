@@ -48,6 +48,8 @@ std::optional<std::string> Refused(const Scenario& s) {
   if (!s.actions.empty()) return "a campaign's player does the tapping: it takes no \"actions\"";
   if (!s.frameTimes.empty()) return "a campaign takes \"frame_rates\", not \"frame_times\"";
   if (s.adServices) return "a campaign plays without the ad services (\"ads\", \"consent\")";
+  if (s.rewarded != Scenario::Rewarded::Rewarded)
+    return "a campaign's player watches its rewarded ads to the end: it takes no \"rewarded_ad\"";
   if (s.until != Scenario::Until::StoredLevel)
     return "a campaign stops at {\"until\": {\"stored_level\": N}}";
   return std::nullopt;

@@ -103,6 +103,9 @@ TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
       {{"player", "campaign"}, {"until", {{"seconds", 3}}}},
       {{"player", "robot"}, {"until", {{"stored_level", 3}}}},
       {{"player", "campaign"}, {"frame_rates", {50}}, {"until", {{"stored_level", 3}}}},
+      {{"player", "campaign"}, {"rewarded_ad", "not_ready"}, {"until", {{"stored_level", 3}}}},
+      {{"frame_rates", {30}}, {"until", {{"stored_level", 3}}}},
+      {{"greedy_tries", 1}, {"until", {{"stored_level", 3}}}},
   };
   for (const json& scenario : cases) {
     const Outcome run = Sim(scenario);
