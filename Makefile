@@ -37,8 +37,9 @@ bench: build
 	@./build/bench/dockside_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json
 	@echo "bench: report written to build/bench/results.json"
 
-# Seeded random and greedy playthroughs of every shipped level at 30, 60 and 120
-# fps (SEEDS per combination); a failing run is printed with its seed.
+# Seeded random and greedy playthroughs of every shipped level at 30, 60, 120 and
+# 144 fps and irregular steps (SEEDS per combination); a failing run is printed
+# with its seed.
 SEEDS ?= 20
 soak: build
 	@./build/tests/game/soak/dockside_soak --seeds $(SEEDS)

@@ -35,6 +35,7 @@ TEST(Soak, ASeedPlaysTheSameRunEveryTime) {
     spec.level = &assets->levelMap.LevelMapDataList.back();
     spec.seed = 11;
     spec.player = player;
+    spec.fps = player == Player::Random ? kIrregularFps : 60;
     const PlaythroughResult first = Play(kContent, spec);
     const PlaythroughResult again = Play(kContent, spec);
     EXPECT_EQ(first.end, again.end);
