@@ -16,6 +16,7 @@
 #include "app/sim/ads_report.h"
 #include "app/sim/ads_scenario.h"
 #include "app/sim/campaign_sim.h"
+#include "app/sim/game_ads.h"
 #include "app/sim/game_session.h"
 #include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
@@ -129,7 +130,7 @@ bool MetInGame(const Scenario& s, GameSession& session) {
     case Scenario::Until::Levels:
       return session.LevelsEnded() >= s.untilLevels;
     case Scenario::Until::StoredLevel:
-      return Services(session.World()).StoredLevel() >= s.untilStoredLevel;
+      return services::StoredLevel(session.World()) >= s.untilStoredLevel;
     case Scenario::Until::Frames:
       break;  // a recording plays as a level run
   }
@@ -143,18 +144,6 @@ bool Due(const ScenarioAction& action, GameSession& session) {
   if (!action.level) return action.at <= now && session.Current();
   auto start = session.LevelStart(*action.level);
   return start && session.LevelIndex() == *action.level && *start + action.at <= now + 1e-9;
-}
-
-GameServices::RewardOutcome Outcome(Scenario::Rewarded rewarded) {
-  switch (rewarded) {
-    case Scenario::Rewarded::NotRewarded:
-      return GameServices::RewardOutcome::NotRewarded;
-    case Scenario::Rewarded::NotReady:
-      return GameServices::RewardOutcome::NotReady;
-    case Scenario::Rewarded::Rewarded:
-      break;
-  }
-  return GameServices::RewardOutcome::Rewarded;
 }
 
 }  // namespace
@@ -172,8 +161,16 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
   }
   // Only the scenario's data_dir names a folder: the global --data-dir is not
   // used, so a scenario without one replays the same run from a fresh folder.
+  // The game's ad services, as the desktop build sets them up, with the scenario's
+  // rewarded-ad outcome as the desktop network's viewer.
+  engine::Settings runSettings = settings;
+  try {
+    AddGameRunAdSettings(runSettings, scenario, ContentDir(settings));
+  } catch (const ContentError& e) {
+    return failed(e.what());
+  }
   std::optional<ScratchDataDir> scratch;
-  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &runSettings};
   if (!scenario.dataDir) {
     scratch.emplace();
     if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
@@ -182,17 +179,16 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
   engine::SeedGuids(scenario.seed.value_or(context.seed));
   std::unique_ptr<GameSession> session;
   try {
-    session = std::make_unique<GameSession>(ContentDir(settings),
+    session = std::make_unique<GameSession>(ContentDir(runSettings),
                                             scenario.seed.value_or(context.seed), options);
   } catch (const ContentError& e) {
     return failed(e.what());
   }
   engine::Clock& runClock = session->World().GetClock();
   runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
-  GameServices& services = Services(session->World());
-  services.rewardOutcome = Outcome(scenario.rewarded);
-  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
-  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
+  if (scenario.storeLevel) services::SetStoredLevel(session->World(), *scenario.storeLevel);
+  if (scenario.storeRoundsPlayed)
+    services::SetRoundsPlayed(session->World(), *scenario.storeRoundsPlayed);
   session->SetScreen(scenario.screenWidth, scenario.screenHeight);
   if (level) session->SetLevelOverride(*level);
   // A level file opens the level scene at once, so its first frame is the
