@@ -21,6 +21,7 @@
 #include "UI/LevelPopups.h"
 #include "app/sim/game_session.h"
 #include "engine/game_object.h"
+#include "sdk/ads/desktop_ad_network.h"
 
 namespace app {
 
@@ -32,6 +33,8 @@ constexpr double kPace[2] = {0.15, 0.6};
 constexpr double kPopupDelay[2] = {0.4, 1.5};
 // The board has settled after set-up, or gives up waiting for that, in this time.
 constexpr double kSetUpWait = 10.0;
+// A rewarded ad asked for and not yet come: asked for again after this long.
+constexpr double kAdWait = 20.0;
 
 LevelScene Board(GameSession& session) {
   LevelScene board = session.Current()->level;
@@ -90,6 +93,8 @@ void LevelPlayer::Act(GameSession& session, double now) {
   MainScene* scene = session.Current();
   if (!scene || phase_ == Phase::Done || scene->controller->IsReloading()) return;
   if (!scene->controller->Groups()) return;  // not set up yet
+  // A full-screen ad covers the game: the player watches it to its end.
+  if (sdk::ads::AdNetwork(session.World()).Showing()) return;
   if (Popups(session, now)) return;
   if (now < nextThink_) return;
   switch (phase_) {
@@ -127,13 +132,19 @@ bool LevelPlayer::Popups(GameSession& session, double now) {
     button = "watch";
   if (!button) {
     popupSeen_.reset();
+    if (watched_) ++revives_;  // the offer went once its ad had paid: the dock is open
+    watched_.reset();
     return false;
   }
+  // A "watch" asks for an ad, which may take a while to come; pressed again only
+  // when none came.
+  if (watched_ && pressedButton_ == button && now - *watched_ < kAdWait) return true;
   if (!popupSeen_) popupSeen_ = now + Uniform(kPopupDelay[0], kPopupDelay[1]);
   if (now < *popupSeen_) return true;
   popupSeen_.reset();
   const std::string pressed = button;
   if (session.Press(pressed) != GameSession::PressResult::Pressed) return true;
+  pressedButton_ = pressed;
   if (pressed == "continue") {
     won_ = true;
     solved_ = phase_ == Phase::Plan;
@@ -142,7 +153,7 @@ bool LevelPlayer::Popups(GameSession& session, double now) {
     lost_ = true;
     phase_ = Phase::Done;
   } else {
-    ++revives_;
+    watched_ = now;
     // The plan assumed the docks it had; with one more it goes on greedily.
     if (phase_ == Phase::Plan) phase_ = Phase::Greedy;
     lastTap_ = now;

@@ -68,6 +68,8 @@ class LevelPlayer {
   double lastTap_ = 0;
   bool waitingSettle_ = false;
   std::optional<double> popupSeen_;
+  std::optional<double> watched_;  // when "watch" was last pressed on the offer shown
+  std::string pressedButton_;
   std::vector<std::string> plan_;
   std::string vipBoat_;  // chosen for the VIP dock, tapped once the selection mode is on
   size_t next_ = 0;
