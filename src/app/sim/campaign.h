@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Solver/BoardModel.h"
 #include "app/sim/campaign_player.h"
 
 namespace app {
@@ -69,8 +72,23 @@ struct CampaignResult {
   nlohmann::json faultBoard;        // the board as the first fault found it
 };
 
-// Plays on a session that has not started yet. `contentDir` is the session's.
-CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& contentDir,
+// The solver's board of every level file a campaign from stored level `fromLevel` to
+// `toLevel` can build (the tutorial map's under ""). Read before the run's session
+// exists: each is read from a world of its own, and the game's one-instance services
+// must never see a second world beside a run's. Throws ContentError when the content
+// cannot be read; a level whose board cannot be read has no model (it is played
+// without a plan).
+class CampaignModels {
+ public:
+  static CampaignModels Read(const std::filesystem::path& contentDir, int fromLevel, int toLevel);
+  const solver::BoardModel* For(const std::string& file) const;
+
+ private:
+  std::map<std::string, std::optional<solver::BoardModel>> models_;
+};
+
+// Plays on a session that has not started yet.
+CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
                             const CampaignSpec& spec);
 
 nlohmann::json CampaignReport(const CampaignResult& result, const CampaignSpec& spec);
