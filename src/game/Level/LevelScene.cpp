@@ -197,6 +197,10 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
 void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) {
   engine::GameObject& object =
       into ? into->CreateObject("AudioManager") : world.CreateObject("AudioManager");
+  // Put together asleep: a sound player that wakes while another serves removes
+  // itself at once (another world of this process may hold the one that serves),
+  // and must be complete before it decides.
+  object.SetActive(false);
   auto& bgm = object.AddComponent<engine::AudioSource>();
   bgm.loop = true;
   auto& sfx = object.AddComponent<engine::AudioSource>();
@@ -205,6 +209,7 @@ void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) 
   audio._sfxSource = &sfx;
   for (const engine::AudioClip& clip : assets.bgmClips) audio._bgmClips.push_back(&clip);
   for (const engine::AudioClip& clip : assets.sfxClips) audio._sfxClips.push_back(&clip);
+  object.SetActive(true);  // the object may be gone after this
 }
 
 }  // namespace
