@@ -73,14 +73,21 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
     } else if ((args[i] == "--record" || args[i] == "--replay") && i + 1 < args.size()) {
       (args[i] == "--record" ? session.record : session.replay) = args[i + 1];
       ++i;
+    } else if (args[i] == "--report" && i + 1 < args.size()) {
+      session.report = args[++i];
     } else if (args[i] == "--headless") {
       headless = true;
     } else {
       context.err << "dockside play: unknown argument '" << args[i] << "'\n"
                   << "usage: dockside play [--frames N] [--level FILE] [--headless] "
-                     "[--record FILE.json | --replay FILE.json]\n";
+                     "[--record FILE.json [--report REPORT.json] | --replay FILE.json]\n";
       return 2;
     }
+  }
+  if (session.report && !session.record) {
+    context.err << "dockside play: --report writes the report of a recorded run: it needs "
+                   "--record\n";
+    return 2;
   }
   if (session.record && session.replay) {
     context.err << "dockside play: --record and --replay go one at a time\n";

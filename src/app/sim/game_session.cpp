@@ -12,6 +12,7 @@
 #include "InternetChecker/NetworkHub/NetworkCheckerHub.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
+#include "Monetization/ApplovinMaxController.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "UI/LevelPopups.h"
@@ -28,6 +29,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
+#include "sdk/ads/desktop_ad_network.h"
 #include "sdk/analytics/analytics_sdk.h"
 #include "sdk/analytics/event_json.h"
 #include "sdk/analytics/event_recorder.h"
@@ -58,12 +60,8 @@ std::string Text(const sdk::EventValue& value) {
 
 GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
                          const SessionOptions& options)
-    : world_(std::make_unique<engine::World>(seed)) {
-  logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
+    : start_(contentDir, seed, options, RunServices::Game) {
   try {
-    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
-    services_ = BuildRunServices(*world_, options.settings ? *options.settings : engine::Settings{},
-                                 contentDir, options.dataDir);
     // The run's one watcher of the analytics recorder: the gameplay's view of the
     // events (fields as text, with the level index) and the report's events.
     sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
@@ -75,8 +73,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
                         {"fields", fields}});
       events_.push_back(sdk::ReportJson(event));
     });
-    network_.Start(*world_);
-    assets_ = LevelAssets::Load(contentDir);
+    start_.Finish();
     content_ = LevelContent::Load(*assets_);
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->levelIndex = [this] { return LevelIndex(); };
@@ -89,8 +86,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     });
     scenes.OnActivated.Add(Key(this, 1), [this](const std::string& name) { OnActivated(name); });
   } catch (...) {
-    world_.reset();
-    engine::Log::RemoveSink(logSink_);
+    start_.Close();
     throw;
   }
 }
@@ -99,8 +95,7 @@ GameSession::~GameSession() {
   // The scenes go first: their objects hold listeners on the content's channels.
   current_.reset();
   staged_.reset();
-  world_.reset();
-  engine::Log::RemoveSink(logSink_);
+  start_.Close();
 }
 
 void GameSession::SetLevelOverride(LevelText level) {
@@ -279,10 +274,16 @@ bool GameSession::LevelEnded() const {
 bool GameSession::Idle() const {
   if (!current_ || current_->controller->IsReloading() || staged_) return false;
   if (engine::Tweens(*world_).ActiveTweens() > 0) return false;
+  // An ad on screen is not the board at rest; the ad services' loads and their retries
+  // (the SDK stand-ins' own routines have no owner) never end while no ad fills.
+  if (const auto* network = world_->GetSystem<sdk::ads::DesktopAdNetwork>();
+      network && network->Showing())
+    return false;
   auto counts = [](const engine::Component* owner) {
-    return !dynamic_cast<const GameController*>(owner) &&
+    return owner && !dynamic_cast<const GameController*>(owner) &&
            !dynamic_cast<const NetworkChecker*>(owner) &&
-           !dynamic_cast<const EmojiBehaviour*>(owner);
+           !dynamic_cast<const EmojiBehaviour*>(owner) &&
+           !dynamic_cast<const KX::Ad::ApplovinMaxController*>(owner);
   };
   if (world_->Routines().TimedWaitCount(counts) > 0) return false;
   // A belt runs for as long as it holds boats: it is the board at rest.

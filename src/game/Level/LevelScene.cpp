@@ -197,9 +197,8 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
 void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) {
   engine::GameObject& object =
       into ? into->CreateObject("AudioManager") : world.CreateObject("AudioManager");
-  // Put together asleep: a sound player that wakes while another serves removes
-  // itself at once (another world of this process may hold the one that serves),
-  // and must be complete before it decides.
+  // Woken only once it is whole: a second sound player (another level scene alive in the
+  // process) removes itself as it wakes, and must not be written to after that.
   object.SetActive(false);
   auto& bgm = object.AddComponent<engine::AudioSource>();
   bgm.loop = true;
@@ -209,7 +208,7 @@ void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) 
   audio._sfxSource = &sfx;
   for (const engine::AudioClip& clip : assets.bgmClips) audio._bgmClips.push_back(&clip);
   for (const engine::AudioClip& clip : assets.sfxClips) audio._sfxClips.push_back(&clip);
-  object.SetActive(true);  // the object may be gone after this
+  object.SetActive(true);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ engine::Routine AdsController::StartAdByLevel(int64_t level) {
   // Held for the rest of the routine; one that goes away ends it.
   engine::Ref<AmplitudeRemote> remote(services::Remote());
   if (!remote) co_return;
-  // By reference: a temporary that owns a reference count inside a co_await is not safe here.
+  // By reference: this compiler can destroy a co_await operand's temporaries twice, and a
+  // lambda holding a copy of the reference would release its count twice.
   co_await engine::WaitUntil([&remote] { return !remote || remote->IsReadyRemote(); });
   AmplitudeRemote* flags = remote.Get();
   KX::Ad::ApplovinMaxController* ads = services::Ads();
