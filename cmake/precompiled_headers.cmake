@@ -5,7 +5,7 @@
 # gains nothing: most of their sources include none of these, and loading the
 # precompiled header costs each what it saves (Bullet is included by one source).
 # ccache keeps working (the launcher's sloppiness has pch_defines, time_macros).
-# Included at the end of the top-level list, once every target exists.
+# Included at the end of the top-level list, after cmake/test_build.cmake.
 
 if(NOT DOCKSIDE_TESTS)
   return()
@@ -18,29 +18,20 @@ target_precompile_headers(dockside_pch_tests PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <glm/glm.hpp>
     <glm/gtc/quaternion.hpp> <filesystem> <functional> <map> <memory> <optional> <string>
     <variant> <vector>)
+# Compiled as the test programs are (cmake/test_build.cmake), or GCC refuses it.
+if(DOCKSIDE_TEST_FLAGS)
+  target_compile_options(dockside_pch_tests PRIVATE ${DOCKSIDE_TEST_FLAGS})
+endif()
 
-# Every target of a folder and the folders below it.
-function(dockside_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    dockside_collect_targets(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-dockside_collect_targets(${PROJECT_SOURCE_DIR}/tests test_targets)
-foreach(target ${test_targets})
-  get_target_property(type ${target} TYPE)
-  if(NOT type STREQUAL "EXECUTABLE")
-    continue()
-  endif()
-  # GoogleTest's targets define GTEST_HAS_PTHREAD, and a header precompiled
-  # without pkg-config's flags (SDL's -D_DEFAULT_SOURCE) is refused by a target
-  # built with them: only targets like the owner take it.
+# A header precompiled without pkg-config's flags (SDL's -D_DEFAULT_SOURCE) is
+# refused by a target built with them, unless the flags only define macros the
+# precompiled headers never look at (cpp-httplib's CPPHTTPLIB_*): those targets
+# take it too; any other pkg-config target compiles the headers itself.
+foreach(target ${DOCKSIDE_GTEST_TARGETS})
   get_target_property(links ${target} LINK_LIBRARIES)
-  if(links MATCHES "GTest::" AND NOT links MATCHES "PkgConfig::")
+  list(FILTER links INCLUDE REGEX "PkgConfig::")
+  list(REMOVE_ITEM links PkgConfig::HTTPLIB)
+  if(NOT links)
     target_precompile_headers(${target} REUSE_FROM dockside_pch_tests)
   endif()
 endforeach()
