@@ -18,6 +18,17 @@
 # program of every test folder (tests/<area>/<folder>/CMakeLists.txt) is covered
 # without a line of its own.
 
+# Every target of a folder and the folders below it.
+function(dockside_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    dockside_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 if(NOT DOCKSIDE_TESTS)
   return()
 endif()
@@ -31,17 +42,6 @@ else()
 endif()
 set(DOCKSIDE_TEST_FLAGS "${dockside_test_flags_default}" CACHE STRING
     "Compile options of the test programs' own sources, after the preset's")
-
-# Every target of a folder and the folders below it.
-function(dockside_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    dockside_collect_targets(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
 
 # The GoogleTest programs under tests/ (not the long soak's own program, which runs
 # for minutes in `make soak` and keeps the preset's optimisation).
