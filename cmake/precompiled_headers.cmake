@@ -31,7 +31,8 @@ function(dockside_pch_compatible target out)
   set(${out} ${ok} PARENT_SCOPE)
 endfunction()
 
-# The game's libraries: every static library under src/ with a few sources.
+# The game's libraries (every static library under src/ with a few sources) and
+# the benchmarks.
 add_library(dockside_pch_libs OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_owner.cpp)
 target_link_libraries(dockside_pch_libs PRIVATE nlohmann_json::nlohmann_json glm::glm)
 target_precompile_headers(dockside_pch_libs PRIVATE
@@ -50,6 +51,10 @@ foreach(target ${dockside_src_targets})
     endif()
   endif()
 endforeach()
+# The benchmarks are compiled as the libraries are, and parse the same headers.
+if(TARGET dockside_bench)
+  target_precompile_headers(dockside_bench REUSE_FROM dockside_pch_libs)
+endif()
 
 if(NOT DOCKSIDE_TESTS)
   return()

@@ -1,18 +1,11 @@
 # How the test programs are compiled. They are most of the build's time: each test
 # source instantiates GoogleTest's and GoogleMock's templates and the game's headers
 # again, and at -O2 the optimiser spends most of its time on that generated code.
-# Two things cut it (figures in docs/building.md), both without touching a test:
-#
-# - Unity batches: the sources of a test program are compiled a few at a time as
-#   one translation unit (CMake's UNITY_BUILD), so the shared headers and template
-#   instantiations are compiled once per batch, not once per file. Names at file
-#   scope (also inside `namespace {}`) must therefore differ between the files of
-#   one program; a clash shows as a "redefinition" error naming both files.
-#   DOCKSIDE_TEST_UNITY_BATCH sets the batch size (0 turns batches off).
-# - Test code is compiled with -Og and without debug information in the optimised
-#   presets (DOCKSIDE_TEST_FLAGS): the game's libraries it tests stay at the
-#   preset's -O2. Failures name their file and line from the assertion macros,
-#   not from debug information. The sanitizer and debug presets keep their flags.
+# Beside unity batches (cmake/unity_build.cmake), test code is compiled with -Og
+# and without debug information in the optimised presets (DOCKSIDE_TEST_FLAGS): the
+# game's libraries it tests stay at the preset's -O2. Failures name their file and
+# line from the assertion macros, not from debug information. The sanitizer and
+# debug presets keep their flags. Figures in docs/building.md.
 #
 # Included at the end of the top-level list, once every target exists, so every
 # program of every test folder (tests/<area>/<folder>/CMakeLists.txt) is covered
@@ -33,8 +26,6 @@ if(NOT DOCKSIDE_TESTS)
   return()
 endif()
 
-set(DOCKSIDE_TEST_UNITY_BATCH 8 CACHE STRING
-    "Test sources compiled together as one unit (0: every source on its own)")
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
   set(dockside_test_flags_default "-Og;-g0")
 else()
@@ -56,10 +47,6 @@ foreach(target ${dockside_all_test_targets})
 endforeach()
 
 foreach(target ${DOCKSIDE_GTEST_TARGETS})
-  if(DOCKSIDE_TEST_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                               UNITY_BUILD_BATCH_SIZE ${DOCKSIDE_TEST_UNITY_BATCH})
-  endif()
   if(DOCKSIDE_TEST_FLAGS)
     target_compile_options(${target} PRIVATE ${DOCKSIDE_TEST_FLAGS})
   endif()

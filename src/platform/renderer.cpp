@@ -66,7 +66,7 @@ constexpr engine::MeshShape kShapes[] = {engine::MeshShape::Box, engine::MeshSha
                                          engine::MeshShape::Capsule, engine::MeshShape::Sphere,
                                          engine::MeshShape::Plane};
 
-Vec4 ToVec(const engine::Color& c) {
+Vec4 ColorToVec(const engine::Color& c) {
   return {c.r, c.g, c.b, c.a};
 }
 Vec3 Rgb(const engine::Color& c, float k = 1) {
@@ -245,7 +245,7 @@ void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOpti
 
   auto draw = [&](const engine::MeshRenderer& r, const Mat4& model, unsigned mesh) {
     const engine::Material* m = r.GetMaterial();
-    const Vec4 color = m ? ToVec(m->color) : Vec4(1);
+    const Vec4 color = m ? ColorToVec(m->color) : Vec4(1);
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "RemoteFlags/LevelStartAd.h"
 #include "Tracking/TrackingTypes.h"
 
 namespace engine {
@@ -36,13 +37,6 @@ enum class ShowAdResult : int32_t {
   NotInitialized = 4,
   SetTurnOnAdFalse = 8,
   AdNotAvailable = 16,
-};
-
-// The level gates of the remote flags.
-struct LevelStartAd {
-  int64_t interStartLevel = 2;
-  int64_t bannerLvl = 1;
-  int64_t focusLvl = -1;
 };
 
 // One analytics event: the service ("product_analytics", "game_analytics",
