@@ -119,6 +119,11 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   int64_t hiddenStartFrame = 0, hiddenFrames = 0;
   Clock::time_point hiddenStart;
   options.hideWindow = &hide;
+  // Uncapped frames are all drawn, so they measure drawing; at rest the window draws
+  // only what changed, as in play.
+  bool alwaysDraw = true;
+  options.alwaysDraw = &alwaysDraw;
+  int64_t idleDrawn = 0;
   platform::FrameCost busyCost;
   options.afterFrame = [&](engine::World& world, int64_t frame, const platform::FrameCost& cost) {
     if (frame > kWarmUp && frame <= kWarmUp + busyFrames) {
@@ -139,11 +144,13 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
       busyWall = std::chrono::duration<double>(Clock::now() - busyStart).count();
       busyCpu = CpuSeconds() - busyCpu;
       world.GetClock().SetTargetFrameRate(cap);
+      alwaysDraw = false;
       idleStart = Clock::now();
       idleCpu = CpuSeconds();
       idleStartFrame = frame;
     }
     if (frame > kWarmUp + busyFrames && !idleDone) {
+      idleDrawn += cost.drawn ? 1 : 0;
       idleWall = std::chrono::duration<double>(Clock::now() - idleStart).count();
       if (idleWall >= idleSeconds) {
         idleCpu = CpuSeconds() - idleCpu;
@@ -180,7 +187,8 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   out << "peak memory: " << PeakMiB() << " MiB\n";
   if (idleFrames > 0)
     out << "idle cpu at " << cap << " frames/s over " << idleWall
-        << " s: " << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames)\n";
+        << " s: " << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames, "
+        << idleDrawn << " of them drawn)\n";
   if (hiddenFrames > 0)
     out << "hidden window over " << hiddenWall << " s: " << hiddenCpu / hiddenWall * 100
         << " % of one core (" << hiddenFrames << " logic steps, nothing drawn)\n";

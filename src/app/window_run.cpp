@@ -94,11 +94,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
+  loop.alwaysDraw = options.alwaysDraw;
   loop.screenshot = options.screenshot;
   loop.screenshotWidth = config.width;
   loop.screenshotHeight = config.height;
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
+  loop.wantsDraw = [&] { return engine::Capture(world).Pending(); };
   loop.afterDraw = [&](int width, int height) {
     engine::FrameCapture& capture = engine::Capture(world);
     if (!capture.Pending()) return;

@@ -26,6 +26,8 @@ struct WindowRunOptions {
       afterFrame;
   // Read after each frame: whether the window should now be hidden (as if minimised).
   const bool* hideWindow = nullptr;
+  // Read each frame: while true, every frame is drawn even if it shows nothing new.
+  const bool* alwaysDraw = nullptr;
 };
 
 // The exit status: 0 done, 1 when the window, the content or the screenshot failed.

@@ -52,6 +52,7 @@ LoopResult RunScreenshot(engine::World& world, Window& window, Renderer& rendere
     mark = ThreadCpuSeconds();
     renderer.Draw(world, w, h, options.render);
     cost.draw = ThreadCpuSeconds() - mark;
+    cost.drawn = true;
     if (options.afterDraw) options.afterDraw(w, h);
     pointer.SetViewSize({renderer.View().width, renderer.View().height});
     if (options.afterFrame && !options.afterFrame(result.frames + 1, cost)) {
@@ -88,14 +89,24 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
     cost.world = ThreadCpuSeconds() - mark;
     last = now;
     const bool visible = window.Visible();
+    if (!visible) renderer.Invalidate();
     if (visible) {
+      if (window.TakeExposed() || (options.alwaysDraw && *options.alwaysDraw))
+        renderer.Invalidate();
+      // A frame the game asked to capture is drawn even when nothing changed.
+      if (options.wantsDraw && options.wantsDraw()) renderer.Invalidate();
       mark = ThreadCpuSeconds();
-      renderer.Draw(world, w, h, options.render);
+      // A frame that would show what the window shows already is not drawn again.
+      const bool drawn = renderer.DrawIfChanged(world, w, h, options.render);
       cost.draw = ThreadCpuSeconds() - mark;
-      if (options.afterDraw) options.afterDraw(w, h);
-      mark = ThreadCpuSeconds();
-      window.Swap();
-      cost.present = ThreadCpuSeconds() - mark;
+      if (drawn) {
+        if (options.afterDraw) options.afterDraw(w, h);
+        mark = ThreadCpuSeconds();
+        window.Swap();
+        cost.present = ThreadCpuSeconds() - mark;
+        cost.drawn = true;
+        ++result.drawn;
+      }
     }
     // The next frame's pointer positions are relative to the view just drawn.
     pointer.SetViewSize({renderer.View().width, renderer.View().height});

@@ -27,6 +27,7 @@ struct FrameCost {
   double world = 0;    // the world's frame: input, game logic, tweens, physics
   double draw = 0;     // building and issuing the draw calls
   double present = 0;  // handing the picture to the window
+  bool drawn = false;  // false: hidden, or the window kept showing the last frame
 };
 
 struct LoopOptions {
@@ -36,6 +37,8 @@ struct LoopOptions {
   int screenshotWidth = 540;
   int screenshotHeight = 960;
   RenderOptions render;
+  // While it points to true, every visible frame is drawn, changed or not (benchmarks).
+  const bool* alwaysDraw = nullptr;
   // Runs one world frame given the wall time since the last; none: world.Frame(seconds).
   // A recorded run goes through its session here, a replay takes its recorded steps.
   std::function<void(double seconds)> frame;
@@ -44,10 +47,13 @@ struct LoopOptions {
   // Called once a frame is drawn and before it is shown, with the drawn size: what
   // the renderer reads back now is the frame the player sees.
   std::function<void(int width, int height)> afterDraw;
+  // Asked before each visible frame: true draws it even when nothing changed.
+  std::function<bool()> wantsDraw;
 };
 
 struct LoopResult {
   int64_t frames = 0;
+  int64_t drawn = 0;  // frames drawn and presented; the others showed the last again
   std::optional<std::string> error;
 };
 

@@ -41,10 +41,9 @@ float AlignOf(engine::UiTextAlign align) {
 }
 }  // namespace
 
-void Renderer::DrawInterface(engine::World& world) {
+void Renderer::GatherInterface(engine::World& world) {
   const Vec2 viewSize(view_.width, view_.height);
   engine::Ui(world).Layout(viewSize, placed_);
-  if (placed_.empty()) return;
   const GLuint white = textures_->White();
   for (const engine::UiPlacement& p : placed_) {
     const Vec2 lo = glm::min(p.min, p.min + p.size);
@@ -91,6 +90,11 @@ void Renderer::DrawInterface(engine::World& world) {
               nullptr);
     }
   }
+}
+
+void Renderer::IssueInterface() {
+  if (batch_->QuadCount() == 0) return;
+  const Vec2 viewSize(view_.width, view_.height);
   quadProgram_->Use();
   const engine::Mat4 ortho = glm::ortho(0.f, viewSize.x, viewSize.y, 0.f, -1.f, 1.f);
   glUniformMatrix4fv(quadProgram_->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(ortho));

@@ -72,9 +72,13 @@ int QuadBatch::Flush() {
     ++calls;
   }
   glBindVertexArray(0);
+  Clear();
+  return calls;
+}
+
+void QuadBatch::Clear() {
   vertices_.clear();
   runs_.clear();
-  return calls;
 }
 
 }  // namespace platform

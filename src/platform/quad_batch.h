@@ -35,14 +35,20 @@ class QuadBatch {
   // Draws what was added with the program already in use, then empties the batch.
   // Returns the number of draw calls.
   int Flush();
+  // Empties the batch without drawing.
+  void Clear();
   size_t QuadCount() const { return vertices_.size() / 4; }
 
- private:
   struct Run {
     GLuint texture;
     size_t firstQuad;
     size_t quads;
+    bool operator==(const Run&) const = default;
   };
+  const std::vector<QuadVertex>& Vertices() const { return vertices_; }
+  const std::vector<Run>& Runs() const { return runs_; }
+
+ private:
   std::vector<QuadVertex> vertices_;
   std::vector<Run> runs_;
   std::vector<uint32_t> indices_;

@@ -60,6 +60,7 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
   r.Vector(root, "referenceSize", look.referenceSize);
   r.Number(root, "symbolSize", look.symbolSize);
   r.Number(root, "coarseMeshBelowPixels", look.coarseMeshBelowPixels);
+  r.Number(root, "redrawFromPixels", look.redrawFromPixels);
   if (root.contains("light") && root["light"].is_object()) {
     const json& l = root["light"];
     r.Vector(l, "direction", look.lightDirection);

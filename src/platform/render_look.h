@@ -47,6 +47,10 @@ struct RenderLook {
   // at the coarse level of detail: its outline then strays from the round one by under
   // half a pixel.
   float coarseMeshBelowPixels = 12;
+  // A window presents its last frame again while nothing in view has moved by this
+  // many pixels or more since it was drawn, and no colour, image or text has changed:
+  // a board at rest costs next to nothing. 0 redraws on any change at all.
+  float redrawFromPixels = 0.5f;
 
   MotionLook motion;
 };

@@ -15,6 +15,7 @@
 #include "engine/world.h"
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
+#include "platform/gpu_mesh.h"
 #include "platform/mesh_factory.h"
 #include "platform/shaders.h"
 #include "platform/texture_cache.h"
@@ -25,41 +26,6 @@ using engine::Mat4;
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
-
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  GLsizei count = 0;
-  explicit GpuMesh(const MeshData& data) {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, uv)));
-    glBindVertexArray(0);
-    count = static_cast<GLsizei>(data.indices.size());
-  }
-  ~GpuMesh() {
-    glDeleteBuffers(1, &ibo);
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-  }
-};
 
 namespace {
 constexpr engine::MeshShape kShapes[] = {engine::MeshShape::Box, engine::MeshShape::Cylinder,
@@ -89,6 +55,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
   meshes_.clear();
   batch_.reset();
+  worldBatch_.reset();
   textures_.reset();
   if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
   if (clampSampler_) glDeleteSamplers(1, &clampSampler_);
@@ -97,11 +64,23 @@ Renderer::~Renderer() {
 std::optional<std::string> Renderer::Init(const RenderLook& look,
                                           const std::filesystem::path& contentDir) {
   look_ = look;
-  meshProgram_ = std::make_unique<GlProgram>();
-  if (auto e = meshProgram_->Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment)) return e;
+  for (auto variant :
+       {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
+    MeshProgram& p = meshPrograms_[static_cast<int>(variant)];
+    p.program = std::make_unique<GlProgram>();
+    const std::string vertex = shaders::MeshSource(shaders::kMeshVertex, variant);
+    const std::string fragment = shaders::MeshSource(shaders::kMeshFragment, variant);
+    if (auto e = p.program->Build("mesh", vertex.c_str(), fragment.c_str())) return e;
+    p.model = p.program->Uniform("uModel");
+    p.normal = p.program->Uniform("uNormalMatrix");
+    p.color = p.program->Uniform("uColor");
+    p.uvOffset = p.program->Uniform("uUvOffset");
+    p.uvScale = p.program->Uniform("uUvScale");
+  }
   quadProgram_ = std::make_unique<GlProgram>();
   if (auto e = quadProgram_->Build("quad", shaders::kQuadVertex, shaders::kQuadFragment)) return e;
   batch_ = std::make_unique<QuadBatch>();
+  worldBatch_ = std::make_unique<QuadBatch>();
   textures_ = std::make_unique<TextureCache>(contentDir / "images");
   for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse})
     for (engine::MeshShape shape : kShapes)
@@ -201,71 +180,48 @@ Mat4 Renderer::MotionOf(const engine::Transform& node) const {
 }
 
 void Renderer::Draw(engine::World& world, int width, int height, const RenderOptions& options) {
-  stats_ = {};
+  Gather(world, width, height, options);
+  RememberPresented(width, height);
+  Issue(width, height);
+}
+
+bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
+                             const RenderOptions& options) {
+  Gather(world, width, height, options);
+  if (SameAsPresented(width, height)) {
+    batch_->Clear();
+    worldBatch_->Clear();
+    return false;
+  }
+  RememberPresented(width, height);
+  Issue(width, height);
+  return true;
+}
+
+void Renderer::Gather(engine::World& world, int width, int height, const RenderOptions& options) {
   view_ = FitView(width, height, look_.referenceSize.x / look_.referenceSize.y);
+  eye_ = CameraFor(world, view_);
+  UpdateMotion(world);
+  GatherMeshes(world, eye_, options);
+  GatherWorldQuads(world, eye_);
+  GatherInterface(world);
+}
+
+void Renderer::Issue(int width, int height) {
+  stats_ = {};
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
   glClearColor(look_.clearColor.r, look_.clearColor.g, look_.clearColor.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(view_.x, height - view_.y - view_.height, view_.width, view_.height);
-
-  const Eye eye = CameraFor(world, view_);
-  UpdateMotion(world);
   glActiveTexture(GL_TEXTURE0);
-  DrawMeshes(world, eye, options);
-  DrawWorldQuads(world, eye);
-  DrawInterface(world);
+  IssueMeshes();
+  IssueWorldQuads();
+  IssueInterface();
   glBindSampler(0, 0);
 }
 
-void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOptions& options) {
-  meshProgram_->Use();
-  glUniformMatrix4fv(meshProgram_->Uniform("uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(eye.viewProjection));
-  glUniform3fv(meshProgram_->Uniform("uLightDirection"), 1,
-               glm::value_ptr(glm::normalize(look_.lightDirection)));
-  glUniform3fv(meshProgram_->Uniform("uLightColor"), 1,
-               glm::value_ptr(Rgb(look_.lightColor, look_.lightIntensity)));
-  glUniform3fv(meshProgram_->Uniform("uSkyAmbient"), 1,
-               glm::value_ptr(Rgb(look_.skyAmbient, look_.ambient)));
-  glUniform3fv(meshProgram_->Uniform("uGroundAmbient"), 1,
-               glm::value_ptr(Rgb(look_.groundAmbient, look_.ambient)));
-  glUniform1i(meshProgram_->Uniform("uTexture"), 0);
-  const GLint uModel = meshProgram_->Uniform("uModel");
-  const GLint uNormal = meshProgram_->Uniform("uNormalMatrix");
-  const GLint uColor = meshProgram_->Uniform("uColor");
-  const GLint uOffset = meshProgram_->Uniform("uUvOffset");
-  const GLint uScale = meshProgram_->Uniform("uUvScale");
-  const GLint uTextured = meshProgram_->Uniform("uTextured");
-  glBindSampler(0, repeatSampler_);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-
-  auto draw = [&](const engine::MeshRenderer& r, const Mat4& model, unsigned mesh) {
-    const engine::Material* m = r.GetMaterial();
-    const Vec4 color = m ? ColorToVec(m->color) : Vec4(1);
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(uColor, 1, glm::value_ptr(color));
-    const Vec2 offset = m ? m->mainTextureOffset : Vec2(0);
-    const Vec2 scale = m ? m->mainTextureScale : Vec2(1);
-    glUniform2fv(uOffset, 1, glm::value_ptr(offset));
-    glUniform2fv(uScale, 1, glm::value_ptr(scale));
-    const bool textured = m && !m->texture.empty();
-    glUniform1i(uTextured, textured ? 1 : 0);
-    if (textured) glBindTexture(GL_TEXTURE_2D, textures_->Get(m->texture));
-    // The view mirrors Z, so a model that does not mirror shows its outside clockwise.
-    glFrontFace(glm::determinant(glm::mat3(model)) > 0 ? GL_CW : GL_CCW);
-    const GpuMesh& gpu = *meshes_[mesh];
-    glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.meshes;
-    ++stats_.drawCalls;
-  };
-
+void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOptions& options) {
   worldQuads_.clear();
   opaque_.clear();
   transparent_.clear();
@@ -284,21 +240,92 @@ void Renderer::DrawMeshes(engine::World& world, const Eye& eye, const RenderOpti
       if (depth > 0 && radius * eye.pixelsPerUnit / depth < look_.coarseMeshBelowPixels)
         mesh += static_cast<unsigned>(std::size(kShapes));
     }
-    (m && m->color.a < 0.999f ? transparent_ : opaque_).push_back({r, model, depth, mesh});
+    PendingMesh pending{r,
+                        model,
+                        m ? ColorToVec(m->color) : Vec4(1),
+                        Vec2(0),
+                        Vec2(1),
+                        depth,
+                        mesh,
+                        static_cast<unsigned>(shaders::MeshVariant::Smooth),
+                        0};
+    if (m && !m->texture.empty()) {
+      pending.variant = static_cast<unsigned>(shaders::MeshVariant::Textured);
+      pending.uvOffset = m->mainTextureOffset;
+      pending.uvScale = m->mainTextureScale;
+      pending.texture = textures_->Get(m->texture);
+    } else if (r->shape == engine::MeshShape::Box || r->shape == engine::MeshShape::Plane) {
+      pending.variant = static_cast<unsigned>(shaders::MeshVariant::Flat);
+    }
+    (pending.color.a < 0.999f ? transparent_ : opaque_).push_back(pending);
     if (options.colourBlindSymbols && m && !m->symbol.empty() && r->showSymbol)
       Symbol(*r, model, eye);
   }
-  // Near to far, so the depth test spares the shading of what is hidden.
-  std::sort(opaque_.begin(), opaque_.end(),
-            [](const PendingMesh& a, const PendingMesh& b) { return a.depth < b.depth; });
-  for (const PendingMesh& p : opaque_) draw(*p.mesh, p.model, p.gpu);
+  // Near to far, so the depth test spares the shading of what is hidden; transparent
+  // ones far to near over them. Equal depths keep one order from frame to frame.
+  std::sort(opaque_.begin(), opaque_.end(), [](const PendingMesh& a, const PendingMesh& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.mesh < b.mesh;
+  });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const PendingMesh& a, const PendingMesh& b) {
+              return a.depth != b.depth ? a.depth > b.depth : a.mesh < b.mesh;
+            });
+}
+
+void Renderer::IssueMeshes() {
+  for (const MeshProgram& p : meshPrograms_) {
+    const GlProgram& program = *p.program;
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(eye_.viewProjection));
+    glUniform3fv(program.Uniform("uLightDirection"), 1,
+                 glm::value_ptr(glm::normalize(look_.lightDirection)));
+    glUniform3fv(program.Uniform("uLightColor"), 1,
+                 glm::value_ptr(Rgb(look_.lightColor, look_.lightIntensity)));
+    glUniform3fv(program.Uniform("uSkyAmbient"), 1,
+                 glm::value_ptr(Rgb(look_.skyAmbient, look_.ambient)));
+    glUniform3fv(program.Uniform("uGroundAmbient"), 1,
+                 glm::value_ptr(Rgb(look_.groundAmbient, look_.ambient)));
+    glUniform1i(program.Uniform("uTexture"), 0);
+  }
+  unsigned current = std::size(meshPrograms_);
+  glBindSampler(0, repeatSampler_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+
+  auto draw = [&](const PendingMesh& pending) {
+    const Mat4& model = pending.model;
+    if (pending.variant != current) {
+      current = pending.variant;
+      meshPrograms_[current].program->Use();
+    }
+    const MeshProgram& program = meshPrograms_[current];
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(model));
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix3fv(program.normal, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(program.color, 1, glm::value_ptr(pending.color));
+    if (pending.variant == static_cast<unsigned>(shaders::MeshVariant::Textured)) {
+      glUniform2fv(program.uvOffset, 1, glm::value_ptr(pending.uvOffset));
+      glUniform2fv(program.uvScale, 1, glm::value_ptr(pending.uvScale));
+      glBindTexture(GL_TEXTURE_2D, pending.texture);
+    }
+    // The view mirrors Z, so a model that does not mirror shows its outside clockwise.
+    glFrontFace(glm::determinant(glm::mat3(model)) > 0 ? GL_CW : GL_CCW);
+    const GpuMesh& gpu = *meshes_[pending.gpu];
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.meshes;
+    ++stats_.drawCalls;
+  };
+
+  for (const PendingMesh& p : opaque_) draw(p);
   if (!transparent_.empty()) {
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const PendingMesh& a, const PendingMesh& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const PendingMesh& p : transparent_) draw(*p.mesh, p.model, p.gpu);
+    for (const PendingMesh& p : transparent_) draw(p);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

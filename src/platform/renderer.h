@@ -59,6 +59,12 @@ class Renderer {
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
   // FitView, and the main camera's viewport is set to it so taps meet what is drawn.
   void Draw(engine::World& world, int width, int height, const RenderOptions& options);
+  // Draws as Draw does, unless the picture would show what the last one drawn shows
+  // (look.redrawFromPixels): then it draws nothing and answers false, and the window
+  // can present its last frame again.
+  bool DrawIfChanged(engine::World& world, int width, int height, const RenderOptions& options);
+  // The next DrawIfChanged draws: what was presented is gone (exposed, resized).
+  void Invalidate() { presented_.valid = false; }
   // The game view of the last Draw, in drawable pixels.
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
@@ -76,18 +82,33 @@ class Renderer {
   void UpdateMotion(engine::World& world);
   engine::Mat4 MotionOf(const engine::Transform& node) const;
   void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Eye& eye);
-  void DrawMeshes(engine::World& world, const Eye& eye, const RenderOptions& options);
-  void DrawWorldQuads(engine::World& world, const Eye& eye);
-  void DrawInterface(engine::World& world);
+  // A frame is gathered first (what to draw, with every value a draw call takes), then
+  // issued to GL; between the two it can be compared with the frame last drawn.
+  void Gather(engine::World& world, int width, int height, const RenderOptions& options);
+  void GatherMeshes(engine::World& world, const Eye& eye, const RenderOptions& options);
+  void GatherWorldQuads(engine::World& world, const Eye& eye);
+  void GatherInterface(engine::World& world);
+  void Issue(int width, int height);
+  void IssueMeshes();
+  void IssueWorldQuads();
+  void IssueInterface();
+  bool SameAsPresented(int width, int height) const;
+  void RememberPresented(int width, int height);
   // Glyph quads of `text` whose block's top-left is `origin`; `right` and `down` span one
   // line height each. World texts go to the sorted list, interface texts to the batch.
   void AddText(const std::string& text, float align, engine::Vec3 origin, engine::Vec3 right,
                engine::Vec3 down, const engine::Vec4& color, const Eye* world);
 
   RenderLook look_;
-  std::unique_ptr<GlProgram> meshProgram_;
+  // One program per shaders::MeshVariant, with the locations a draw sets.
+  struct MeshProgram {
+    std::unique_ptr<GlProgram> program;
+    int model = -1, normal = -1, color = -1, uvOffset = -1, uvScale = -1;
+  };
+  MeshProgram meshPrograms_[3];
   std::unique_ptr<GlProgram> quadProgram_;
-  std::unique_ptr<QuadBatch> batch_;
+  std::unique_ptr<QuadBatch> batch_;       // the interface
+  std::unique_ptr<QuadBatch> worldBatch_;  // the transparent world pass
   std::unique_ptr<TextureCache> textures_;
   // By engine::MeshShape, then the same shapes' coarse level (MeshDetail::Coarse).
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
@@ -111,12 +132,17 @@ class Renderer {
 
   // This frame's meshes, split for drawing.
   struct PendingMesh {
-    const engine::MeshRenderer* mesh;
+    const engine::MeshRenderer* mesh;  // only to keep the order of equal depths steady
     engine::Mat4 model;
+    engine::Vec4 color;
+    engine::Vec2 uvOffset, uvScale;
     float depth;
-    unsigned gpu;  // index into meshes_
+    unsigned gpu;      // index into meshes_
+    unsigned variant;  // index into meshPrograms_
+    unsigned texture;  // of the textured variant
   };
   std::vector<PendingMesh> opaque_, transparent_;
+  Eye eye_;
 
   // Transparent quads of the world pass, sorted far to near; reused between frames.
   struct WorldQuad {
@@ -136,6 +162,18 @@ class Renderer {
 
   ViewRect view_;
   RenderStats stats_;
+
+  // What the last frame drawn by DrawIfChanged showed; the lists keep their room.
+  struct Presented {
+    bool valid = false;
+    int width = 0, height = 0;
+    ViewRect view;
+    engine::Mat4 viewProjection{1};
+    std::vector<PendingMesh> opaque, transparent;
+    std::vector<QuadVertex> world, interface;
+    std::vector<QuadBatch::Run> worldRuns, interfaceRuns;
+  };
+  Presented presented_;
 };
 
 }  // namespace platform

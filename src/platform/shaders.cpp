@@ -1,46 +1,66 @@
 #include "platform/shaders.h"
 
+#include <string>
+
 namespace platform::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+// Light is worked out at the corners and blended across each triangle: the faces are
+// flat or finely divided and the light has no highlight, so it looks the same as
+// lighting every pixel, and software GL pays for every instruction of a pixel. The
+// source is built three ways (see MeshVariant); it starts after the #version line.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-uniform vec2 uUvOffset;
-uniform vec2 uUvScale;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vNormal = normalize(uNormalMatrix * aNormal);
-  vUv = aUv * uUvScale + uUvOffset;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-)";
-
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform bool uTextured;  // plain colours skip the sampling: software GL pays for every fetch
 uniform vec3 uLightDirection;  // the way the light travels, normalised
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec4 fragColor;
+LIGHT out vec3 vLight;
+#ifdef TEXTURED
+uniform vec2 uUvOffset;
+uniform vec2 uUvScale;
+out vec2 vUv;
+#endif
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec4 albedo = uTextured ? uColor * texture(uTexture, vUv) : uColor;
+  vec3 n = normalize(uNormalMatrix * aNormal);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  float sun = max(dot(n, -uLightDirection), 0.0);
-  vec3 lit = albedo.rgb * (ambient + uLightColor * sun);
-  fragColor = vec4(min(lit, vec3(1.0)), albedo.a);
+  vLight = ambient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+#ifdef TEXTURED
+  vUv = aUv * uUvScale + uUvOffset;
+#endif
+  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
+
+const char* const kMeshFragment = R"(
+LIGHT in vec3 vLight;
+uniform vec4 uColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURED
+  vec4 albedo = uColor * texture(uTexture, vUv);
+#else
+  vec4 albedo = uColor;
+#endif
+  fragColor = vec4(min(albedo.rgb * vLight, vec3(1.0)), albedo.a);
+}
+)";
+
+std::string MeshSource(const char* body, MeshVariant variant) {
+  std::string source = "#version 330 core\n";
+  // Faces of boxes and planes are flat: one light for the whole triangle is exact.
+  source += variant == MeshVariant::Flat ? "#define LIGHT flat\n" : "#define LIGHT smooth\n";
+  if (variant == MeshVariant::Textured) source += "#define TEXTURED\n";
+  return source + body;
+}
 
 const char* const kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

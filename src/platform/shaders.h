@@ -1,11 +1,22 @@
 #pragma once
-// GLSL 3.30 core sources of the renderer's two programs.
+// GLSL 3.30 core sources of the renderer's programs.
+
+#include <string>
 
 namespace platform::shaders {
 
-// Lit meshes: material colour (and texture), a sun and a sky/ground ambient.
+// Lit meshes: material colour (and texture), a sun and a sky/ground ambient. Each
+// draws with the cheapest of three programs that shows it right: software GL pays
+// for every value carried across a triangle.
+enum class MeshVariant {
+  Flat,      // untextured boxes and planes: their faces are flat
+  Smooth,    // untextured round shapes
+  Textured,  // anything with a texture
+};
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// The full source of one variant of kMeshVertex or kMeshFragment.
+std::string MeshSource(const char* body, MeshVariant variant);
 // Textured, coloured quads: sprites, particles, texts and the user interface; a quad
 // with a corner radius is cut to a rounded rectangle.
 extern const char* const kQuadVertex;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/view_fit.h"
 
@@ -39,7 +40,9 @@ class Window {
   std::optional<std::string> Open(const WindowConfig& config);
 
   // Handles the events waiting; pointer events go to `pointer` relative to `view`.
-  // Returns false once the player has asked to close.
+  // Returns false once the player has asked to close, or once the process has been sent
+  // SIGINT or SIGTERM (taken as a close, so what the window keeps is kept; a second one
+  // ends the process at once).
   bool Pump(engine::PointerInput& pointer, const ViewRect& view);
   void DrawableSize(int& width, int& height) const;
   // Shown and not minimised: worth drawing.
@@ -47,10 +50,15 @@ class Window {
   // Hides or shows the window, as minimising it would (benchmarks of a hidden game).
   void SetHidden(bool hidden);
   void Swap();
+  // Whether the window was shown, uncovered or resized since the last call: what it
+  // showed must then be drawn again.
+  bool TakeExposed() { return std::exchange(exposed_, false); }
   bool FullScreen() const;
   void SetFullScreen(bool on);
   // The OpenGL version string of the context, for the log.
   std::string GlVersion() const;
+  // The signal that closed the window (SIGINT, SIGTERM), or 0.
+  int ClosedBySignal() const { return closedBy_; }
   // Called from Pump when the window gains (true) or loses (false) the desktop's focus.
   void SetFocusListener(std::function<void(bool)> listener) {
     focusListener_ = std::move(listener);
@@ -65,6 +73,9 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool sdlStarted_ = false;
+  bool exposed_ = true;
+  bool signalsHeld_ = false;
+  int closedBy_ = 0;
   std::function<void(bool)> focusListener_;
   std::function<void(const std::string&)> keyListener_;
 };

@@ -74,7 +74,7 @@ void Renderer::Symbol(const engine::MeshRenderer& mesh, const Mat4& model, const
                Vec4(1));
 }
 
-void Renderer::DrawWorldQuads(engine::World& world, const Eye& eye) {
+void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
   engine::RenderScene& scene = engine::Render(world);
   for (const engine::SpriteRenderer* r : scene.Sprites()) {
     const engine::Sprite* sprite = r->GetSprite();
@@ -126,24 +126,27 @@ void Renderer::DrawWorldQuads(engine::World& world, const Eye& eye) {
       AddWorldQuad(eye, texture, corners, {0, 0}, {1, 1}, p.color);
     }
   }
-  if (worldQuads_.empty()) return;
   // Far to near, ties in the order added (std::stable_sort would take a buffer each frame).
   std::sort(worldQuads_.begin(), worldQuads_.end(), [](const WorldQuad& a, const WorldQuad& b) {
     return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
   });
+  for (const WorldQuad& q : worldQuads_)
+    worldBatch_->Add(q.texture, q.corners, q.uvMin, q.uvMax, q.color);
+}
+
+void Renderer::IssueWorldQuads() {
+  if (worldBatch_->QuadCount() == 0) return;
   quadProgram_->Use();
   glUniformMatrix4fv(quadProgram_->Uniform("uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(eye.viewProjection));
+                     glm::value_ptr(eye_.viewProjection));
   glUniform1i(quadProgram_->Uniform("uTexture"), 0);
   glBindSampler(0, clampSampler_);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const WorldQuad& q : worldQuads_)
-    batch_->Add(q.texture, q.corners, q.uvMin, q.uvMax, q.color);
-  stats_.quads += static_cast<int>(batch_->QuadCount());
-  stats_.drawCalls += batch_->Flush();
+  stats_.quads += static_cast<int>(worldBatch_->QuadCount());
+  stats_.drawCalls += worldBatch_->Flush();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -1,0 +1,86 @@
+// A window shows its last frame again while nothing in view changed: the renderer
+// draws only when something moved by the look's redrawFromPixels or more, or changed
+// its colour, or the window lost what it showed. Real GL under a private Xvfb.
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/physics/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/renderers.h"
+#include "engine/world.h"
+#include "platform/offscreen_target.h"
+#include "platform/render_look.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
+#include "xvfb.h"
+
+namespace {
+
+using engine::Vec3;
+
+TEST(Redraw, OnlyAVisibleChangeDrawsAgain) {
+  if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
+  test::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.Running()) << xvfb.Error();
+  test::ScopedEnv display("DISPLAY", xvfb.Display().c_str());
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+  platform::Window window;
+  platform::WindowConfig config;
+  config.width = 270;
+  config.height = 480;
+  config.hidden = true;
+  ASSERT_EQ(window.Open(config), std::nullopt);
+  {
+    platform::RenderLook look;  // redrawFromPixels 0.5
+    platform::Renderer renderer;
+    ASSERT_EQ(renderer.Init(look, DOCKSIDE_CONTENT_DIR), std::nullopt);
+    platform::OffscreenTarget target(270, 480);
+    ASSERT_TRUE(target.Complete());
+    target.Bind();
+
+    engine::World world(1);
+    engine::Material red{"red", {0.9f, 0.15f, 0.1f, 1}};
+    engine::GameObject& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<engine::Camera>().SetFieldOfView(50);
+    camera.GetTransform().SetPosition({0, 9, -9});
+    camera.GetTransform().LookAt({0, 0, 0});
+    engine::GameObject& box = world.CreateObject("box");
+    auto& mesh = box.AddComponent<engine::MeshRenderer>();
+    mesh.SetMaterial(&red);
+    world.Frame(1.0 / 60);
+    const platform::RenderOptions options;
+    auto draws = [&] {
+      world.Frame(1.0 / 60);
+      return renderer.DrawIfChanged(world, 270, 480, options);
+    };
+
+    EXPECT_TRUE(draws()) << "the first frame";
+    EXPECT_FALSE(draws()) << "nothing changed";
+    box.GetTransform().SetPosition({0.0005f, 0, 0});  // a hundredth of a pixel
+    EXPECT_FALSE(draws()) << "a move far under half a pixel";
+    box.GetTransform().SetPosition({0.3f, 0, 0});
+    EXPECT_TRUE(draws()) << "a move of several pixels";
+    EXPECT_FALSE(draws());
+    // Small moves add up against the frame last drawn, not the frame before.
+    bool drew = false;
+    for (int i = 1; i <= 200 && !drew; ++i) {
+      box.GetTransform().SetPosition({0.3f + 0.0005f * static_cast<float>(i), 0, 0});
+      drew = draws();
+    }
+    EXPECT_TRUE(drew) << "creeping moves are drawn once they add up";
+    red.color.g = 0.2f;
+    EXPECT_TRUE(draws()) << "a colour change";
+    EXPECT_FALSE(draws());
+    renderer.Invalidate();
+    EXPECT_TRUE(draws()) << "a window that lost its picture";
+    box.SetActive(false);
+    EXPECT_TRUE(draws()) << "a mesh that went away";
+    EXPECT_FALSE(draws());
+    platform::OffscreenTarget::BindWindow();
+  }
+}
+
+}  // namespace
