@@ -36,4 +36,10 @@ endforeach()
 foreach(target ${dockside_unity_targets})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                                              UNITY_BUILD_BATCH_SIZE ${DOCKSIDE_UNITY_BATCH})
+  # GCC takes a source included by the batch for a header, and warns of every type
+  # from a `namespace {}` in an entity with linkage (a coroutine's frame), which is
+  # only a fault in a header shared between files.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endforeach()
