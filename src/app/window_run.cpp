@@ -61,7 +61,6 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
-  InstallServices(world, context.settings);
   // The sound output opens after the first frame is on screen (finding it can take a
   // tenth of a second); until then the world plays into a device that keeps the calls.
   platform::LateAudioDevice* lateAudio = nullptr;
@@ -71,11 +70,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     engine::Audio(world).SetDevice(std::move(late));
   }
   try {
+    // The game plays with the desktop ad network: its ad settings beneath the run's.
+    engine::Settings settings = context.settings;
+    AddDesktopAdSettings(settings, contentDir);
     // A screenshot, or a level file played on its own, is no step of the player's
     // game: its progress lives for the run only.
     const bool keepProgress = !options.screenshot && !options.levelFile;
-    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings, keepProgress);
-    BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
+    BuildRunServices(world, settings, contentDir, context.dataDir, true, keepProgress);
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
     return 1;
@@ -94,13 +95,11 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
 
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
-  loop.alwaysDraw = options.alwaysDraw;
   loop.screenshot = options.screenshot;
   loop.screenshotWidth = config.width;
   loop.screenshotHeight = config.height;
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
-  loop.wantsDraw = [&] { return engine::Capture(world).Pending(); };
   loop.afterDraw = [&](int width, int height) {
     engine::FrameCapture& capture = engine::Capture(world);
     if (!capture.Pending()) return;

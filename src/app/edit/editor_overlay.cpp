@@ -1,5 +1,7 @@
 #include "app/edit/editor_overlay.h"
 
+#include <cmath>
+
 #include "app/edit/editor_session.h"
 #include "engine/game_object.h"
 #include "engine/render/renderers.h"
@@ -46,10 +48,9 @@ struct Panel {
 // A panel pinned at the top (or bottom) of the screen with `count` left-aligned lines.
 Panel MakePanel(engine::World& world, engine::Transform& canvas, const EditorLook& look,
                 const std::string& name, bool top, int count) {
-  engine::UiImage& image = engine::ui::Panel(world, canvas, name, {0.5f, top ? 0.f : 1.f},
-                                             {0, top ? look.margin : -look.margin},
-                                             {kWidth - 2 * look.margin, look.lineHeight},
-                                             look.background, 6);
+  engine::UiImage& image = engine::ui::Panel(
+      world, canvas, name, {0.5f, top ? 0.f : 1.f}, {0, top ? look.margin : -look.margin},
+      {kWidth - 2 * look.margin, look.lineHeight}, look.background, 6);
   image.raycastTarget = false;  // clicks go through to the board
   Panel panel{image.Owner().GetComponent<engine::UiRect>(), {}};
   panel.rect->pivot = {0.5f, top ? 0.f : 1.f};
@@ -67,8 +68,7 @@ Panel MakePanel(engine::World& world, engine::Transform& canvas, const EditorLoo
 
 // Shows the first `shown` lines (texts and colours) and sizes the panel to them.
 void Fill(engine::UiRect& rect, const std::vector<engine::Ref<engine::UiText>>& lines,
-          const std::vector<std::pair<std::string, engine::Color>>& shown,
-          const EditorLook& look) {
+          const std::vector<std::pair<std::string, engine::Color>>& shown, const EditorLook& look) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i]) continue;
     lines[i]->text = i < shown.size() ? shown[i].first : "";
@@ -103,9 +103,9 @@ void EditorOverlay::Update(const EditorSession& session, const std::string& play
   auto count = [](size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
   };
-  rows.push_back({found.empty() ? "No faults"
-                                : count(faults, "fault") + ", " +
-                                      count(found.size() - faults, "warning"),
+  rows.push_back({found.empty()
+                      ? "No faults"
+                      : count(faults, "fault") + ", " + count(found.size() - faults, "warning"),
                   found.empty() ? look.ok : look.text});
   const size_t lineChars = static_cast<size_t>(look.lineChars);
   for (size_t i = 0; i < found.size() && i < size_t(look.faultLines); ++i) {
@@ -154,6 +154,7 @@ void EditorOverlay::Update(const EditorSession& session, const std::string& play
   if (marks_) world_.Destroy(*marks_);
   marks_ = &world_.CreateObject("EditorMarks");
   marked_.clear();
+  markedAt_.clear();
   if (!playing.empty()) return;
   for (size_t i = 0; i < found.size(); ++i)
     if (found[i].node) Mark(session, *found[i].node, std::to_string(i + 1) + "!", look.markerFault);
@@ -176,9 +177,11 @@ void EditorOverlay::Mark(const EditorSession& session, const std::string& node,
   // mark goes where it is drawn.
   if (node.find("_Seat") != std::string::npos)
     if (engine::GameObject* drawn = world_.Find(node)) where = drawn->GetTransform().Position();
-  // Several marks on one node stand one above the other.
+  // Marks at one spot (one node's, or nodes on top of each other) stand one above another.
   int above = 0;
-  for (const auto& [name, mark] : marked_) above += name == node;
+  for (const engine::Vec3& other : markedAt_)
+    above += std::hypot(other.x - where.x, other.z - where.z) < 0.5f;
+  markedAt_.push_back(where);
   engine::GameObject& object = world_.CreateObject("EditorMark", &marks_->GetTransform());
   object.GetTransform().SetPosition(
       where + engine::Vec3(0, look.markerHeight + look.markerSize * 1.1f * float(above), 0));

@@ -102,7 +102,6 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
                             const CampaignSpec& spec) {
   CampaignResult result;
   engine::World& world = session.World();
-  GameServices& services = Services(world);
   // No frame step is cut short: the irregular ones are what a slow phone gives.
   engine::Clock& clock = world.GetClock();
   clock.SetMaximumDeltaTime(std::max(clock.MaximumDeltaTime(), float(kLongestStep)));
@@ -114,8 +113,9 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
   auto where = [&] {
     const CampaignLevel& level = result.levels.back();
     return "level " + std::to_string(level.stored) +
-           (level.file.empty() ? std::string(" (tutorial)")
-                               : " (" + std::filesystem::path(level.file).filename().string() + ")") +
+           (level.file.empty()
+                ? std::string(" (tutorial)")
+                : " (" + std::filesystem::path(level.file).filename().string() + ")") +
            " try " + std::to_string(level.tries) + " at " + RateName(now.rate) + ", " +
            std::to_string(session.RunTime() - now.start).substr(0, 6) + " s in";
   };
@@ -137,7 +137,7 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
   session.Start(true);
   std::optional<std::string> stop;
   while (!stop) {
-    if (services.StoredLevel() >= spec.toLevel) {
+    if (services::StoredLevel(world) >= spec.toLevel) {
       result.reached = true;
       break;
     }
@@ -153,7 +153,7 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
     if (session.LevelIndex() != index) {
       // A new try: the first at a level once the one before was won, else a retry.
       index = session.LevelIndex();
-      const int stored = services.StoredLevel();
+      const int stored = services::StoredLevel(world);
       if (result.levels.empty() || result.levels.back().won ||
           result.levels.back().stored != stored) {
         result.levels.push_back({});
@@ -212,31 +212,26 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
 nlohmann::json CampaignReport(const CampaignResult& result, const CampaignSpec& spec) {
   nlohmann::json levels = nlohmann::json::array();
   for (const CampaignLevel& level : result.levels)
-    levels.push_back({{"stored", level.stored},
-                      {"current", level.current},
-                      {"file", level.file.empty() ? nlohmann::json(nullptr)
-                                                  : nlohmann::json(std::filesystem::path(level.file)
-                                                                       .filename()
-                                                                       .string())},
-                      {"tries", level.tries},
-                      {"rates", level.rates},
-                      {"won", level.won},
-                      {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
-                      {"taps", level.taps},
-                      {"shuffles", level.shuffles},
-                      {"revives", level.revives},
-                      {"seconds", level.seconds}});
+    levels.push_back(
+        {{"stored", level.stored},
+         {"current", level.current},
+         {"file", level.file.empty()
+                      ? nlohmann::json(nullptr)
+                      : nlohmann::json(std::filesystem::path(level.file).filename().string())},
+         {"tries", level.tries},
+         {"rates", level.rates},
+         {"won", level.won},
+         {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
+         {"taps", level.taps},
+         {"shuffles", level.shuffles},
+         {"revives", level.revives},
+         {"seconds", level.seconds}});
   nlohmann::json rates = nlohmann::json::array();
   for (int rate : spec.rates) rates.push_back(RateName(rate));
-  return {{"to_level", spec.toLevel},
-          {"reached", result.reached},
-          {"levels_won", result.won},
-          {"retries", result.retries},
-          {"frames", result.frames},
-          {"frame_rates", rates},
-          {"faults", result.faults},
-          {"fault_board", result.faultBoard},
-          {"levels", levels}};
+  return {
+      {"to_level", spec.toLevel},  {"reached", result.reached},        {"levels_won", result.won},
+      {"retries", result.retries}, {"frames", result.frames},          {"frame_rates", rates},
+      {"faults", result.faults},   {"fault_board", result.faultBoard}, {"levels", levels}};
 }
 
 }  // namespace app
