@@ -38,6 +38,9 @@ void EmojiBehaviour::Update() {
   const engine::Vec3 to = camera->GetTransform().Position();
   const engine::Vec3 direction(to.x - from.x, 0.f, to.z - from.z);
   if (glm::dot(direction, direction) < kMinDirectionSquared) return;
+  if (direction == _turnedFor && bubble.Rotation() == _turn) return;
   const engine::Vec3 euler = engine::QuatToEuler(engine::LookRotation(direction));
   bubble.SetEulerAngles({kBubblePitch, euler.y, euler.z});
+  _turnedFor = direction;
+  _turn = bubble.Rotation();
 }
