@@ -21,33 +21,14 @@ namespace {
 
 constexpr const char* kUsage = "usage: dockside check-level [--] FILE...\n";
 
-// The game plays level L (2 to N) from the content's level file L - 1 in name
-// order, so the last of the N files is reached by no level: progress already
-// stored relies on that numbering. A designer checking that file is told.
-std::optional<std::string> NeverPlayed(RunContext& context, const std::string& file) {
-  namespace fs = std::filesystem;
-  const fs::path folder = ContentDir(context.settings) / "levels";
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error))
-    if (entry.is_regular_file() && entry.path().extension() == ".json")
-      files.push_back(entry.path());
-  if (files.empty()) return std::nullopt;
-  const fs::path last = *std::max_element(files.begin(), files.end());
-  if (!fs::equivalent(last, file, error)) return std::nullopt;
-  const std::string n = std::to_string(files.size());
-  return file + ": warning: never played: it is the last of the content's " + n +
-         " level files, and level L plays the file at place L - 1 (levels 2 to " + n +
-         "); add a file after it to play it";
-}
-
 // Throws ContentError when the game's own content cannot be loaded.
 Findings CheckOne(RunContext& context, const std::string& file) {
   auto level = ReadLevelFile(file);
   if (auto* error = std::get_if<std::string>(&level)) return {{*error}, {}};
   Findings found =
       CheckLevelText(ContentDir(context.settings), context.seed, std::get<LevelText>(level), file);
-  if (auto note = NeverPlayed(context, file)) found.warnings.push_back(*note);
+  if (auto note = NeverPlayedWarning(ContentDir(context.settings), file))
+    found.warnings.push_back(*note);
   return found;
 }
 

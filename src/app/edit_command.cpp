@@ -1,21 +1,26 @@
-// `dockside edit LEVEL.json`: the level drawn in the window as it is edited; keys and
-// clicks go to the editor session, its findings and what each key did to the output.
+// `dockside edit LEVEL.json`: the level drawn in the window as it is edited, with its
+// faults, the solver's verdict and what the last key did drawn over it; keys and clicks
+// go to the editor session, and the solver's answer plays on the board.
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <ostream>
 #include <thread>
 
 #include "Level/Content/ContentNode.h"
-#include "Level/LevelAssets.h"
-#include "Level/LevelScene.h"
 #include "Level/SO/LevelMapDataSO.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
+#include "app/edit/editor_overlay.h"
 #include "app/edit/editor_session.h"
+#include "app/edit/solution_player.h"
+#include "app/sim/session.h"
 #include "engine/input/pointer_input.h"
+#include "engine/log.h"
 #include "engine/physics/camera.h"
 #include "engine/world.h"
+#include "platform/png_io.h"
 #include "platform/render_look.h"
 #include "platform/renderer.h"
 #include "platform/window.h"
@@ -27,21 +32,21 @@ namespace {
 // The board as the level file has it: the loader adds this to every node.
 constexpr float kOffsetX = -0.8f, kBoardY = 2.f;
 
+// The level as the game builds it, with the editor's panel and marks over it.
 struct Board {
-  std::shared_ptr<LevelAssets> assets;  // outlives the world: its objects point into it
-  std::unique_ptr<engine::World> world;
-  ~Board() { world.reset(); }
+  std::unique_ptr<LevelSession> session;
+  std::unique_ptr<EditorOverlay> overlay;
 };
 
 std::unique_ptr<Board> Build(const std::filesystem::path& contentDir, uint64_t seed,
-                             const std::string& text, std::ostream& out) {
+                             const EditorSession& editor, std::ostream& out) {
   auto board = std::make_unique<Board>();
-  board->world = std::make_unique<engine::World>(seed);
   try {
-    board->assets = LevelAssets::Load(contentDir);
-    LevelScene scene = BuildLevelScene(*board->world, *board->assets);
-    for (const std::string& error : StartLevel(scene, LevelText{"edited", text}))
+    board->session = std::make_unique<LevelSession>(contentDir, seed);
+    for (const std::string& error :
+         board->session->Load(LevelText{"edited", editor.Document().Text()}))
       out << "dockside edit: the board cannot be built: " << error << "\n";
+    board->overlay = std::make_unique<EditorOverlay>(board->session->World(), editor);
   } catch (const ContentError& e) {
     out << "dockside edit: " << e.what() << "\n";
   }
@@ -105,11 +110,16 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     context.err << "dockside edit: the renderer cannot start: " << *error << "\n";
     return 1;
   }
-  std::unique_ptr<Board> board =
-      Build(contentDir, context.seed, session->Document().Text(), context.out);
+  // The boards' log goes to their sessions; the terminal gets what the editor says.
+  engine::Log::SetStderrEnabled(false);
+  uint64_t boardSeed = context.seed;
+  std::unique_ptr<Board> board = Build(contentDir, boardSeed, *session, context.out);
+  std::unique_ptr<SolutionPlayer> player;
+  std::optional<std::chrono::steady_clock::time_point> playedAt;
   // The ground under the pointer, in the level file's coordinates.
   auto ground = [&](engine::Vec2 screen, double& x, double& z) {
-    engine::Camera* camera = engine::Camera::Main(*board->world);
+    engine::Camera* camera =
+        board->session ? engine::Camera::Main(board->session->World()) : nullptr;
     if (!camera) return false;
     const engine::Ray ray = camera->ScreenPointToRay(screen);
     if (std::abs(ray.direction.y) < 1e-6f) return false;
@@ -118,19 +128,42 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     z = ray.origin.z + t * ray.direction.z;
     return true;
   };
+  auto rebuild = [&](uint64_t seed) {
+    player.reset();
+    playedAt.reset();
+    boardSeed = seed;
+    board = Build(contentDir, seed, *session, context.out);
+  };
   std::vector<std::string> keys;
-  window.SetKeyListener([&](const std::string& key) { keys.push_back(key); });
+  bool shoot = false;  // F12: the window as drawn goes to the data folder's screenshots/
+  int shots = 0;
+  window.SetKeyListener([&](const std::string& key) {
+    if (key == "F12") {
+      shoot = true;
+    } else {
+      keys.push_back(key);
+    }
+  });
+  engine::PointerInput idlePointer;
+  auto pointerOf = [&]() -> engine::PointerInput& {
+    return board->session ? engine::Pointer(board->session->World()) : idlePointer;
+  };
   auto last = std::chrono::steady_clock::now();
-  while (window.Pump(engine::Pointer(*board->world), renderer.View())) {
+  while (window.Pump(pointerOf(), renderer.View())) {
     const auto now = std::chrono::steady_clock::now();
-    board->world->Frame(std::chrono::duration<double>(now - last).count());
+    // A frame never takes more than a third of a second of play, as in the game.
+    const double dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
     last = now;
-    engine::PointerInput& pointer = engine::Pointer(*board->world);
+    if (board->session) {
+      if (player) player->Step(*board->session, dt);
+      board->session->Frame(dt);
+    }
+    engine::PointerInput& pointer = pointerOf();
     double x = 0, z = 0;
     const bool onBoard = ground(pointer.Position(), x, z);
     if (pointer.PressedThisFrame() && onBoard) {
       session->Click(x, z);
-      context.out << "dockside edit: selected " << session->Selected().value_or("nothing") << "\n";
+      context.out << "dockside edit: " << session->Status() << "\n";
     }
     const std::string before = session->Document().Text();
     for (const std::string& key : keys)
@@ -138,15 +171,53 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     keys.clear();
     if (session->Document().Text() != before) {
       PrintFaults(*session, context.out);
-      board = Build(contentDir, context.seed, session->Document().Text(), context.out);
+      rebuild(context.seed);
+    }
+    if (session->StepSolve()) {
+      const EditorVerdict& verdict = *session->Verdict();
+      context.out << "dockside edit: " << verdict.Summary() << "\n";
+      if (verdict.seed) {
+        context.out << "dockside edit: solution (seed " << *verdict.seed << "):";
+        for (const std::string& tap : verdict.taps) context.out << " " << tap;
+        context.out << "\n";
+        // The answer plays on a fresh board of its seed, as the game would play it.
+        rebuild(*verdict.seed);
+        player = std::make_unique<SolutionPlayer>(verdict.taps, session->Look().solveWaitSeconds);
+      }
+    }
+    if (player && player->Done() && !playedAt) {
+      playedAt = now;
+      context.out << "dockside edit: " << player->Progress() << "\n";
+    }
+    // The cleared board stays a moment, then the level comes back to be edited.
+    if (playedAt &&
+        now - *playedAt > std::chrono::duration<double>(session->Look().solveRestSeconds))
+      rebuild(context.seed);
+    if (board->overlay) {
+      board->overlay->Update(*session, player ? player->Progress() : std::string());
     }
     int w = 1, h = 1;
     window.DrawableSize(w, h);
-    renderer.Draw(*board->world, w, h, {});
-    window.Swap();
-    engine::Pointer(*board->world).SetViewSize({renderer.View().width, renderer.View().height});
+    if (board->session) {
+      renderer.Draw(board->session->World(), w, h, {});
+      if (shoot) {
+        shoot = false;
+        const std::filesystem::path shot =
+            context.dataDir / "screenshots" / ("editor-" + std::to_string(++shots) + ".png");
+        std::error_code ec;
+        std::filesystem::create_directories(shot.parent_path(), ec);
+        auto error = platform::WritePng(shot, renderer.ReadPixels(w, h));
+        context.out << "dockside edit: " << (error ? *error : "wrote " + shot.string()) << "\n";
+      }
+      window.Swap();
+      board->session->SetView({renderer.View().width, renderer.View().height});
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
+  engine::Log::SetStderrEnabled(true);
+  if (window.ClosedBySignal())
+    context.out << "dockside edit: closed by "
+                << (window.ClosedBySignal() == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
   if (session->Document().Modified())
     context.out << "dockside edit: not saved; the changes are kept in "
                 << EditorSession::AutosaveOf(file).string() << " and open next time\n";

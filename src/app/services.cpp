@@ -21,8 +21,8 @@ void InstallServices(engine::World& world, const engine::Settings& settings) {
 
 ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,
                                    const std::filesystem::path& dataDir,
-                                   const engine::Settings* settings) {
-  if (!dataDir.empty()) engine::OpenStore(world, dataDir);
+                                   const engine::Settings* settings, bool keepProgress) {
+  if (!dataDir.empty() && keepProgress) engine::OpenStore(world, dataDir);
   // Before anything can raise an event: the events file and the outbox open here.
   sdk::InstallAnalytics(world, sdk::AnalyticsOptions::FromSettings(
                                    settings ? *settings : engine::Settings(), dataDir));

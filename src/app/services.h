@@ -35,9 +35,12 @@ struct ServiceObjects {
 // Opens the data folder's store and analytics (empty: both in memory, nothing sent)
 // and builds the service objects into the scene that survives scene loads. Throws
 // ContentError when the popup's content is faulty. `settings`, when given, configure
-// the analytics services.
+// the analytics services. Without `keepProgress` the store stays in memory (the
+// analytics still go to the data folder): a run that must not move the player's
+// progress.
 ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::path& contentDir,
                                    const std::filesystem::path& dataDir,
-                                   const engine::Settings* settings = nullptr);
+                                   const engine::Settings* settings = nullptr,
+                                   bool keepProgress = true);
 
 }  // namespace app

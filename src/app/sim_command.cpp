@@ -15,6 +15,7 @@
 #include "app/services.h"
 #include "app/sim/ads_report.h"
 #include "app/sim/ads_scenario.h"
+#include "app/sim/campaign_sim.h"
 #include "app/sim/game_session.h"
 #include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
@@ -101,7 +102,7 @@ bool IsGameRun(const Scenario& s) {
   bool game = !s.levelFile || s.storeLevel || s.storeRoundsPlayed ||
               s.rewarded != Scenario::Rewarded::Rewarded || s.screenWidth != 540 ||
               s.screenHeight != 960 || s.until == Scenario::Until::LevelEnd ||
-              s.until == Scenario::Until::Levels;
+              s.until == Scenario::Until::Levels || s.until == Scenario::Until::StoredLevel;
   for (const ScenarioAction& action : s.actions) {
     if (!action.kind->run || action.frame) return false;
     // A tap at a time is a player's (a game run); a recording's taps come at frames.
@@ -127,6 +128,8 @@ bool MetInGame(const Scenario& s, GameSession& session) {
       return session.LevelEnded();
     case Scenario::Until::Levels:
       return session.LevelsEnded() >= s.untilLevels;
+    case Scenario::Until::StoredLevel:
+      return Services(session.World()).StoredLevel() >= s.untilStoredLevel;
     case Scenario::Until::Frames:
       break;  // a recording plays as a level run
   }
@@ -312,6 +315,8 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     }
     return true;
   };
+  if (scenario.player == "campaign")
+    return RunCampaignSim(context, scenario, *scenarioFile, settings, writeChecked, failed);
   if (IsGameRun(scenario))
     return RunGameSim(context, scenario, *scenarioFile, settings, writeChecked, failed);
   if (!scenario.levelFile)

@@ -9,6 +9,7 @@
 #include "app/services.h"
 #include "app/window_scene.h"
 #include "engine/audio/audio.h"
+#include "engine/capture/frame_capture.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
 #include "engine/log.h"
@@ -16,6 +17,7 @@
 #include "engine/world.h"
 #include "platform/game_loop.h"
 #include "platform/late_audio_device.h"
+#include "platform/png_io.h"
 #include "platform/render_look.h"
 #include "platform/renderer.h"
 #include "platform/sdl_audio_device.h"
@@ -69,7 +71,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     engine::Audio(world).SetDevice(std::move(late));
   }
   try {
-    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings);
+    // A screenshot, or a level file played on its own, is no step of the player's
+    // game: its progress lives for the run only.
+    const bool keepProgress = !options.screenshot && !options.levelFile;
+    BuildServiceObjects(world, contentDir, context.dataDir, &context.settings, keepProgress);
     BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
   } catch (const ContentError& e) {
     context.err << "dockside: " << e.what() << "\n";
@@ -95,6 +100,18 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   loop.screenshotHeight = config.height;
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
+  loop.wantsDraw = [&] { return engine::Capture(world).Pending(); };
+  loop.afterDraw = [&](int width, int height) {
+    engine::FrameCapture& capture = engine::Capture(world);
+    if (!capture.Pending()) return;
+    const platform::Image image = renderer.ReadPixels(width, height);
+    for (const std::filesystem::path& file : capture.Take()) {
+      if (auto error = platform::WritePng(file, image))
+        capture.Failed(*error);
+      else
+        capture.Written(file);
+    }
+  };
   loop.afterFrame = [&](int64_t frame, const platform::FrameCost& cost) {
     if (lateAudio && !lateAudio->Attached()) {
       std::string audioError;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelScene.h"
@@ -86,7 +87,13 @@ WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext
   } catch (const ContentError& e) {
     return std::string(e.what());
   }
-  if (game->level) game->content->levelOverride = &*game->level;
+  if (game->level) {
+    game->content->levelOverride = &*game->level;
+    // A level file stands in for level 2 at least, and the title shows the stored
+    // level: a progress still on the tutorial would put "Level 1" over the file's board.
+    GameServices& services = Services(world);
+    if (services.StoredLevel() < 2) services.SetStoredLevel(2);
+  }
   RegisterGameScenes(world, *game->assets, *game->content);
   engine::SceneManager& scenes = world.Scenes();
   std::string title;

@@ -53,6 +53,7 @@ LoopResult RunScreenshot(engine::World& world, Window& window, Renderer& rendere
     renderer.Draw(world, w, h, options.render);
     cost.draw = ThreadCpuSeconds() - mark;
     cost.drawn = true;
+    if (options.afterDraw) options.afterDraw(w, h);
     pointer.SetViewSize({renderer.View().width, renderer.View().height});
     if (options.afterFrame && !options.afterFrame(result.frames + 1, cost)) {
       ++result.frames;
@@ -92,11 +93,14 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
     if (visible) {
       if (window.TakeExposed() || (options.alwaysDraw && *options.alwaysDraw))
         renderer.Invalidate();
+      // A frame the game asked to capture is drawn even when nothing changed.
+      if (options.wantsDraw && options.wantsDraw()) renderer.Invalidate();
       mark = ThreadCpuSeconds();
       // A frame that would show what the window shows already is not drawn again.
       const bool drawn = renderer.DrawIfChanged(world, w, h, options.render);
       cost.draw = ThreadCpuSeconds() - mark;
       if (drawn) {
+        if (options.afterDraw) options.afterDraw(w, h);
         mark = ThreadCpuSeconds();
         window.Swap();
         cost.present = ThreadCpuSeconds() - mark;

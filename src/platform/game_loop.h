@@ -44,6 +44,11 @@ struct LoopOptions {
   std::function<void(double seconds)> frame;
   // Called after each frame with its number (from 1); returning false ends the run.
   std::function<bool(int64_t frame, const FrameCost& cost)> afterFrame;
+  // Called once a frame is drawn and before it is shown, with the drawn size: what
+  // the renderer reads back now is the frame the player sees.
+  std::function<void(int width, int height)> afterDraw;
+  // Asked before each visible frame: true draws it even when nothing changed.
+  std::function<bool()> wantsDraw;
 };
 
 struct LoopResult {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "engine/input/pointer_input.h"
@@ -13,6 +14,32 @@ namespace {
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
+}
+
+// The signal asked to close, set by the handler and read by Pump.
+volatile std::sig_atomic_t closeSignal = 0;
+struct sigaction oldInt, oldTerm;
+
+void OnCloseSignal(int signal) {
+  closeSignal = signal;
+}
+
+// SIGINT and SIGTERM close the window as its close button does, whatever the process was
+// started with (a background job's SIGINT is ignored, and SDL then leaves it so). The
+// handler is reset as it runs: a second signal ends the process.
+void HoldSignals() {
+  closeSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &action, &oldInt);
+  sigaction(SIGTERM, &action, &oldTerm);
+}
+
+void ReleaseSignals() {
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGTERM, &oldTerm, nullptr);
 }
 }  // namespace
 
@@ -27,6 +54,7 @@ bool Window::DisplayAvailable(std::string* why) {
 }
 
 Window::~Window() {
+  if (signalsHeld_) ReleaseSignals();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -35,9 +63,14 @@ Window::~Window() {
 std::optional<std::string> Window::Open(const WindowConfig& config) {
   std::string why;
   if (!DisplayAvailable(&why)) return why;
+  // SDL's own handlers would only turn the signals into a quit event when they were not
+  // ignored; ours close the window either way.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return std::string("no display: SDL could not start its video (") + SDL_GetError() + ")";
   sdlStarted_ = true;
+  HoldSignals();
+  signalsHeld_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -73,6 +106,10 @@ bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
     return engine::Vec2(px - static_cast<float>(view.x), py - static_cast<float>(view.y));
   };
   bool open = true;
+  if (closeSignal != 0) {
+    closedBy_ = closeSignal;
+    open = false;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -40,7 +40,9 @@ class Window {
   std::optional<std::string> Open(const WindowConfig& config);
 
   // Handles the events waiting; pointer events go to `pointer` relative to `view`.
-  // Returns false once the player has asked to close.
+  // Returns false once the player has asked to close, or once the process has been sent
+  // SIGINT or SIGTERM (taken as a close, so what the window keeps is kept; a second one
+  // ends the process at once).
   bool Pump(engine::PointerInput& pointer, const ViewRect& view);
   void DrawableSize(int& width, int& height) const;
   // Shown and not minimised: worth drawing.
@@ -55,6 +57,8 @@ class Window {
   void SetFullScreen(bool on);
   // The OpenGL version string of the context, for the log.
   std::string GlVersion() const;
+  // The signal that closed the window (SIGINT, SIGTERM), or 0.
+  int ClosedBySignal() const { return closedBy_; }
   // Called from Pump when the window gains (true) or loses (false) the desktop's focus.
   void SetFocusListener(std::function<void(bool)> listener) {
     focusListener_ = std::move(listener);
@@ -70,6 +74,8 @@ class Window {
   void* context_ = nullptr;
   bool sdlStarted_ = false;
   bool exposed_ = true;
+  bool signalsHeld_ = false;
+  int closedBy_ = 0;
   std::function<void(bool)> focusListener_;
   std::function<void(const std::string&)> keyListener_;
 };

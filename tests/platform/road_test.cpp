@@ -1,19 +1,24 @@
 // A new player's road through the game in the real window under a private Xvfb,
 // with real pointer events from xdotool: the start-up bar, the tutorial won with
-// the hand's boats, continue, level 2, a booster, quit, and a second start at
-// the stored level. (Running out of space with real clicks, the revive offer and
-// its rewarded ad are not on this road yet; the screens test presses the revive
-// popup's buttons in the window.)
+// the hand's boats, continue, level 2, a booster, out of space with the docks full,
+// the revive offer, its rewarded ad watched on the desktop network's full-screen
+// view and closed with a click once it may be, the level won, quit, and a second
+// start at the stored level. The content is the game's own with a level 2 of five
+// one-colour boats, so four of them fill the docks whatever the shuffle drew.
 //
 // The player looks at the world to see what the screen shows (which popup is up,
-// where a boat is drawn) and clicks there as a person would.
-
+// where a boat is drawn) and clicks there as a person would. Each step of the road
+// leaves a picture (DOCKSIDE_SHOTS_DIR keeps them: docs/road/ came from there).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "Boat/BoatBehaviour.h"
@@ -31,6 +36,7 @@
 #include "UI/UIShowSlotPopup.h"
 #include "app/commands.h"
 #include "app/window_scene.h"
+#include "engine/capture/frame_capture.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/physics/camera.h"
@@ -40,6 +46,7 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "sdk/ads/desktop_ad_network.h"
 #include "xvfb.h"
 
 namespace {
@@ -94,23 +101,35 @@ class Xdotool {
 };
 
 struct Road {
+  bool comeBack = false;  // the second start: look at the stored level, take its picture, quit
+  fs::path shots;
   float startupBarMax = -1;
   bool tutorialHandSeen = false;
   bool tutorialWon = false;
   int levelReached = 0;
+  int firstLevel = 0;  // the level the run opened on
   bool boosterUsed = false;
   bool barLocked = false;
-  // Out of space and the revive are not on the window road yet (see the report).
-  bool outOfSpace = false;
+  int docked = 0;  // boats sent to fill the docks
   bool reviveOffered = false;
+  bool rewardedAdShown = false;
+  bool rewardedAdClosedByClick = false;
   bool revived = false;
+  bool won = false;
   bool quit = false;
+  std::vector<std::string> titleFaults;  // a title that did not name the level shown
   std::vector<std::string> steps;
 };
 
 std::optional<engine::Vec2> Drawn(engine::World& world, const std::string& name) {
   for (const engine::UiPlacement& p : engine::Ui(world).Layout({540, 960}))
     if (p.graphic->Owner().Name() == name && p.graphic->raycastTarget) return p.min + p.size * 0.5f;
+  return std::nullopt;
+}
+
+std::optional<engine::Vec2> DrawnAt(engine::World& world, const engine::GameObject& object) {
+  for (const engine::UiPlacement& p : engine::Ui(world).Layout({540, 960}))
+    if (&p.graphic->Owner() == &object && p.graphic->raycastTarget) return p.min + p.size * 0.5f;
   return std::nullopt;
 }
 
@@ -128,12 +147,18 @@ class Player : public engine::Component {
  protected:
   void Update() override {
     engine::World& world = GetWorld();
-    if (auto* startup = world.FindComponent<LoadingScene>(); startup && startup->_progressSlider)
-      road->startupBarMax = std::max(road->startupBarMax, startup->_progressSlider->Value());
+    if (auto* startup = world.FindComponent<LoadingScene>(); startup && startup->_progressSlider) {
+      const float value = startup->_progressSlider->Value();
+      road->startupBarMax = std::max(road->startupBarMax, value);
+      if (value > 0.5f) Shot(world, "01-startup");
+    }
     if (xdo->Busy() || Clock::now() < next_) return;
     next_ = Clock::now() + std::chrono::milliseconds(150);
+    if (WatchAd(world)) return;
     LevelController* level = world.FindComponent<LevelController>();
     if (!level || level->IsReloading()) return;
+    CheckTitle(world, *level);
+    if (road->comeBack) return ComeBack(world, *level);
     Look(world, *level);
   }
 
@@ -141,6 +166,14 @@ class Player : public engine::Component {
   void Note(const std::string& step) {
     if (road->steps.empty() || road->steps.back() != step) road->steps.push_back(step);
   }
+  // One picture per step of the road, of the next frame drawn.
+  void Shot(engine::World& world, const std::string& name) {
+    if (!taken_.insert(name).second) return;
+    engine::Capture(world).Request(road->shots / (name + ".png"));
+  }
+  // Whether `what` has been on screen for a few beats: popups grow in, and the
+  // player reads before pressing.
+  bool Settled(const std::string& what, int beats = 4) { return ++seen_[what] > beats; }
   void Press(engine::World& world, const char* button) {
     if (auto at = Drawn(world, button)) xdo->Click(*at);
   }
@@ -160,38 +193,79 @@ class Player : public engine::Component {
               boats.push_back(b);
     return boats;
   }
+  void CheckTitle(engine::World& world, LevelController& level) {
+    engine::GameObject* title = world.Find("TitleText");
+    auto* text = title ? title->GetComponent<engine::UiText>() : nullptr;
+    const std::string want = "Level " + std::to_string(level.CurrentLevel());
+    if (text && text->text != want && road->titleFaults.size() < 5)
+      road->titleFaults.push_back("'" + text->text + "' over level " +
+                                  std::to_string(level.CurrentLevel()));
+  }
+
+  // A full-screen ad of the desktop network: watched until its close button says it
+  // may be closed, then closed with a click on that button.
+  bool WatchAd(engine::World& world) {
+    auto* network = world.GetSystem<sdk::ads::DesktopAdNetwork>();
+    if (!network || !network->Showing()) return false;
+    const sdk::ads::FullScreenAdView* view = network->ShownView();
+    const bool rewarded = *network->Showing() == sdk::ads::AdFormat::Rewarded;
+    if (rewarded && road->reviveOffered) {
+      road->rewardedAdShown = true;
+      Note("rewarded ad");
+      if (Settled("ad")) Shot(world, "07-rewarded-ad");
+    }
+    engine::UiText* caption = view ? view->closeCaption.Get() : nullptr;
+    engine::UiButton* close = view ? view->close.Get() : nullptr;
+    if (!caption || !close || caption->text != "Close" || !close->Owner().ActiveInHierarchy())
+      return true;
+    if (auto at = DrawnAt(world, close->Owner())) {
+      if (rewarded && road->reviveOffered) road->rewardedAdClosedByClick = true;
+      xdo->Click(*at);
+    }
+    return true;
+  }
 
   void Look(engine::World& world, LevelController& level) {
-    const int stored = Storage::Db::storage ? Storage::Db::storage->USER_INFO().level : 0;
-    road->levelReached = std::max(road->levelReached, stored);
+    const int current = level.CurrentLevel();
+    if (road->firstLevel == 0) road->firstLevel = current;
+    road->levelReached = std::max(road->levelReached, current);
     if (Shown(world, "WinPopup")) {
-      if (stored == 1) road->tutorialWon = true;
-      Note("won");
+      if (!Settled("won " + std::to_string(current))) return;
+      if (current == 1) {
+        road->tutorialWon = true;
+        Shot(world, "03-tutorial-won");
+      } else {
+        road->won = true;
+        Shot(world, "09-won");
+      }
+      Note("won level " + std::to_string(current));
       Press(world, "continue");
       return;
     }
     if (Shown(world, "RevivePopup")) {
+      if (!Settled("revive")) return;
       road->reviveOffered = true;
       Note("revive offered");
-      Press(world, "watch");
+      Shot(world, "06-out-of-space");
+      // Pressed again while no rewarded ad is ready: the offer stays open.
+      if (Settled("revive pressed", 12) || !pressedWatch_) {
+        pressedWatch_ = true;
+        seen_["revive pressed"] = 0;
+        Press(world, "watch");
+      }
       return;
     }
     if (Shown(world, "LosePopup")) {
       Note("lost");
       return;
     }
-    if (road->reviveOffered && !road->revived) {
-      road->revived = true;
-      Note("revived");
-      // The road ends here: quit, and the next start must open at the stored level.
-      road->quit = true;
-      xdo->Key("Escape");
-      return;
-    }
-    if (stored == 1) {
+    if (current == 1) {
       if (auto* tutorial = world.FindComponent<FirstTutorial>()) {
-        road->tutorialHandSeen |= tutorial->_hand && tutorial->_hand->Owner().ActiveInHierarchy();
+        const bool hand = tutorial->_hand && tutorial->_hand->Owner().ActiveInHierarchy();
+        road->tutorialHandSeen |= hand;
         Note("tutorial");
+        if (hand && !Settled("tutorial", 6)) return;
+        if (hand) Shot(world, "02-tutorial");
         // The hand's boat first, then whatever still waits.
         for (BoatBehaviour* boat : tutorial->_boats)
           if (boat->CanMoving() && !boat->IsMovingToDestination()) return ClickBoat(world, *boat);
@@ -200,35 +274,77 @@ class Player : public engine::Component {
       if (!boats.empty()) ClickBoat(world, *boats[turn_++ % boats.size()]);
       return;
     }
-    Note("level " + std::to_string(stored));
+    Note("level " + std::to_string(current));
+    if (current > 2) {
+      // Level 2 won and continued: quit; the next start must open here.
+      road->quit = true;
+      Note("quit");
+      xdo->Key("Escape");
+      return;
+    }
+    if (!Settled("level 2", 6)) return;
+    Shot(world, "04-level-2");
+    UIBooster* bar = world.FindComponent<UIBooster>();
+    const bool locked = bar && !bar->_buttons.empty() && !bar->_buttons[0]->interactable;
     if (!road->boosterUsed) {
       road->boosterUsed = true;
       Note("shuffle");
       Press(world, "shuffle");
       return;
     }
-    if (UIBooster* bar = world.FindComponent<UIBooster>();
-        bar && !bar->_buttons.empty() && !bar->_buttons[0]->interactable && !road->quit) {
-      // The bar's lock shows the booster went through: the road ends here.
+    if (!road->barLocked) {
+      // The bar's lock shows the booster went through.
+      if (!locked) return;
       road->barLocked = true;
-      road->quit = true;
-      Note("quit");
-      xdo->Key("Escape");
+      Note("bar locked");
+      Shot(world, "05-booster-used");
       return;
     }
-    if (!road->outOfSpace) return;
-    // Boats of another colour than the head's passenger, to fill the docks.
-    GameController* queue = world.FindComponent<GameController>();
-    TargetColorSO* head =
-        queue && !queue->ListNpc.empty() ? queue->ListNpc.front()->ColorSO : nullptr;
-    for (BoatBehaviour* boat : Waiting(level)) {
-      auto* config = boat->Owner().GetComponent<BoatConfiguration>();
-      if (config && config->Color != head) return ClickBoat(world, *boat);
+    if (!road->reviveOffered) {
+      // Boats of another colour than the head's passenger, to fill the docks.
+      GameController* queue = world.FindComponent<GameController>();
+      TargetColorSO* head =
+          queue && !queue->ListNpc.empty() ? queue->ListNpc.front()->ColorSO : nullptr;
+      for (BoatBehaviour* boat : Waiting(level)) {
+        auto* config = boat->Owner().GetComponent<BoatConfiguration>();
+        if (config && config->Color != head) {
+          ++road->docked;
+          Note("dock " + std::to_string(road->docked));
+          return ClickBoat(world, *boat);
+        }
+      }
+      return;
     }
+    if (!road->revived) {
+      if (std::string(level.Status()) == "revive") return;
+      road->revived = true;
+      Note("revived");
+      return;
+    }
+    if (!Settled("revived", 6)) return;
+    Shot(world, "08-revived");
+    std::vector<BoatBehaviour*> boats = Waiting(level);
+    if (!boats.empty()) ClickBoat(world, *boats[turn_++ % boats.size()]);
+  }
+
+  // The second start: the stored level, its title, a picture, and quit.
+  void ComeBack(engine::World& world, LevelController& level) {
+    road->levelReached = std::max(road->levelReached, level.CurrentLevel());
+    if (road->firstLevel == 0) road->firstLevel = level.CurrentLevel();
+    if (auto* tutorial = world.FindComponent<FirstTutorial>())
+      road->tutorialHandSeen |= tutorial->_hand && tutorial->_hand->Owner().ActiveInHierarchy();
+    if (!Settled("back", 6)) return;
+    Shot(world, "10-stored-level");
+    if (!Settled("back shot", 8)) return;
+    road->quit = true;
+    xdo->Key("Escape");
   }
 
   Clock::time_point next_ = Clock::now();
   size_t turn_ = 0;
+  bool pressedWatch_ = false;
+  std::set<std::string> taken_;
+  std::map<std::string, int> seen_;
 };
 
 class PlayersRoad : public ::testing::Test {
@@ -242,15 +358,43 @@ class PlayersRoad : public ::testing::Test {
     wayland_ = std::make_unique<test::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
     audio_ = std::make_unique<test::ScopedEnv>("SDL_AUDIODRIVER", "dummy");
     dir_ = fs::temp_directory_path() / ("dockside-road-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
+    fs::create_directories(dir_ / "shots");
+    // The game's content with level 2 of five one-colour boats; levels 3 and 4 are
+    // the shipped levels 2 and 3.
+    const fs::path content = dir_ / "content";
+    fs::copy(DOCKSIDE_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::remove_all(content / "levels");
+    fs::create_directories(content / "levels");
+    fs::copy_file(fs::path(ROAD_LEVELS_DIR) / "five_colours.json",
+                  content / "levels" / "level_002.json");
+    fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json",
+                  content / "levels" / "level_003.json");
+    // Past the last file the game draws a level at random: one more keeps level 3 itself.
+    fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_003.json",
+                  content / "levels" / "level_004.json");
+    // Advertising on with a rewarded unit, whose ads may be closed after 2 seconds.
+    std::ofstream(dir_ / "settings.json")
+        << nlohmann::json({
+                              {"content.dir", content.string()},
+                              {"ads.sdk_key", std::string(86, 'k')},
+                              {"ads.rewarded_unit", "road-rewarded"},
+                              {"ads.network.rewarded.watch_s", "2"},
+                          })
+               .dump();
   }
   void TearDown() override {
     app::SetWindowSceneBuilder({});
+    if (const char* keep = std::getenv("DOCKSIDE_SHOTS_DIR");
+        keep && fs::is_directory(dir_ / "shots"))
+      for (const auto& shot : fs::directory_iterator(dir_ / "shots"))
+        fs::copy_file(shot.path(), fs::path(keep) / shot.path().filename(),
+                      fs::copy_options::overwrite_existing);
     if (!dir_.empty()) fs::remove_all(dir_);
   }
   // `play` in a real window until the player quits or `frames` have gone by.
   int Play(Road& road, int frames) {
     Xdotool xdo;
+    road.shots = dir_ / "shots";
     app::SetWindowSceneBuilder([&](engine::World& world, const app::WindowSceneContext& c) {
       app::WindowSceneResult built = app::BuildGameScenes(world, c);
       engine::GameObject& object = world.CreateObject("Player");
@@ -261,37 +405,60 @@ class PlayersRoad : public ::testing::Test {
       return built;
     });
     std::ostringstream out, err;
-    const int status = app::Main(
-        {"--data-dir", (dir_ / "data").string(), "play", "--frames", std::to_string(frames)}, out,
-        err);
+    const int status =
+        app::Main({"--settings", (dir_ / "settings.json").string(), "--data-dir",
+                   (dir_ / "data").string(), "play", "--frames", std::to_string(frames)},
+                  out, err);
     EXPECT_EQ(status, 0) << err.str();
     return status;
   }
+  bool Pictured(const std::string& name) { return fs::exists(dir_ / "shots" / (name + ".png")); }
 
   std::unique_ptr<test::Xvfb> xvfb_;
   std::unique_ptr<test::ScopedEnv> display_, wayland_, audio_;
   fs::path dir_;
 };
 
-TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialUsesABoosterQuitsAndComesBack) {
-  Road road;
-  Play(road, 1500);
+std::string Steps(const Road& road) {
   std::string steps;
   for (const std::string& s : road.steps) steps += s + " > ";
-  SCOPED_TRACE(steps);
+  return steps;
+}
+
+TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialIsRevivedByARewardedAdWinsQuitsAndComesBack) {
+  Road road;
+  Play(road, 9000);
+  SCOPED_TRACE(Steps(road));
   EXPECT_NEAR(road.startupBarMax, 0.9f, 0.02f) << "the start-up bar ends at 0.9";
+  EXPECT_EQ(road.firstLevel, 1) << "a new player starts on the tutorial";
   EXPECT_TRUE(road.tutorialHandSeen);
   EXPECT_TRUE(road.tutorialWon);
-  EXPECT_GE(road.levelReached, 2);
   EXPECT_TRUE(road.boosterUsed);
   EXPECT_TRUE(road.barLocked) << "the shuffle booster went through and locked the bar";
+  EXPECT_EQ(road.docked, 4) << "four boats of other colours than the head's fill the docks";
+  EXPECT_TRUE(road.reviveOffered) << "out of space: the slot popup offers a revive";
+  EXPECT_TRUE(road.rewardedAdShown) << "the desktop network's full-screen ad in the window";
+  EXPECT_TRUE(road.rewardedAdClosedByClick) << "closed with its button once it could be";
+  EXPECT_TRUE(road.revived);
+  EXPECT_TRUE(road.won) << "level 2 won after the revive";
+  EXPECT_EQ(road.levelReached, 3);
+  EXPECT_TRUE(road.titleFaults.empty()) << road.titleFaults.front();
   ASSERT_TRUE(road.quit) << "the player quit with Escape";
+  for (const char* shot :
+       {"01-startup", "02-tutorial", "03-tutorial-won", "04-level-2", "05-booster-used",
+        "06-out-of-space", "07-rewarded-ad", "08-revived", "09-won"})
+    EXPECT_TRUE(Pictured(shot)) << shot;
 
-  // Started again: the stored level opens, past the tutorial.
+  // Started again: the stored level opens, past the tutorial, under its own title.
   Road second;
-  Play(second, 240);
-  EXPECT_EQ(second.levelReached, 2);
+  second.comeBack = true;
+  Play(second, 1500);
+  SCOPED_TRACE(Steps(second));
+  EXPECT_EQ(second.firstLevel, 3);
   EXPECT_FALSE(second.tutorialHandSeen);
+  EXPECT_TRUE(second.titleFaults.empty()) << second.titleFaults.front();
+  EXPECT_TRUE(second.quit);
+  EXPECT_TRUE(Pictured("10-stored-level"));
 }
 
 }  // namespace

@@ -4,12 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <sstream>
-
-#include "Common/GameServices.h"
 #include "Event/RaiseEventSO.h"
 #include "Level/LevelController.h"
 #include "Loading/Loading.h"
@@ -21,136 +15,18 @@
 #include "UI/UINextLevel.h"
 #include "UI/UIOutOfSlot.h"
 #include "UI/UIShowSlotPopup.h"
-#include "app/commands.h"
-#include "app/window_scene.h"
-#include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/input/pointer_input.h"
+#include "engine/scene.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_graphics.h"
-#include "engine/ui/ui_system.h"
-#include "engine/world.h"
-#include "platform/png_io.h"
-#include "xvfb.h"
+#include "window_shots.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Vec2;
+using namespace test;
 
-const Vec2 kView{540, 960};
-
-struct Box {
-  Vec2 min{0}, size{0};
-  Vec2 Centre() const { return min + size * 0.5f; }
-};
-
-// Where the live graphic on the object named `name` is drawn, if it is.
-std::optional<Box> Placed(engine::World& world, const std::string& name) {
-  for (const engine::UiPlacement& p : engine::Ui(world).Layout(kView))
-    if (p.graphic->Owner().Name() == name) return Box{p.min, p.size};
-  return std::nullopt;
-}
-
-// Runs a script of steps at given frames inside the game's window run.
-class Director : public engine::Component {
- public:
-  std::map<int, std::function<void(engine::World&)>> steps;
-
- protected:
-  void Update() override {
-    if (auto it = steps.find(++frame_); it != steps.end()) it->second(GetWorld());
-  }
-
- private:
-  int frame_ = 0;
-};
-
-template <class T>
-T& Find(engine::World& world) {
-  T* found = world.FindComponent<T>();
-  if (!found) throw std::runtime_error("no live component of the kind looked for");
-  return *found;
-}
-
-void Tap(engine::World& world, const std::string& button) {
-  auto box = Placed(world, button);
-  ASSERT_TRUE(box) << button << " is not drawn";
-  engine::Pointer(world).QueueTap(box->Centre());
-}
-
-class Screens : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-    xvfb_ = std::make_unique<test::Xvfb>();
-    ASSERT_TRUE(xvfb_->Running()) << xvfb_->Error();
-    display_ = std::make_unique<test::ScopedEnv>("DISPLAY", xvfb_->Display().c_str());
-    wayland_ = std::make_unique<test::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
-    dir_ = fs::temp_directory_path() / ("dockside-screens-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    app::SetWindowSceneBuilder({});
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  // The game in the window on its first level file, with `steps` run at their
-  // frames; the picture is taken after `frames` frames.
-  platform::Image Shoot(const std::string& name, int frames,
-                        std::map<int, std::function<void(engine::World&)>> steps,
-                        bool throughStartup = false) {
-    app::SetWindowSceneBuilder(
-        [steps, throughStartup](engine::World& world, const app::WindowSceneContext& c) {
-          app::WindowSceneContext context = c;
-          if (throughStartup) context.skipStartup = false;
-          app::WindowSceneResult built = app::BuildGameScenes(world, context);
-          engine::GameObject& object = world.CreateObject("Director");
-          world.DontDestroyOnLoad(object);
-          object.AddComponent<Director>().steps = steps;
-          return built;
-        });
-    const fs::path file = dir_ / name;
-    std::ostringstream out, err;
-    const int status = app::Main({"--data-dir", (dir_ / "data").string(), "--screenshot",
-                                  file.string(), "--frames", std::to_string(frames)},
-                                 out, err);
-    EXPECT_EQ(status, 0) << err.str();
-    platform::PngRead read = platform::ReadPng(file);
-    EXPECT_EQ(read.error, "");
-    // The pictures in docs/ are these: DOCKSIDE_SHOTS_DIR keeps a copy of each.
-    if (const char* keep = std::getenv("DOCKSIDE_SHOTS_DIR"))
-      fs::copy_file(file, fs::path(keep) / name, fs::copy_options::overwrite_existing);
-    return read.image;
-  }
-
-  std::unique_ptr<test::Xvfb> xvfb_;
-  std::unique_ptr<test::ScopedEnv> display_, wayland_;
-  fs::path dir_;
-};
-
-struct Rgb {
-  int r, g, b;
-};
-Rgb At(const platform::Image& image, Vec2 p) {
-  const uint8_t* px = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
-  return {px[0], px[1], px[2]};
-}
-bool Near(Rgb a, const engine::Color& c, int tolerance = 24) {
-  return std::abs(a.r - int(c.r * 255)) <= tolerance &&
-         std::abs(a.g - int(c.g * 255)) <= tolerance && std::abs(a.b - int(c.b * 255)) <= tolerance;
-}
-// Pixels inside `box` that differ clearly from its centre's colour: a text's strokes.
-int Strokes(const platform::Image& image, const Box& box) {
-  const Rgb ground = At(image, box.min + Vec2(4, 4));
-  int n = 0;
-  for (int y = int(box.min.y); y < int(box.min.y + box.size.y); ++y)
-    for (int x = int(box.min.x); x < int(box.min.x + box.size.x); ++x) {
-      const uint8_t* p = image.At(x, y);
-      n += std::abs(p[0] - ground.r) + std::abs(p[1] - ground.g) + std::abs(p[2] - ground.b) > 150;
-    }
-  return n;
-}
+class Screens : public WindowShots {};
 
 TEST_F(Screens, TheStartupBarFillsAndTheTutorialShowsItsMessageAndHand) {
   std::optional<Box> bar, message;
@@ -178,12 +54,20 @@ TEST_F(Screens, TheStartupBarFillsAndTheTutorialShowsItsMessageAndHand) {
 
 TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {
   std::optional<Box> title, bar, sort;
-  const platform::Image image = Shoot("bar.png", 6, {{5, [&](engine::World& w) {
-                                                        title = Placed(w, "TitleText");
-                                                        bar = Placed(w, "BoosterBar");
-                                                        sort = Placed(w, "sort");
-                                                      }}});
+  std::string titleText;
+  int32_t built = 0;
+  const platform::Image image =
+      Shoot("bar.png", 6, {{5, [&](engine::World& w) {
+                              title = Placed(w, "TitleText");
+                              bar = Placed(w, "BoosterBar");
+                              sort = Placed(w, "sort");
+                              titleText = w.Find("TitleText")->GetComponent<engine::UiText>()->text;
+                              built = Find<LevelController>(w).CurrentLevel();
+                            }}});
   ASSERT_TRUE(title && bar && sort);
+  // A screenshot builds the first level file, level 2, and its progress says so.
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(titleText, "Level 2") << "the title names the level on the board";
   EXPECT_LT(title->min.y, 100) << "at the top";
   EXPECT_GT(bar->min.y + bar->size.y, 900) << "at the bottom";
   EXPECT_GT(Strokes(image, *title), 150) << "\"Level N\" is written";
@@ -218,7 +102,7 @@ const std::vector<PopupCase>& Cases() {
        [](engine::World& w) { Find<UINextLevel>(w).ShowPopup(); },
        [](engine::World& w) {
          return Find<Loading>(w)._loadingScreen->ActiveSelf() &&
-                Storage::Db::storage->USER_INFO().level == 2;
+                Storage::Db::storage->USER_INFO().level == 3;
        },
        "continue stores the next level and loads it behind the loading screen"},
       {"LosePanel", "LoseTitleText", "retry",
@@ -289,6 +173,33 @@ TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
   ASSERT_TRUE(text) << "the message bar is shown";
   EXPECT_GT(text->min.y, 700) << "above the booster bar";
   EXPECT_GT(Strokes(image, *text), 200) << "the message is written";
+}
+
+// With advertising on, the banner's strip runs along the bottom edge: the booster
+// bar and the message bar stand on it, every button clear of it and pressable.
+TEST_F(Screens, TheBottomBarsStandAboveTheBannerStrip) {
+  Settings(R"({"ads.sdk_key": ")" + std::string(86, 'k') + R"("})");
+  std::optional<Box> strip, bar, sort, message;
+  int pressed = 0;
+  Shoot("banner.png", 12,
+        {{3,
+          [&](engine::World& w) {
+            Find<ToggleUI>(w)._showMessage->RaiseEvent("Select one boat to the vip slot", true);
+            Find<UIBooster>(w)._buttons[0]->onClick.Add(engine::ListenerKey::Of(&pressed, 0),
+                                                        [&pressed] { ++pressed; });
+          }},
+         {8, [&](engine::World& w) {
+            strip = Placed(w, "BannerCover");
+            bar = Placed(w, "BoosterBar");
+            sort = Placed(w, "sort");
+            message = Placed(w, "MessageBar");
+            Tap(w, "sort");
+          }}});
+  ASSERT_TRUE(strip && bar && sort && message);
+  EXPECT_NEAR(strip->min.y + strip->size.y, 960, 1) << "the strip along the bottom edge";
+  EXPECT_LE(bar->min.y + bar->size.y, strip->min.y) << "the booster bar above it";
+  EXPECT_LE(message->min.y + message->size.y, bar->min.y) << "the message bar above the bar";
+  EXPECT_EQ(pressed, 1) << "a press on the lifted sort button reaches it";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/edit/level_faults.h"
 
+#include <algorithm>
+
 #include "Editor/LevelDocument.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
@@ -37,6 +39,26 @@ std::optional<std::string> NodeNamed(const std::string& text,
 }
 
 }  // namespace
+
+// The game plays level L (2 to N) from the content's level file L - 1 in name order, so
+// the last of the N files is reached by no level: progress already stored relies on that
+// numbering. A designer checking or editing that file is told.
+std::optional<std::string> NeverPlayedWarning(const std::filesystem::path& contentDir,
+                                              const std::string& file) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(contentDir / "levels", error))
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
+  if (files.empty()) return std::nullopt;
+  const fs::path last = *std::max_element(files.begin(), files.end());
+  if (!fs::equivalent(last, file, error)) return std::nullopt;
+  const std::string n = std::to_string(files.size());
+  return file + ": warning: never played: it is the last of the content's " + n +
+         " level files, and level L plays the file at place L - 1 (levels 2 to " + n +
+         "); add a file after it to play it";
+}
 
 Findings CheckLevelText(const std::filesystem::path& contentDir, uint64_t seed,
                         const LevelText& text, const std::string& source) {
@@ -76,6 +98,7 @@ bool LiveFaults::Update(const LevelDocument& level) {
   };
   for (const std::string& f : found.faults) add(f, false);
   for (const std::string& w : found.warnings) add(w, true);
+  if (auto note = NeverPlayedWarning(contentDir_, source_)) add(*note, true);
   return true;
 }
 

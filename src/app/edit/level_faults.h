@@ -22,6 +22,11 @@ struct Findings {
 Findings CheckLevelText(const std::filesystem::path& contentDir, uint64_t seed,
                         const LevelText& level, const std::string& source);
 
+// The warning for `file` when it is the last of the content's level files, which the
+// level mapping never plays; nothing for any other file (or one not there yet).
+std::optional<std::string> NeverPlayedWarning(const std::filesystem::path& contentDir,
+                                              const std::string& file);
+
 struct LevelFault {
   std::string text;
   bool warning = false;
@@ -33,8 +38,12 @@ class LiveFaults {
  public:
   LiveFaults(std::filesystem::path contentDir, uint64_t seed, std::string source)
       : contentDir_(std::move(contentDir)), seed_(seed), source_(std::move(source)) {}
-  // Checks the level again when its text has changed since the last call; true then.
+  // Checks the level again when its text has changed since the last call (or since
+  // Recheck); true then. `source` is the level file's path: its findings name it.
   bool Update(const LevelDocument& level);
+  // The next Update checks again, the text unchanged (the file was just saved: whether
+  // the content plays it may have changed).
+  void Recheck() { checked_.reset(); }
   const std::vector<LevelFault>& Faults() const { return faults_; }
 
  private:

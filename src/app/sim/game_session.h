@@ -76,6 +76,7 @@ class GameSession {
   bool LevelEnded() const;
 
   engine::World& World() { return *world_; }
+  LevelAssets& Assets() { return *assets_; }
   Timeline& GetTimeline() { return *timeline_; }
   // The current level scene's build faults.
   std::vector<std::string> Errors() const;

@@ -30,7 +30,7 @@ struct ScenarioAction {
 };
 
 struct Scenario {
-  enum class Until { Seconds, Idle, Stuck, Cleared, Frames, LevelEnd, Levels };
+  enum class Until { Seconds, Idle, Stuck, Cleared, Frames, LevelEnd, Levels, StoredLevel };
   enum class Rewarded { Rewarded, NotRewarded, NotReady };
   std::optional<std::filesystem::path> levelFile;  // none: the stored progress decides
   std::optional<uint64_t> seed;                    // none: the run's own seed (--seed, else 1)
@@ -40,6 +40,7 @@ struct Scenario {
   double untilSeconds = 0;
   int64_t untilFrames = 0;
   int untilLevels = 0;
+  int untilStoredLevel = 0;
   // Each frame's step in turn, as a window used them; empty: every frame takes `dt`.
   std::vector<double> frameTimes;
   double maxSeconds = 600;  // a run that never meets its condition stops here
@@ -56,6 +57,10 @@ struct Scenario {
   // key or a "show" action.
   nlohmann::json adSettings = nlohmann::json::object();
   bool adServices = false;
+  // "campaign": the run is played by the campaign player (campaign.h), not by actions.
+  std::string player;
+  // The campaign's frame rates in Hz, taken in turn level by level; 0: irregular steps.
+  std::vector<int> frameRates;
 };
 
 // `source` names the file in errors; a relative level_file is taken from its folder.

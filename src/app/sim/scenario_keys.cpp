@@ -344,6 +344,36 @@ Fault ReadUntilLevels(const json& v, Scenario& s) {
   return std::nullopt;
 }
 
+Fault ReadUntilStoredLevel(const json& v, Scenario& s) {
+  if (!v.is_number_integer() || v.get<int64_t>() < 2 || v.get<int64_t>() > 1000000)
+    return "\"until\": \"stored_level\" must be a whole number of 2 or more";
+  s.until = Scenario::Until::StoredLevel;
+  s.untilStoredLevel = v.get<int>();
+  return std::nullopt;
+}
+
+Fault ReadPlayer(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (v != "campaign") return "\"player\" must be \"campaign\"";
+  s.player = v.get<std::string>();
+  return std::nullopt;
+}
+
+Fault ReadFrameRates(const json& v, Scenario& s, const std::filesystem::path&) {
+  constexpr const char* kForms =
+      "\"frame_rates\" must be a list of 30, 60, 120, 144 (Hz) or \"irregular\"";
+  if (!v.is_array() || v.empty()) return kForms;
+  s.frameRates.clear();
+  for (const json& rate : v) {
+    if (rate == "irregular")
+      s.frameRates.push_back(0);
+    else if (rate == 30 || rate == 60 || rate == 120 || rate == 144)
+      s.frameRates.push_back(rate.get<int>());
+    else
+      return kForms;
+  }
+  return std::nullopt;
+}
+
 // Values as the settings file takes them; names are not checked, as in the file.
 Fault ReadSettings(const json& v, Scenario& s, const std::filesystem::path&) {
   if (!v.is_object()) return "\"settings\" must be an object of settings";
@@ -417,6 +447,8 @@ constexpr ScenarioKey kKeys[] = {
     {"consent", false, ReadConsentKey},
     {"until", true, ReadUntil},
     {"settings", false, ReadSettings},
+    {"player", false, ReadPlayer},
+    {"frame_rates", false, ReadFrameRates},
 };
 
 constexpr ScenarioActionKind kActions[] = {
@@ -454,6 +486,7 @@ constexpr ScenarioUntilKind kUntils[] = {
     {"frames", "{\"frames\": N}", ReadUntilFrames},
     {"level_end", "{\"level_end\": true}", ReadFlag<Scenario::Until::LevelEnd>},
     {"levels", "{\"levels\": N}", ReadUntilLevels},
+    {"stored_level", "{\"stored_level\": N}", ReadUntilStoredLevel},
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ bool SimRun::Met() const {
       return frames_ >= scenario_.untilFrames;
     case Scenario::Until::LevelEnd:
     case Scenario::Until::Levels:
+    case Scenario::Until::StoredLevel:
       break;  // a level run has no popups or reloads; a game run tests these
   }
   return false;

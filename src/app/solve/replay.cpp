@@ -23,6 +23,12 @@ bool WouldSail(LevelSession& session, BoatBehaviour& boat) {
 
 }  // namespace
 
+bool WouldSail(LevelSession& session, const std::string& boat) {
+  BoatConfiguration* config = session.Scene().groups->GetBoatConfigByName(boat);
+  auto* behaviour = config ? config->Owner().GetComponent<BoatBehaviour>() : nullptr;
+  return behaviour && WouldSail(session, *behaviour);
+}
+
 ReplayResult Replay(LevelSession& session, const solver::ModelPlay& play,
                     const std::vector<int>& taps, const ReplayOptions& options) {
   ReplayResult result;

@@ -26,6 +26,9 @@ struct ReplayResult {
   std::optional<std::string> fault;  // where game and model disagree
 };
 
+// The boat would sail if tapped now: on the water, taking taps, its way out clear.
+bool WouldSail(LevelSession& session, const std::string& boat);
+
 // `session` has just loaded the level (no frame run yet); `taps` are boat ids of
 // `play`'s model. After every tap the board is left to settle, and the queue the
 // game has left is compared with the model's.

@@ -113,6 +113,14 @@ void GroupManager::DrawColors() {
 }
 
 void GroupManager::ConfigurationGroup() {
+  // Group assets outlive the level, and a fill that stopped mid-chunk leaves an
+  // amount standing: only this level's groups may place passengers, or a template
+  // shared with an earlier level queues passengers no boat of this one can take.
+  for (GroupSO* asset : _listGroupSO)
+    if (asset) asset->Amount = 0;
+  if (templateSO_)
+    for (GroupSO* asset : templateSO_->Template)
+      if (asset) asset->Amount = 0;
   DrawColors();
   GetMaximumSlot();
 }

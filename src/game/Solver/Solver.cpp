@@ -20,7 +20,8 @@ class Search {
       return false;
     }
     if (lost_.count(s)) return false;
-    if (++states_ > limits_.maxStates) {
+    if (++states_ > limits_.maxStates ||
+        (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed))) {
       outOfBudget_ = true;
       return false;
     }

@@ -3,6 +3,7 @@
 // sequence that clears it. Every tap of a winning sequence sends a boat away and
 // each boat leaves once, so every solution is as short as any: one tap per boat.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace solver {
 
 struct SolveLimits {
   uint64_t maxStates = 2'000'000;  // states expanded before the search gives up
+  // Set from another thread, the search gives up at its next state (out of budget): an
+  // editor stops a search whose level has changed under it.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveResult {

@@ -8,6 +8,7 @@
 #include "Level/LevelTemplates.h"
 #include "Loading/Loading.h"
 #include "Tutorial/FirstTutorial.h"
+#include "UI/BannerClearance.h"
 #include "UI/LevelPopups.h"
 #include "UI/ToggleUI.h"
 #include "UI/UIBooster.h"
@@ -149,6 +150,13 @@ LevelScreens BuildLevelScreens(engine::World& world, engine::Transform* parent,
     loading->_loadingScreen = &UiChild(root, "LoadingScreen", where);
     loading->_progressBar = UiChild(root, "LoadingBar", where).GetComponent<engine::UiSlider>();
     loading->_winScreen = s.win->_obj;
+  }
+
+  s.clearance = &root.AddComponent<BannerClearance>();
+  for (const std::string& name : ui["above_banner"].Strings()) {
+    auto* rect = UiChild(root, name, where).GetComponent<engine::UiRect>();
+    if (!rect) where.Fail("element \"" + name + "\" must have a place (a rectangle)");
+    s.clearance->_lifted.push_back(rect);
   }
 
   s.popups = &root.AddComponent<LevelPopups>();

@@ -14,6 +14,7 @@ class UiSlider;
 class World;
 }  // namespace engine
 struct Channels;
+class BannerClearance;
 class FirstTutorial;
 class GameController;
 class LevelAssets;
@@ -41,6 +42,7 @@ struct LevelScreens {
   UIShowSlotPopup* revive = nullptr;
   UIShowPopup* plain = nullptr;
   LevelPopups* popups = nullptr;
+  BannerClearance* clearance = nullptr;
 };
 
 struct LevelScreenTargets {

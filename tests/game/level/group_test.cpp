@@ -230,3 +230,27 @@ TEST_F(Groups, NoGroupsMeanNoPassengers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Group assets outlive the level, and a passenger fill that stops mid-chunk leaves
+// its group's amount standing. A later level whose template lists that asset but
+// whose boats use no such group would queue passengers no boat can take.
+TEST_F(Groups, AssetsNoGroupOfTheLevelHoldsPlaceNoPassengers) {
+  Boat(4, "Group_1");
+  Boat(6, "Group_2");
+  Asset(3).Amount = 3;  // left by an earlier level
+  Asset(3).Color = Color(EColorTarget::Green);
+  GroupTemplateSO shared;
+  shared.name = "Template_1";
+  shared.Template = {&Asset(1), &Asset(2), &Asset(3)};
+  manager->_listGroupTemplateSO = {&shared};
+  manager->ImportGroupConfig("Template_1", 2, 5);
+  manager->ConfigurationGroup();
+  EXPECT_EQ(Asset(3).Amount, 0);
+  int amounts = 0;
+  for (const GroupSO* asset : shared.Template) amounts += asset->Amount;
+  EXPECT_EQ(amounts, spawn.MaxNPC) << "the template's amounts are the level's seats";
+}
+
+}  // namespace

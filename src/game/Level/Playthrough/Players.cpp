@@ -29,7 +29,8 @@ BoatBehaviour* Mover(BoatConfiguration* boat) {
   return boat->Owner().GetComponent<BoatBehaviour>();
 }
 
-// On the water, above the board's surface, and not already on its way.
+}  // namespace
+
 bool Tappable(const LevelScene& scene, BoatConfiguration* boat) {
   BoatBehaviour* mover = Mover(boat);
   return boat->Owner().ActiveInHierarchy() && mover && mover->CanMoving() &&
@@ -48,9 +49,6 @@ int FreeDocks(const LevelScene& scene) {
   return free;
 }
 
-// The colours the queue needs, in the order it needs them: from the head back,
-// seats already on their way (boats sailing or docked) cover passengers, and
-// each passenger left over asks for a boat of its colour.
 std::vector<const TargetColorSO*> NeededColours(const LevelScene& scene) {
   std::vector<std::pair<const TargetColorSO*, int>> seats;
   for (BoatConfiguration* boat : LevelBoats(scene)) {
@@ -70,8 +68,6 @@ std::vector<const TargetColorSO*> NeededColours(const LevelScene& scene) {
   }
   return needed;
 }
-
-}  // namespace
 
 BoardPlayer::BoardPlayer(Player kind, uint64_t seed, int maxShuffles)
     : kind_(kind),

@@ -6,11 +6,25 @@
 // a run without a player.
 
 #include <cstdint>
+#include <vector>
 
 #include "Level/Playthrough/Playthrough.h"
 
 class BoatConfiguration;
+class TargetColorSO;
 struct LevelScene;
+
+// What a player sees of the board. On the water, above the board's surface, and
+// not already on its way.
+bool Tappable(const LevelScene& scene, BoatConfiguration* boat);
+// The boat's cast ahead meets an edge of the board, not another boat.
+bool WayOut(BoatConfiguration* boat);
+// Ordinary docks with no boat.
+int FreeDocks(const LevelScene& scene);
+// The colours the queue needs, in the order it needs them: from the head back,
+// seats already on their way (boats sailing or docked) cover passengers, and
+// each passenger left over asks for a boat of its colour.
+std::vector<const TargetColorSO*> NeededColours(const LevelScene& scene);
 
 class BoardPlayer {
  public:

@@ -1,0 +1,257 @@
+#include "app/sim/campaign_player.h"
+
+#include <algorithm>
+
+#include "Boat/BoatBehaviour.h"
+#include "Boat/BoatConfiguration.h"
+#include "Configuration/GroupManager.h"
+#include "Configuration/SO/GroupSO.h"
+#include "GameController.h"
+#include "Level/LevelController.h"
+#include "Level/MainScene.h"
+#include "Level/Playthrough/BoardChecks.h"
+#include "Level/Playthrough/Players.h"
+#include "NPC/NpcConfiguration.h"
+#include "Solver/ModelPlay.h"
+#include "Solver/Solver.h"
+#include "UI/LevelPopups.h"
+#include "app/sim/game_session.h"
+#include "engine/game_object.h"
+
+namespace app {
+
+namespace {
+
+// A person's pace: seconds between two thoughts, and before pressing a popup's
+// button once it has come up.
+constexpr double kPace[2] = {0.15, 0.6};
+constexpr double kPopupDelay[2] = {0.4, 1.5};
+// The board has settled after set-up, or gives up waiting for that, in this time.
+constexpr double kSetUpWait = 10.0;
+
+LevelScene Board(GameSession& session) {
+  LevelScene board = session.Current()->level;
+  board.groups = session.Current()->controller->Groups();
+  return board;
+}
+
+BoatConfiguration* BoatNamed(const LevelScene& board, const std::string& name) {
+  return board.groups ? board.groups->GetBoatConfigByName(name) : nullptr;
+}
+
+// The boat would sail if tapped now.
+bool WouldSail(const LevelScene& board, BoatConfiguration* boat) {
+  return boat && Tappable(board, boat) && WayOut(boat);
+}
+
+}  // namespace
+
+std::optional<solver::Queue> QueueFor(const LevelScene& scene, const solver::BoardModel& model) {
+  if (!scene.groups) return std::nullopt;
+  solver::Queue queue;
+  for (const NpcConfiguration* npc : scene.queue->ListNpc) {
+    std::optional<size_t> index;
+    for (const Group& group : scene.groups->Groups()) {
+      const GroupSO* so = group.GetGroupSO();
+      if (!so || so->Color != npc->ColorSO) continue;
+      auto at = std::find(model.groupNames.begin(), model.groupNames.end(), so->name);
+      if (at != model.groupNames.end()) index = static_cast<size_t>(at - model.groupNames.begin());
+      break;
+    }
+    if (!index) return std::nullopt;
+    queue.push_back(static_cast<uint8_t>(*index));
+  }
+  return queue;
+}
+
+LevelPlayer::LevelPlayer(uint64_t seed, const solver::BoardModel* model,
+                         const LevelPlayerLimits& limits)
+    : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull), model_(model), limits_(limits) {}
+
+// splitmix64: the player's own draws, so the game's random source sees only the game.
+uint64_t LevelPlayer::Next() {
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+double LevelPlayer::Uniform(double low, double high) {
+  return low + (high - low) * static_cast<double>(Next() >> 11) * 0x1.0p-53;
+}
+
+void LevelPlayer::Act(GameSession& session, double now) {
+  MainScene* scene = session.Current();
+  if (!scene || phase_ == Phase::Done || scene->controller->IsReloading()) return;
+  if (!scene->controller->Groups()) return;  // not set up yet
+  if (Popups(session, now)) return;
+  if (now < nextThink_) return;
+  switch (phase_) {
+    case Phase::Settling:
+      if (since_ == 0) since_ = now;
+      if (session.Idle() || now - since_ > kSetUpWait) {
+        phase_ = Phase::Planning;
+        since_ = now;
+      }
+      return;
+    case Phase::Planning:
+      MakePlan(session, now);
+      return;
+    case Phase::Plan:
+      FollowPlan(session, now);
+      return;
+    case Phase::Greedy:
+      PlayGreedy(session, now);
+      return;
+    case Phase::Done:
+      return;
+  }
+}
+
+// The popups come first, as they cover the board: continue a win, take a revive,
+// retry a loss, each after the moment a person takes to read it.
+bool LevelPlayer::Popups(GameSession& session, double now) {
+  LevelPopups& popups = *session.Current()->popups;
+  const char* button = nullptr;
+  if (popups.IsShown("win"))
+    button = "continue";
+  else if (popups.IsShown("out_of_space"))
+    button = "retry";
+  else if (popups.IsShown("slot"))
+    button = "watch";
+  if (!button) {
+    popupSeen_.reset();
+    return false;
+  }
+  if (!popupSeen_) popupSeen_ = now + Uniform(kPopupDelay[0], kPopupDelay[1]);
+  if (now < *popupSeen_) return true;
+  popupSeen_.reset();
+  const std::string pressed = button;
+  if (session.Press(pressed) != GameSession::PressResult::Pressed) return true;
+  if (pressed == "continue") {
+    won_ = true;
+    solved_ = phase_ == Phase::Plan;
+    phase_ = Phase::Done;
+  } else if (pressed == "retry") {
+    lost_ = true;
+    phase_ = Phase::Done;
+  } else {
+    ++revives_;
+    // The plan assumed the docks it had; with one more it goes on greedily.
+    if (phase_ == Phase::Plan) phase_ = Phase::Greedy;
+    lastTap_ = now;
+  }
+  nextThink_ = now + Uniform(kPace[0], kPace[1]);
+  return true;
+}
+
+void LevelPlayer::MakePlan(GameSession& session, double now) {
+  phase_ = Phase::Greedy;
+  if (!model_) return;
+  const LevelScene board = Board(session);
+  std::optional<solver::Queue> queue = QueueFor(board, *model_);
+  if (!queue) return;
+  solver::ModelPlay play(*model_, *queue);
+  solver::SolveLimits limits;
+  limits.maxStates = limits_.solverStates;
+  const solver::SolveResult result = solver::Solve(play, limits);
+  ++plansTried_;
+  if (result.verdict == solver::SolveResult::Verdict::Winnable) {
+    planned_ = true;
+    plan_.clear();
+    for (int id : result.taps) plan_.push_back(model_->boats[static_cast<size_t>(id)].name);
+    next_ = 0;
+    phase_ = Phase::Plan;
+    since_ = now;
+    waitingSettle_ = false;
+    return;
+  }
+  // No winning order for these colours: a player shuffles them and looks again.
+  if (result.verdict == solver::SolveResult::Verdict::Unwinnable && PressShuffle(session, now)) {
+    phase_ = Phase::Settling;
+    since_ = 0;
+  }
+}
+
+void LevelPlayer::FollowPlan(GameSession& session, double now) {
+  const LevelScene board = Board(session);
+  if (waitingSettle_) {
+    if (!session.Idle()) {
+      if (now - since_ > limits_.settleWait) phase_ = Phase::Greedy;
+      return;
+    }
+    waitingSettle_ = false;
+    since_ = now;
+  }
+  if (next_ >= plan_.size()) {
+    // Every boat sent: the board empties by itself; the win popup ends the try.
+    if (now - since_ > limits_.settleWait) phase_ = Phase::Greedy;
+    return;
+  }
+  BoatConfiguration* boat = BoatNamed(board, plan_[next_]);
+  if (!WouldSail(board, boat)) {
+    if (!boat || now - since_ > limits_.planWait) phase_ = Phase::Greedy;
+    return;
+  }
+  if (session.TapBoat(plan_[next_]) != GameSession::Tap::Tapped) {
+    phase_ = Phase::Greedy;
+    return;
+  }
+  ++taps_;
+  lastTap_ = now;
+  auto* mover = boat->Owner().GetComponent<BoatBehaviour>();
+  if (!mover || !mover->IsMovingToDestination()) {
+    phase_ = Phase::Greedy;
+    return;
+  }
+  ++next_;
+  waitingSettle_ = true;
+  since_ = now;
+  nextThink_ = now + Uniform(kPace[0], kPace[1]);
+}
+
+// As the soak's greedy player: the colour needed first, one needed later only
+// while two docks are free, any clear boat once nothing good has come for a while;
+// a shuffle when the board offers nothing at all.
+void LevelPlayer::PlayGreedy(GameSession& session, double now) {
+  nextThink_ = now + Uniform(kPace[0], kPace[1]);
+  const LevelScene board = Board(session);
+  const int free = FreeDocks(board);
+  if (free == 0) return;
+  const std::vector<const TargetColorSO*> needed = NeededColours(board);
+  std::vector<BoatConfiguration*> clear;
+  BoatConfiguration* best = nullptr;
+  size_t bestRank = SIZE_MAX;
+  for (BoatConfiguration* boat : LevelBoats(board)) {
+    if (!WouldSail(board, boat)) continue;
+    clear.push_back(boat);
+    const auto rank =
+        static_cast<size_t>(std::find(needed.begin(), needed.end(), boat->Color) - needed.begin());
+    if (rank < needed.size() && rank < bestRank) {
+      bestRank = rank;
+      best = boat;
+    }
+  }
+  BoatConfiguration* choice = nullptr;
+  if (best && (bestRank == 0 || free >= 2))
+    choice = best;
+  else if (now - lastTap_ > limits_.patience) {
+    if (best == nullptr && free <= 1 && PressShuffle(session, now)) return;
+    if (!clear.empty()) choice = clear[static_cast<size_t>(Next() % clear.size())];
+  }
+  if (!choice) return;
+  if (session.TapBoat(choice->Owner().Name()) == GameSession::Tap::Tapped) ++taps_;
+  lastTap_ = now;
+}
+
+bool LevelPlayer::PressShuffle(GameSession& session, double now) {
+  if (shuffles_ >= limits_.maxShuffles || session.Current()->level.queue->ListNpc.empty())
+    return false;
+  if (session.Press("shuffle") != GameSession::PressResult::Pressed) return false;
+  ++shuffles_;
+  lastTap_ = now;
+  nextThink_ = now + Uniform(kPace[0], kPace[1]);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+#include "app/sim/campaign_sim.h"
+
+#include <stdlib.h>
+
+#include <memory>
+#include <optional>
+
+#include "Common/GameServices.h"
+#include "Level/LevelAssets.h"
+#include "app/commands.h"
+#include "app/content_dir.h"
+#include "app/sim/campaign.h"
+#include "app/sim/game_session.h"
+#include "app/sim/scenario.h"
+#include "app/sim/session.h"
+#include "engine/device/device_facts.h"
+#include "engine/world.h"
+
+namespace app {
+
+namespace {
+
+// The run's own folder when the scenario names none, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "dockside-campaign-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What a campaign cannot take: it plays the stored progress, and its player does
+// the tapping.
+std::optional<std::string> Refused(const Scenario& s) {
+  if (s.levelFile) return "a campaign plays the stored progress: it takes no \"level_file\"";
+  if (!s.actions.empty()) return "a campaign's player does the tapping: it takes no \"actions\"";
+  if (!s.frameTimes.empty()) return "a campaign takes \"frame_rates\", not \"frame_times\"";
+  if (s.adServices) return "a campaign plays without the ad services (\"ads\", \"consent\")";
+  if (s.until != Scenario::Until::StoredLevel)
+    return "a campaign stops at {\"until\": {\"stored_level\": N}}";
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunCampaignSim(RunContext& context, const Scenario& scenario,
+                   const std::filesystem::path& scenarioFile, const engine::Settings& settings,
+                   const std::function<bool(const engine::Json&)>& write,
+                   const std::function<int(const std::string&)>& failed) {
+  if (auto why = Refused(scenario)) return failed(scenarioFile.string() + ": " + *why);
+  std::optional<TempDir> scratch;
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
+  if (!scenario.dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
+    options.dataDir = scratch->Path();
+  }
+  const uint64_t seed = scenario.seed.value_or(context.seed);
+  engine::SeedGuids(seed);
+  const std::filesystem::path contentDir = ContentDir(settings);
+  std::unique_ptr<GameSession> session;
+  try {
+    session = std::make_unique<GameSession>(contentDir, seed, options);
+  } catch (const ContentError& e) {
+    return failed(e.what());
+  }
+  GameServices& services = Services(session->World());
+  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
+  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
+  session->SetScreen(scenario.screenWidth, scenario.screenHeight);
+
+  CampaignSpec spec;
+  spec.toLevel = scenario.untilStoredLevel;
+  if (!scenario.frameRates.empty()) spec.rates = scenario.frameRates;
+  spec.seed = seed;
+  spec.maxTrySeconds = scenario.maxSeconds;
+  const CampaignResult result = PlayCampaign(*session, contentDir, spec);
+  const bool sound = result.reached && result.faults.empty();
+
+  // The whole run's timeline and events would be many megabytes: the report keeps
+  // the last level's board, the store, the warnings and errors, and the campaign.
+  nlohmann::json report = session->Report();
+  for (const char* bulky : {"timeline", "analytics", "popups", "scenes", "network"})
+    report.erase(bulky);
+  nlohmann::json log = nlohmann::json::array();
+  for (const nlohmann::json& line : report["log"])
+    if (line["level"] != "log") log.push_back(line);
+  report["log"] = log;
+  report["campaign"] = CampaignReport(result, spec);
+  report["stopped_by"] = result.reached ? "until" : "error";
+  if (!result.reached && !result.faults.empty()) report["error"] = result.faults.back();
+  for (const std::string& fault : result.faults)
+    context.err << "dockside sim: campaign: " << fault << "\n";
+  if (!write(engine::Json(report))) return 1;
+  return sound ? 0 : 1;
+}
+
+}  // namespace app

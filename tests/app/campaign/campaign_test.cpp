@@ -1,0 +1,108 @@
+// The campaign player through `dockside sim`: from a fresh store through the
+// tutorial and the first level files, every level won through the game's own
+// popups and reloads, the board's rules checked every frame, one frame rate per
+// level from the five.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "../../engine/store/scratch_dir.h"
+#include "app/commands.h"
+#include "app/sim/campaign.h"
+#include "engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int status;
+  json report;
+  std::string err;
+};
+
+class Campaign : public ::testing::Test {
+ protected:
+  Outcome Sim(const json& scenario) {
+    std::ofstream(dir / "scenario.json") << scenario.dump();
+    std::ostringstream out, err;
+    const int status = app::Main({"sim", (dir / "scenario.json").string()}, out, err);
+    return {status, json::parse(out.str(), nullptr, false), err.str()};
+  }
+  engine::LogCapture quiet;
+  test::ScratchDir dir;
+};
+
+TEST_F(Campaign, TheFirstEightLevelsAreWonThroughTheGameAtEveryFrameRate) {
+  const Outcome run = Sim({{"player", "campaign"},
+                           {"seed", 5},
+                           {"data_dir", (dir / "data").string()},
+                           {"until", {{"stored_level", 9}}}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json& c = run.report["campaign"];
+  EXPECT_EQ(c["faults"], json::array()) << c["faults"].dump(2);
+  EXPECT_TRUE(c["reached"]);
+  EXPECT_EQ(c["levels_won"], 8);
+  ASSERT_EQ(c["levels"].size(), 8u);
+  std::set<std::string> rates;
+  for (size_t i = 0; i < 8; ++i) {
+    const json& level = c["levels"][i];
+    EXPECT_EQ(level["stored"], i + 1);
+    EXPECT_EQ(level["current"], i + 1);
+    EXPECT_TRUE(level["won"]) << level.dump();
+    for (const json& rate : level["rates"]) rates.insert(rate.get<std::string>());
+  }
+  EXPECT_TRUE(c["levels"][0]["file"].is_null()) << "the tutorial map";
+  EXPECT_EQ(c["levels"][1]["file"], "level_002.json");
+  EXPECT_EQ(rates.size(), 5u) << "30, 60, 120, 144 Hz and irregular steps";
+  // The progress is in the store, as a player's would be.
+  EXPECT_NE(run.report["store"]["USER_INFO"].get<std::string>().find("\"level\":9"),
+            std::string::npos);
+  EXPECT_EQ(run.report["stopped_by"], "until");
+}
+
+TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
+  const json cases[] = {
+      {{"player", "campaign"},
+       {"level_file", "x.json"},
+       {"until", {{"stored_level", 3}}}},
+      {{"player", "campaign"},
+       {"actions", {{{"at", 1}, {"tap_boat", "Boat_4_Seat_1"}}}},
+       {"until", {{"stored_level", 3}}}},
+      {{"player", "campaign"}, {"until", {{"seconds", 3}}}},
+      {{"player", "robot"}, {"until", {{"stored_level", 3}}}},
+      {{"player", "campaign"}, {"frame_rates", {50}}, {"until", {{"stored_level", 3}}}},
+  };
+  for (const json& scenario : cases) {
+    const Outcome run = Sim(scenario);
+    EXPECT_EQ(run.status, 1) << scenario.dump();
+    EXPECT_EQ(run.report["stopped_by"], "error") << scenario.dump();
+  }
+}
+
+TEST(FrameSteps, IrregularStepsSpreadFrom240HzTo20HzAndFollowTheSeed) {
+  app::FrameSteps a(7), b(7), c(8);
+  double shortest = 1, longest = 0;
+  bool differ = false;
+  for (int i = 0; i < 2000; ++i) {
+    const double step = a.Next(app::kIrregular);
+    shortest = std::min(shortest, step);
+    longest = std::max(longest, step);
+    EXPECT_EQ(step, b.Next(app::kIrregular));
+    differ |= step != c.Next(app::kIrregular);
+  }
+  EXPECT_GE(shortest, 1.0 / 240);
+  EXPECT_LE(longest, 1.0 / 20);
+  EXPECT_LT(shortest, 1.0 / 200) << "the steps spread over the range";
+  EXPECT_GT(longest, 1.0 / 25);
+  EXPECT_TRUE(differ);
+  EXPECT_DOUBLE_EQ(a.Next(144), 1.0 / 144);
+}
+
+}  // namespace
