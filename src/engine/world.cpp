@@ -192,11 +192,15 @@ void World::Frame(double rawDeltaSeconds) {
   RunStage(StageSlot::Input);
   RunStage(StageSlot::Network);  // finished requests are seen by this frame's routines
   RunStarts();
-  ForEachStarted([](Component& c) { c.Update(); });
+  ForEachStarted([](Component& c) {
+    if (!c.noUpdate_) c.Update();
+  });
   routines_.Step();
   RunStage(StageSlot::Tweens);
   RunStage(StageSlot::Physics);
-  ForEachStarted([](Component& c) { c.LateUpdate(); });
+  ForEachStarted([](Component& c) {
+    if (!c.noLateUpdate_) c.LateUpdate();
+  });
   RunStage(StageSlot::Render);
   FlushDestroys();
   CompactFrameList();

@@ -46,10 +46,9 @@ struct Panel {
 // A panel pinned at the top (or bottom) of the screen with `count` left-aligned lines.
 Panel MakePanel(engine::World& world, engine::Transform& canvas, const EditorLook& look,
                 const std::string& name, bool top, int count) {
-  engine::UiImage& image = engine::ui::Panel(world, canvas, name, {0.5f, top ? 0.f : 1.f},
-                                             {0, top ? look.margin : -look.margin},
-                                             {kWidth - 2 * look.margin, look.lineHeight},
-                                             look.background, 6);
+  engine::UiImage& image = engine::ui::Panel(
+      world, canvas, name, {0.5f, top ? 0.f : 1.f}, {0, top ? look.margin : -look.margin},
+      {kWidth - 2 * look.margin, look.lineHeight}, look.background, 6);
   image.raycastTarget = false;  // clicks go through to the board
   Panel panel{image.Owner().GetComponent<engine::UiRect>(), {}};
   panel.rect->pivot = {0.5f, top ? 0.f : 1.f};
@@ -67,8 +66,7 @@ Panel MakePanel(engine::World& world, engine::Transform& canvas, const EditorLoo
 
 // Shows the first `shown` lines (texts and colours) and sizes the panel to them.
 void Fill(engine::UiRect& rect, const std::vector<engine::Ref<engine::UiText>>& lines,
-          const std::vector<std::pair<std::string, engine::Color>>& shown,
-          const EditorLook& look) {
+          const std::vector<std::pair<std::string, engine::Color>>& shown, const EditorLook& look) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i]) continue;
     lines[i]->text = i < shown.size() ? shown[i].first : "";
@@ -103,9 +101,9 @@ void EditorOverlay::Update(const EditorSession& session, const std::string& play
   auto count = [](size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
   };
-  rows.push_back({found.empty() ? "No faults"
-                                : count(faults, "fault") + ", " +
-                                      count(found.size() - faults, "warning"),
+  rows.push_back({found.empty()
+                      ? "No faults"
+                      : count(faults, "fault") + ", " + count(found.size() - faults, "warning"),
                   found.empty() ? look.ok : look.text});
   const size_t lineChars = static_cast<size_t>(look.lineChars);
   for (size_t i = 0; i < found.size() && i < size_t(look.faultLines); ++i) {

@@ -35,16 +35,16 @@ std::string EditorVerdict::Summary() const {
                     std::to_string(seeds.size()) + " seeds";
   if (!winnable.empty()) out += " (" + Seeds(winnable) + ")";
   if (!outOfBudget.empty())
-    out += "; " + std::to_string(outOfBudget.size()) + " out of budget (" + Seeds(outOfBudget) +
-           ")";
+    out +=
+        "; " + std::to_string(outOfBudget.size()) + " out of budget (" + Seeds(outOfBudget) + ")";
   if (seed)
     out += "; shortest solution " + std::to_string(taps.size()) + " taps (seed " +
            std::to_string(*seed) + ")";
   return out;
 }
 
-SolveJob::SolveJob(std::filesystem::path contentDir, LevelText level, int seeds,
-                   uint64_t preferred, uint64_t budget)
+SolveJob::SolveJob(std::filesystem::path contentDir, LevelText level, int seeds, uint64_t preferred,
+                   uint64_t budget)
     : contentDir_(std::move(contentDir)), level_(std::move(level)), budget_(budget) {
   const uint64_t last = static_cast<uint64_t>(std::max(seeds, 1));
   if (preferred >= 1 && preferred <= last) order_.push_back(preferred);

@@ -22,8 +22,8 @@ namespace app {
 struct EditorVerdict {
   std::optional<std::string> error;  // the level cannot be built or read for the solver
   std::vector<uint64_t> seeds, winnable, unwinnable, outOfBudget;
-  std::optional<uint64_t> seed;     // the seed whose answer is given: the first winnable
-  std::vector<std::string> taps;    // its answer: one tap per boat, in order
+  std::optional<uint64_t> seed;   // the seed whose answer is given: the first winnable
+  std::vector<std::string> taps;  // its answer: one tap per boat, in order
   // One line: "winnable for 8 of 10 seeds (1-3 5 ...); shortest solution 6 taps (seed 1)".
   std::string Summary() const;
 };

@@ -114,8 +114,9 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
   auto where = [&] {
     const CampaignLevel& level = result.levels.back();
     return "level " + std::to_string(level.stored) +
-           (level.file.empty() ? std::string(" (tutorial)")
-                               : " (" + std::filesystem::path(level.file).filename().string() + ")") +
+           (level.file.empty()
+                ? std::string(" (tutorial)")
+                : " (" + std::filesystem::path(level.file).filename().string() + ")") +
            " try " + std::to_string(level.tries) + " at " + RateName(now.rate) + ", " +
            std::to_string(session.RunTime() - now.start).substr(0, 6) + " s in";
   };
@@ -212,31 +213,26 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
 nlohmann::json CampaignReport(const CampaignResult& result, const CampaignSpec& spec) {
   nlohmann::json levels = nlohmann::json::array();
   for (const CampaignLevel& level : result.levels)
-    levels.push_back({{"stored", level.stored},
-                      {"current", level.current},
-                      {"file", level.file.empty() ? nlohmann::json(nullptr)
-                                                  : nlohmann::json(std::filesystem::path(level.file)
-                                                                       .filename()
-                                                                       .string())},
-                      {"tries", level.tries},
-                      {"rates", level.rates},
-                      {"won", level.won},
-                      {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
-                      {"taps", level.taps},
-                      {"shuffles", level.shuffles},
-                      {"revives", level.revives},
-                      {"seconds", level.seconds}});
+    levels.push_back(
+        {{"stored", level.stored},
+         {"current", level.current},
+         {"file", level.file.empty()
+                      ? nlohmann::json(nullptr)
+                      : nlohmann::json(std::filesystem::path(level.file).filename().string())},
+         {"tries", level.tries},
+         {"rates", level.rates},
+         {"won", level.won},
+         {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
+         {"taps", level.taps},
+         {"shuffles", level.shuffles},
+         {"revives", level.revives},
+         {"seconds", level.seconds}});
   nlohmann::json rates = nlohmann::json::array();
   for (int rate : spec.rates) rates.push_back(RateName(rate));
-  return {{"to_level", spec.toLevel},
-          {"reached", result.reached},
-          {"levels_won", result.won},
-          {"retries", result.retries},
-          {"frames", result.frames},
-          {"frame_rates", rates},
-          {"faults", result.faults},
-          {"fault_board", result.faultBoard},
-          {"levels", levels}};
+  return {
+      {"to_level", spec.toLevel},  {"reached", result.reached},        {"levels_won", result.won},
+      {"retries", result.retries}, {"frames", result.frames},          {"frame_rates", rates},
+      {"faults", result.faults},   {"fault_board", result.faultBoard}, {"levels", levels}};
 }
 
 }  // namespace app

@@ -35,7 +35,7 @@ class FrameSteps {
 };
 
 struct CampaignSpec {
-  int toLevel = 68;                                        // done once the stored level is this
+  int toLevel = 68;                                         // done once the stored level is this
   std::vector<int> rates = {30, 60, 120, 144, kIrregular};  // taken in turn, level by level
   int maxTries = 8;             // a level not won in this many tries is a fault
   double maxTrySeconds = 1200;  // of the run's clock, per try
@@ -44,9 +44,9 @@ struct CampaignSpec {
 };
 
 struct CampaignLevel {
-  int stored = 0;    // the stored level it was played at
-  int current = 0;   // the level built (_currentLevel)
-  std::string file;  // the level file, empty for the tutorial map
+  int stored = 0;                  // the stored level it was played at
+  int current = 0;                 // the level built (_currentLevel)
+  std::string file;                // the level file, empty for the tutorial map
   std::vector<std::string> rates;  // one per try
   int tries = 0;
   bool won = false;

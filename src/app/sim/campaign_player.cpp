@@ -66,7 +66,9 @@ std::optional<solver::Queue> QueueFor(const LevelScene& scene, const solver::Boa
 
 LevelPlayer::LevelPlayer(uint64_t seed, const solver::BoardModel* model,
                          const LevelPlayerLimits& limits)
-    : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull), model_(model), limits_(limits) {}
+    : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull),
+      model_(model),
+      limits_(limits) {}
 
 // splitmix64: the player's own draws, so the game's random source sees only the game.
 uint64_t LevelPlayer::Next() {

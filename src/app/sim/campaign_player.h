@@ -22,9 +22,9 @@ class GameSession;
 struct LevelPlayerLimits {
   uint64_t solverStates = 400'000;
   int maxShuffles = 2;
-  double patience = 5.0;       // greedy: seconds with nothing good to tap before any clear boat
-  double planWait = 30.0;      // seconds a planned boat may take to get a clear way
-  double settleWait = 60.0;    // seconds the board may take to settle after a tap
+  double patience = 5.0;     // greedy: seconds with nothing good to tap before any clear boat
+  double planWait = 30.0;    // seconds a planned boat may take to get a clear way
+  double settleWait = 60.0;  // seconds the board may take to settle after a tap
 };
 
 class LevelPlayer {
@@ -38,8 +38,8 @@ class LevelPlayer {
   // What the try came to.
   bool Won() const { return won_; }
   bool Lost() const { return lost_; }
-  bool Solved() const { return solved_; }     // the solver's plan was found and followed to the end
-  bool Planned() const { return planned_; }   // a plan was found at all
+  bool Solved() const { return solved_; }    // the solver's plan was found and followed to the end
+  bool Planned() const { return planned_; }  // a plan was found at all
   int Taps() const { return taps_; }
   int Shuffles() const { return shuffles_; }
   int Revives() const { return revives_; }

@@ -3,6 +3,8 @@
 // popups and reloads, the board's rules checked every frame, one frame rate per
 // level from the five.
 
+#include "app/sim/campaign.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 
 #include "../../engine/store/scratch_dir.h"
 #include "app/commands.h"
-#include "app/sim/campaign.h"
 #include "engine/log.h"
 
 namespace {
@@ -69,9 +70,7 @@ TEST_F(Campaign, TheFirstEightLevelsAreWonThroughTheGameAtEveryFrameRate) {
 
 TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
   const json cases[] = {
-      {{"player", "campaign"},
-       {"level_file", "x.json"},
-       {"until", {{"stored_level", 3}}}},
+      {{"player", "campaign"}, {"level_file", "x.json"}, {"until", {{"stored_level", 3}}}},
       {{"player", "campaign"},
        {"actions", {{{"at", 1}, {"tap_boat", "Boat_4_Seat_1"}}}},
        {"until", {{"stored_level", 3}}}},

@@ -105,7 +105,9 @@ TEST_F(EditorTools, TheSolverKeyGivesTheSolveCommandsVerdictInSteps) {
 }
 
 TEST_F(EditorTools, ALevelThatCannotBeBuiltIsTheVerdictsError) {
-  const LevelText level{"broken.json", R"({"Name": "L", "Scale": {"x": 1, "y": 1, "z": 1}, "Children": [{"Name": "Boat_4_Seat_1",
+  const LevelText level{
+      "broken.json",
+      R"({"Name": "L", "Scale": {"x": 1, "y": 1, "z": 1}, "Children": [{"Name": "Boat_4_Seat_1",
       "Group": "Group_99"}], "TemplateName": "Template_1", "Min": 1, "Max": 4})"};
   app::SolveJob job(kContent, level, 2, 1, 1000);
   const app::EditorVerdict verdict = RunJob(job);
@@ -239,7 +241,8 @@ TEST_F(EditorTools, ContainerAndRunBoundKeysRoundTripThroughSaveAndUndo) {
   // Every step undoes, back to the empty level.
   int undone = 0;
   while (session.Key("U", 0, 0) == "undone") ++undone;
-  EXPECT_EQ(undone, 14) << "the scale went no lower than 0.25: four of the steps down changed nothing";
+  EXPECT_EQ(undone, 14)
+      << "the scale went no lower than 0.25: four of the steps down changed nothing";
   EXPECT_EQ(session.Document().Find("Container_1"), nullptr);
 }
 
@@ -275,11 +278,10 @@ TEST_F(EditorTools, TheLastLevelFileOfTheContentIsNamedAsNeverPlayed) {
     ASSERT_TRUE(std::holds_alternative<LevelDocument>(doc));
     app::LiveFaults live(kContent, 1, file.string());
     live.Update(std::get<LevelDocument>(doc));
-    const bool warned = std::any_of(live.Faults().begin(), live.Faults().end(),
-                                    [](const app::LevelFault& f) {
-                                      return f.warning &&
-                                             f.text.find("never played") != std::string::npos;
-                                    });
+    const bool warned =
+        std::any_of(live.Faults().begin(), live.Faults().end(), [](const app::LevelFault& f) {
+          return f.warning && f.text.find("never played") != std::string::npos;
+        });
     EXPECT_EQ(warned, file == files.back()) << file;
   }
 }
