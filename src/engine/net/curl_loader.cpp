@@ -61,8 +61,8 @@ Curl LoadCurl() {
   void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);  // kept for the whole run
   if (!handle) {
     const char* why = dlerror();
-    engine::Log::Error(std::string("cannot load ") + kLibrary + (why ? std::string(": ") + why : "") +
-                       "; no request can be made");
+    engine::Log::Error(std::string("cannot load ") + kLibrary +
+                       (why ? std::string(": ") + why : "") + "; no request can be made");
     return c;
   }
   bool all = true;
@@ -88,7 +88,8 @@ Curl LoadCurl() {
   all &= Bind(handle, "curl_url_set", c.url_set);
   all &= Bind(handle, "curl_url_strerror", c.url_strerror);
   if (!all) {
-    engine::Log::Error(std::string(kLibrary) + " lacks functions the game calls; no request can be made");
+    engine::Log::Error(std::string(kLibrary) +
+                       " lacks functions the game calls; no request can be made");
     return Curl{};
   }
   const long flags = gInitFlags.load();
