@@ -1,5 +1,7 @@
 #include "app/window_run.h"
 
+#include <malloc.h>
+
 #include <future>
 #include <memory>
 #include <optional>
@@ -80,6 +82,9 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     sceneContext.skipStartup = options.screenshot.has_value();
     WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);
     if (auto* error = std::get_if<std::string>(&built)) return {*error, std::nullopt};
+    // Reading the content leaves freed blocks in this thread's heap; they go back to
+    // the system rather than stay counted to the game for the whole run.
+    malloc_trim(0);
     return {{}, std::get<WindowScene>(std::move(built))};
   };
   std::future<Prepared> preparing;
@@ -150,6 +155,8 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       if (!device) engine::Log::Warning(audioError + "; the game runs silent");
       lateAudio->Attach(std::move(device));
     }
+    // The first frames compile the driver's shaders; what that left freed goes back.
+    if (frame == 3) malloc_trim(0);
     const platform::ViewRect& view = renderer.View();
     engine::Device(world).SetScreen({view.width, view.height});
     const bool more = !options.afterFrame || options.afterFrame(world, frame, cost);
