@@ -11,11 +11,12 @@ build: setup
 	@test -f build/build.ninja || cmake --preset default
 	@cmake --build --preset default -j $(JOBS)
 
-# Only the game: tests and benchmarks are not built for it.
+# Only the game: tests and benchmarks are not built for it. SETTINGS=FILE plays with
+# a settings file (docs/examples/desktop-ads.settings.json: the desktop ads and consent).
 play: setup
 	@test -f build/build.ninja || cmake --preset default
 	@cmake --build --preset default -j $(JOBS) --target dockside
-	@./build/dockside play
+	@./build/dockside $(if $(SETTINGS),--settings $(SETTINGS)) play
 
 test: build
 	@ctest --preset default

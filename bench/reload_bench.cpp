@@ -14,8 +14,11 @@
 #include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
 #include "Level/MainScene.h"
+#include "app/ad_services.h"
+#include "app/services.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/world.h"
 
 namespace {
@@ -25,17 +28,21 @@ void BM_ReloadForTheNextLevel(benchmark::State& state) {
   auto assets = LevelAssets::Load(DOCKSIDE_CONTENT_DIR);
   auto content = LevelContent::Load(*assets);
   engine::World world(1);
+  // The run's services as the game registers them, the desktop network's ads among them.
+  engine::Settings settings;
+  app::AddDesktopAdSettings(settings, DOCKSIDE_CONTENT_DIR);
+  app::BuildRunServices(world, settings, DOCKSIDE_CONTENT_DIR, {});
   MainScene main;
   RegisterGameScenes(world, *assets, *content, [&](MainScene& m) { main = m; });
   // Level 4 over and over: the content's largest boards come round again.
-  Services(world).SetStoredLevel(4);
+  services::SetStoredLevel(world, 4);
   world.Scenes().LoadScene(kTrackingScene, engine::LoadSceneMode::Additive);
   world.Scenes().LoadScene(kLevelScene);
   world.Frame(1.0 / 60);
   int frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Services(world).SetStoredLevel(3);  // the continue raises it to 4 again
+    services::SetStoredLevel(world, 3);  // the continue raises it to 4 again
     main.level.queue->ListNpc.clear();
     assets->channels.boatGone.RaiseEvent();  // the win
     LevelController* before = main.controller;

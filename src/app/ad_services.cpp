@@ -5,11 +5,20 @@
 #include "Monetization/ApplovinMaxSettings.h"
 #include "Monetization/Inform/InformCanvas.h"
 #include "engine/game_object.h"
+#include "engine/settings.h"
 #include "engine/world.h"
 #include "sdk/ads/desktop_ad_network.h"
 #include "sdk/consent/desktop_consent.h"
 
 namespace app {
+
+void AddDesktopAdSettings(engine::Settings& settings, const std::filesystem::path& contentDir) {
+  engine::Settings desktop;
+  if (auto error = desktop.LoadFile(contentDir / "ads" / "desktop.json"))
+    throw ContentError(*error);
+  for (const auto& [key, value] : desktop.Values())
+    if (!settings.Has(key)) settings.Set(key, value);
+}
 
 KX::Ad::ApplovinMaxController& BuildAdServices(engine::World& world,
                                                const engine::Settings& settings,

@@ -11,7 +11,8 @@ namespace app {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"play", "play [--frames N] [--level FILE] [--headless] [--record F | --replay F]",
+      {"play",
+       "play [--frames N] [--level FILE] [--headless] [--record F [--report R] | --replay F]",
        "play the game in a window (the default command)", RunPlay},
       {"bench-window", "bench-window [--idle-seconds S]",
        "measure drawing, start-up, memory and idle CPU in a window", RunBenchWindow},

@@ -85,6 +85,7 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     context.out << "dockside edit: opened the unsaved changes of "
                 << EditorSession::AutosaveOf(file).string() << "\n";
   PrintFaults(*session, context.out);
+  context.out.flush();
 
   std::string why;
   if (!platform::Window::DisplayAvailable(&why)) {
@@ -112,8 +113,7 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
   }
   // The boards' log goes to their sessions; the terminal gets what the editor says.
   engine::Log::SetStderrEnabled(false);
-  uint64_t boardSeed = context.seed;
-  std::unique_ptr<Board> board = Build(contentDir, boardSeed, *session, context.out);
+  std::unique_ptr<Board> board = Build(contentDir, context.seed, *session, context.out);
   std::unique_ptr<SolutionPlayer> player;
   std::optional<std::chrono::steady_clock::time_point> playedAt;
   // The ground under the pointer, in the level file's coordinates.
@@ -128,11 +128,21 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     z = ray.origin.z + t * ray.direction.z;
     return true;
   };
+  engine::PointerInput idlePointer;
+  auto pointerOf = [&]() -> engine::PointerInput& {
+    return board->session ? engine::Pointer(board->session->World()) : idlePointer;
+  };
   auto rebuild = [&](uint64_t seed) {
     player.reset();
     playedAt.reset();
-    boardSeed = seed;
+    // The pointer stays where it was: the next key acts there, moved or not.
+    const engine::Vec2 at = pointerOf().Position();
+    const platform::ViewRect view = renderer.View();
     board = Build(contentDir, seed, *session, context.out);
+    if (board->session) {
+      board->session->SetView({view.width, view.height});
+      engine::Pointer(board->session->World()).QueueMove(at);
+    }
   };
   std::vector<std::string> keys;
   bool shoot = false;  // F12: the window as drawn goes to the data folder's screenshots/
@@ -144,10 +154,6 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
       keys.push_back(key);
     }
   });
-  engine::PointerInput idlePointer;
-  auto pointerOf = [&]() -> engine::PointerInput& {
-    return board->session ? engine::Pointer(board->session->World()) : idlePointer;
-  };
   auto last = std::chrono::steady_clock::now();
   while (window.Pump(pointerOf(), renderer.View())) {
     const auto now = std::chrono::steady_clock::now();
@@ -212,6 +218,8 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
       window.Swap();
       board->session->SetView({renderer.View().width, renderer.View().height});
     }
+    // What the editor says is a live log, also when it goes to a file or a pipe.
+    context.out.flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
   engine::Log::SetStderrEnabled(true);

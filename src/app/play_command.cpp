@@ -1,6 +1,8 @@
 #include <ostream>
 #include <random>
 
+#include "Level/Content/ContentNode.h"
+#include "app/ad_services.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/services.h"
@@ -21,7 +23,15 @@ int RunHeadlessPlay(RunContext& context, int64_t frames,
                     const std::optional<std::filesystem::path>& levelFile) {
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   engine::World world(context.seed);
-  InstallServices(world, context.settings);
+  try {
+    // The game's services, the desktop network's ads among them; progress in memory.
+    engine::Settings settings = context.settings;
+    AddDesktopAdSettings(settings, ContentDir(context.settings));
+    BuildRunServices(world, settings, ContentDir(context.settings), {});
+  } catch (const ContentError& e) {
+    context.err << "dockside: " << e.what() << "\n";
+    return 1;
+  }
   WindowSceneContext sceneContext{ContentDir(context.settings), context.settings, context.seed,
                                   levelFile};
   // A headless look at a board: straight into the level scene (the first level
@@ -63,14 +73,21 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
     } else if ((args[i] == "--record" || args[i] == "--replay") && i + 1 < args.size()) {
       (args[i] == "--record" ? session.record : session.replay) = args[i + 1];
       ++i;
+    } else if (args[i] == "--report" && i + 1 < args.size()) {
+      session.report = args[++i];
     } else if (args[i] == "--headless") {
       headless = true;
     } else {
       context.err << "dockside play: unknown argument '" << args[i] << "'\n"
                   << "usage: dockside play [--frames N] [--level FILE] [--headless] "
-                     "[--record FILE.json | --replay FILE.json]\n";
+                     "[--record FILE.json [--report REPORT.json] | --replay FILE.json]\n";
       return 2;
     }
+  }
+  if (session.report && !session.record) {
+    context.err << "dockside play: --report writes the report of a recorded run: it needs "
+                   "--record\n";
+    return 2;
   }
   if (session.record && session.replay) {
     context.err << "dockside play: --record and --replay go one at a time\n";

@@ -4,6 +4,7 @@
 #include "Analytics/GameAnalyticController.h"
 #include "RemoteFlags/AmplitudeServices.h"
 #include "Storage/Db.h"
+#include "app/ad_services.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
 #include "engine/net/http_client.h"
@@ -42,6 +43,16 @@ ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::
   tracking.SetActive(true);
   objects.gameAnalytics = &gameAnalytics;
   objects.appAnalytics = &appAnalytics;
+  return objects;
+}
+
+ServiceObjects BuildRunServices(engine::World& world, const engine::Settings& settings,
+                                const std::filesystem::path& contentDir,
+                                const std::filesystem::path& dataDir, bool window,
+                                bool keepProgress) {
+  InstallServices(world, settings);
+  ServiceObjects objects = BuildServiceObjects(world, contentDir, dataDir, &settings, keepProgress);
+  BuildAdServices(world, settings, contentDir, {window, dataDir});
   return objects;
 }
 

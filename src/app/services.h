@@ -43,4 +43,17 @@ ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::
                                    const engine::Settings* settings = nullptr,
                                    bool keepProgress = true);
 
+// Every service the level scene calls, registered before its first scene wakes: the
+// engine services and the product-analytics controller with the remote flags
+// (InstallServices), the store, analytics and service objects (BuildServiceObjects),
+// and the ad mediation over the desktop ad network and consent SDK (BuildAdServices;
+// `window`: the player acts on ads and forms). The settings are the run's as they are:
+// AddDesktopAdSettings lays the desktop build's ad settings beneath them. Without
+// `keepProgress` the progress lives for the run only (BuildServiceObjects). Throws
+// ContentError when the content is faulty.
+ServiceObjects BuildRunServices(engine::World& world, const engine::Settings& settings,
+                                const std::filesystem::path& contentDir,
+                                const std::filesystem::path& dataDir, bool window = false,
+                                bool keepProgress = true);
+
 }  // namespace app

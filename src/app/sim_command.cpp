@@ -1,11 +1,10 @@
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <variant>
 
 #include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
@@ -16,12 +15,15 @@
 #include "app/sim/ads_report.h"
 #include "app/sim/ads_scenario.h"
 #include "app/sim/campaign_sim.h"
+#include "app/sim/game_ads.h"
 #include "app/sim/game_session.h"
+#include "app/sim/level_run_report.h"
 #include "app/sim/network_report.h"
 #include "app/sim/scenario.h"
 #include "app/sim/scenario_keys.h"
 #include "app/sim/session.h"
 #include "app/sim/sim_run.h"
+#include "app/sim/sim_world.h"
 #include "app/sim/wall_pace.h"
 #include "engine/device/device_facts.h"
 #include "engine/json/json_record.h"
@@ -30,27 +32,6 @@
 namespace app {
 
 namespace {
-
-// A fresh folder for a run that names none, removed with everything in it afterwards.
-class ScratchDataDir {
- public:
-  ScratchDataDir() {
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "dockside-sim-XXXXXX").string();
-    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDataDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDataDir(const ScratchDataDir&) = delete;
-  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -129,7 +110,7 @@ bool MetInGame(const Scenario& s, GameSession& session) {
     case Scenario::Until::Levels:
       return session.LevelsEnded() >= s.untilLevels;
     case Scenario::Until::StoredLevel:
-      return Services(session.World()).StoredLevel() >= s.untilStoredLevel;
+      return services::StoredLevel(session.World()) >= s.untilStoredLevel;
     case Scenario::Until::Frames:
       break;  // a recording plays as a level run
   }
@@ -145,16 +126,24 @@ bool Due(const ScenarioAction& action, GameSession& session) {
   return start && session.LevelIndex() == *action.level && *start + action.at <= now + 1e-9;
 }
 
-GameServices::RewardOutcome Outcome(Scenario::Rewarded rewarded) {
-  switch (rewarded) {
-    case Scenario::Rewarded::NotRewarded:
-      return GameServices::RewardOutcome::NotRewarded;
-    case Scenario::Rewarded::NotReady:
-      return GameServices::RewardOutcome::NotReady;
-    case Scenario::Rewarded::Rewarded:
-      break;
+// Every sim run, a game run or a level run, starts here: on its data folder, its ids
+// following the seed (a fresh install's, the product-analytics device id among them, so
+// a run's report is the same every time), the session's world and services built. Only
+// the scenario's data_dir names a folder: the global --data-dir is not used, so a
+// scenario without one replays the same run from a fresh folder.
+template <class Session>
+std::variant<std::unique_ptr<Session>, std::string> StartSession(const RunFolder& folder,
+                                                                 uint64_t seed,
+                                                                 const engine::Settings& settings,
+                                                                 bool ads = false) {
+  if (folder.Path().empty()) return std::string("no temporary folder can be made for the run");
+  engine::SeedGuids(seed);
+  try {
+    return std::make_unique<Session>(ContentDir(settings), seed,
+                                     SessionOptions{folder.Path(), &settings, ads});
+  } catch (const ContentError& e) {
+    return std::string(e.what());
   }
-  return GameServices::RewardOutcome::Rewarded;
 }
 
 }  // namespace
@@ -170,29 +159,24 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
     if (auto* error = std::get_if<std::string>(&read)) return failed(*error);
     level = std::get<LevelText>(std::move(read));
   }
-  // Only the scenario's data_dir names a folder: the global --data-dir is not
-  // used, so a scenario without one replays the same run from a fresh folder.
-  std::optional<ScratchDataDir> scratch;
-  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
-  if (!scenario.dataDir) {
-    scratch.emplace();
-    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
-    options.dataDir = scratch->Path();
-  }
-  engine::SeedGuids(scenario.seed.value_or(context.seed));
-  std::unique_ptr<GameSession> session;
+  // The game's ad services, as the desktop build sets them up, with the scenario's
+  // rewarded-ad outcome as the desktop network's viewer.
+  engine::Settings runSettings = settings;
   try {
-    session = std::make_unique<GameSession>(ContentDir(settings),
-                                            scenario.seed.value_or(context.seed), options);
+    AddGameRunAdSettings(runSettings, scenario, ContentDir(settings));
   } catch (const ContentError& e) {
     return failed(e.what());
   }
+  RunFolder folder(scenario.dataDir);
+  auto started =
+      StartSession<GameSession>(folder, scenario.seed.value_or(context.seed), runSettings);
+  if (auto* error = std::get_if<std::string>(&started)) return failed(*error);
+  std::unique_ptr<GameSession> session = std::move(std::get<0>(started));
   engine::Clock& runClock = session->World().GetClock();
   runClock.SetMaximumDeltaTime(std::max(runClock.MaximumDeltaTime(), float(scenario.dt)));
-  GameServices& services = Services(session->World());
-  services.rewardOutcome = Outcome(scenario.rewarded);
-  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
-  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
+  if (scenario.storeLevel) services::SetStoredLevel(session->World(), *scenario.storeLevel);
+  if (scenario.storeRoundsPlayed)
+    services::SetRoundsPlayed(session->World(), *scenario.storeRoundsPlayed);
   session->SetScreen(scenario.screenWidth, scenario.screenHeight);
   if (level) session->SetLevelOverride(*level);
   // A level file opens the level scene at once, so its first frame is the
@@ -326,24 +310,11 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
                   "\"level_file\" must name it");
   auto level = ReadLevelFile(*scenario.levelFile);
   if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
-  std::optional<ScratchDataDir> scratch;
-  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings,
-                         WantsAdServices(scenario)};
-  if (!scenario.dataDir) {
-    scratch.emplace();
-    if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
-    options.dataDir = scratch->Path();
-  }
-  // A fresh install's ids (the product-analytics device id among them) follow the seed,
-  // so a run's report is the same every time.
-  engine::SeedGuids(scenario.seed.value_or(context.seed));
-  std::unique_ptr<LevelSession> session;
-  try {
-    session = std::make_unique<LevelSession>(ContentDir(settings),
-                                             scenario.seed.value_or(context.seed), options);
-  } catch (const ContentError& e) {
-    return failed(e.what());
-  }
+  RunFolder folder(scenario.dataDir);
+  auto started = StartSession<LevelSession>(folder, scenario.seed.value_or(context.seed), settings,
+                                            WantsAdServices(scenario));
+  if (auto* error = std::get_if<std::string>(&started)) return failed(*error);
+  std::unique_ptr<LevelSession> session = std::move(std::get<0>(started));
   SimRun run(scenario, *session, scenarioFile->string());
   HttpLog http(session->World());
   WallPace pace;
@@ -351,22 +322,10 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   if (built)
     while (run.Step([&](double dt) { pace.BeforeFrame(session->World(), dt); })) {
     }
-  std::string stoppedBy = built ? run.StoppedBy() : "error";
   const std::optional<std::string>& fault = run.Fault();
-  nlohmann::json report = session->Report();
-  report["flags"] = FlagsReport();
-  report["http"] = http.Report();
-  if (fault) {
-    stoppedBy = "error";
-    report["error"] = *fault;
-    context.err << "dockside sim: " << *fault << "\n";
-  }
-  report["stopped_by"] = stoppedBy;
-  // The events keep their members (and their fields) in the order they were raised.
-  engine::Json ordered(report);
-  ordered["events"] = session->Events();
-  if (session->Ads()) ordered["ads"] = session->Ads()->Rows();
-  if (!writeChecked(ordered)) return 1;
+  if (fault) context.err << "dockside sim: " << *fault << "\n";
+  if (!writeChecked(LevelRunReport(*session, http, built ? run.StoppedBy() : "error", fault)))
+    return 1;
   return built && !fault ? 0 : 1;
 }
 

@@ -49,6 +49,9 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
 
+  // The game plays with the desktop ad network: its ad settings beneath the run's.
+  engine::Settings settings = context.settings;
+  AddDesktopAdSettings(settings, contentDir);
   // The world (content, the store, the services, the scene) needs no window: it is made
   // on a second thread while the window and the GL driver start, which is most of the
   // wait for the first frame.
@@ -63,7 +66,6 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     std::optional<WindowScene> scene;
   };
   auto prepare = [&]() -> Prepared {
-    InstallServices(world, context.settings);
     if (options.sound) {
       auto late = std::make_unique<platform::LateAudioDevice>();
       lateAudio = late.get();
@@ -73,8 +75,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       // A screenshot, or a level file played on its own, is no step of the player's
       // game: its progress lives for the run only.
       const bool keepProgress = !options.screenshot && !options.levelFile;
-      BuildServiceObjects(world, contentDir, context.dataDir, &context.settings, keepProgress);
-      BuildAdServices(world, context.settings, contentDir, {true, context.dataDir});
+      BuildRunServices(world, settings, contentDir, context.dataDir, true, keepProgress);
     } catch (const ContentError& e) {
       return {e.what(), std::nullopt};
     }
@@ -136,7 +137,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   loop.screenshotHeight = config.height;
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
-  loop.wantsDraw = [&] { return engine::Capture(world).Pending(); };
+  loop.wantsDraw = [&world] { return engine::Capture(world).Pending(); };
   loop.afterDraw = [&](int width, int height) {
     engine::FrameCapture& capture = engine::Capture(world);
     if (!capture.Pending()) return;

@@ -91,8 +91,7 @@ WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext
     game->content->levelOverride = &*game->level;
     // A level file stands in for level 2 at least, and the title shows the stored
     // level: a progress still on the tutorial would put "Level 1" over the file's board.
-    GameServices& services = Services(world);
-    if (services.StoredLevel() < 2) services.SetStoredLevel(2);
+    if (services::StoredLevel(world) < 2) services::SetStoredLevel(world, 2);
   }
   RegisterGameScenes(world, *game->assets, *game->content);
   engine::SceneManager& scenes = world.Scenes();

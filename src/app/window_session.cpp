@@ -11,6 +11,8 @@
 #include "Level/LevelAssets.h"
 #include "app/content_dir.h"
 #include "app/sim/ads_scenario.h"
+#include "app/sim/level_run_report.h"
+#include "app/sim/network_report.h"
 #include "app/sim/recorder.h"
 #include "app/sim/scenario.h"
 #include "app/sim/session.h"
@@ -126,6 +128,7 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
     return fail(e.what());
   }
   SimRun run(scenario, *session, options.replay ? options.replay->string() : "recording");
+  HttpLog http(session->World());
   const std::vector<std::string>& errors = session->Load(std::get<LevelText>(level));
   if (!errors.empty()) return fail(errors.front());
   engine::World& world = session->World();
@@ -143,7 +146,7 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
   }
   context.out << "dockside: " << scenario.levelFile->filename().string()
               << (options.record ? " recorded" : " replayed") << " in a window ("
-              << window.GlVersion() << ")\n";
+              << window.GlVersion() << ")" << std::endl;
 
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
@@ -168,6 +171,13 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
     if (auto error = recorder->Save(*options.record)) return fail(*error);
     context.out << "dockside: wrote " << options.record->string() << " (" << recorder->Frames()
                 << " frames)\n";
+    if (options.report) {
+      // The run stops where the recording does: at its last frame, by its "until".
+      std::ofstream out(*options.report, std::ios::binary);
+      if (!(out << LevelRunReport(*session, http, "until", std::nullopt).dump(2) << "\n"))
+        return fail(options.report->string() + ": cannot be written");
+      context.out << "dockside: wrote " << options.report->string() << "\n";
+    }
   } else if (run.Fault()) {
     return fail(*run.Fault());
   }

@@ -13,7 +13,9 @@ struct SessionWindowOptions {
   std::optional<std::filesystem::path> levelFile;  // none: the first level of the content
   std::optional<std::filesystem::path> record;     // the scenario to write
   std::optional<std::filesystem::path> replay;     // the scenario to show
-  int64_t frames = 0;                              // 0: until closed (or the replay ends)
+  // With `record`: the recorded run's own report, as `sim` writes it for the replay.
+  std::optional<std::filesystem::path> report;
+  int64_t frames = 0;  // 0: until closed (or the replay ends)
 };
 
 // The exit status: 0 done, 1 when the window, the content or the scenario failed.

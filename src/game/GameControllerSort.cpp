@@ -7,6 +7,7 @@
 #include "Common/Tracking.h"
 #include "Event/RaiseEventSO.h"
 #include "GameController.h"
+#include "Monetization/ApplovinMaxController.h"
 #include "NPC/NpcConfiguration.h"
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/SO/SlotSO.h"
@@ -25,15 +26,17 @@ void GameController::SortBooster() {
     if (_showMessageEvent) _showMessageEvent->RaiseEvent("There's no boat to sort", false);
     return;
   }
+  KX::Ad::ApplovinMaxController* ads = services::Ads();
+  if (!ads) return;
   engine::World& world = GetWorld();
   engine::Ref<GameController> self(this);
-  Services(world).ShowRewardedAd(
+  ads->ShowRewardedAd(
       [self, &world] {
         GameController* queue = self.Get();
         if (!queue) return;
         PlaySfx(Sfx_Booster, 1.f);
         tracking::TrackingGABooster(world, "BOOSTER_SORT");
-        tracking::TrackingBoosterAction(world, BoosterAction::sort, Services(world).StoredLevel());
+        tracking::TrackingBoosterAction(world, BoosterAction::sort, services::StoredLevel(world));
         tracking::TrackingRewardAdComplete(world);
         queue->Sort(kSortCap);
       },

@@ -29,6 +29,14 @@ using sdk::ads::AdFormat;
 
 const std::string kKey(86, 'k');
 
+// The screens now on, at every size; empty when each fits and reads.
+std::string FaultsAtEverySize(engine::World& w) {
+  std::string all;
+  for (const Vec2 view : kViews)
+    for (const std::string& fault : LayoutFaults(w, view)) all += fault + "; ";
+  return all;
+}
+
 class AdScreens : public WindowShots {
  protected:
   // Advertising on from the start (no wait for remote flags), with `more` settings.
@@ -59,37 +67,48 @@ struct ConsentCase {
   bool consent;
 };
 
-// The form asks in the EEA; each of its answers reaches the ad network and sets
-// the ads up.
+// The form asks in the EEA, centred over the game; each of its answers reaches the
+// ad network and sets the ads up.
 TEST_F(AdScreens, TheConsentFormStandsCentredAndItsAnswerSetsTheAdsUp) {
   Ads(R"("ads.interstitial_unit": "inter", "consent.debug_geography": "eea")");
+  std::optional<Box> card, title;
+  bool setUpBefore = true;
+  std::string faults = "not looked at";
+  const platform::Image image = Shoot(
+      "consent.png", 61, {{60, [&](engine::World& w) {
+                             ASSERT_TRUE(sdk::consent::Consent(w).FormShowing());
+                             card = Placed(w, "Card");
+                             for (engine::UiText* text :
+                                  w.Find("ConsentForm")->GetComponentsInChildren<engine::UiText>())
+                               if (text->Owner().Name() == "Title")
+                                 title = PlacedAt(w, text->Owner());
+                             setUpBefore = KX::Ad::ApplovinMaxController::IsInitialized;
+                             faults = FaultsAtEverySize(w);
+                           }}});
+  ASSERT_TRUE(card && title) << "the form waits for the player";
+  EXPECT_NEAR(card->Centre().x, 270, 2);
+  EXPECT_NEAR(card->Centre().y, 480, 40);
+  EXPECT_GT(Strokes(image, *title), 100) << "\"Your privacy\" is written";
+  EXPECT_FALSE(setUpBefore) << "no ad format before the answer";
+  EXPECT_EQ(faults, "") << "the form fits and reads from small phones to tablets";
+
   for (const ConsentCase& c : {ConsentCase{"consent", true}, ConsentCase{"refuse", false}}) {
     SCOPED_TRACE(c.button);
     std::filesystem::remove_all(dir_ / "data");  // the choice is kept there: a new player
-    std::optional<Box> card, button;
-    bool setUpBefore = true, setUpAfter = false, formGone = false;
+    bool setUp = false, formGone = false;
     std::optional<bool> told;
     Shoot(std::string("consent-") + c.button + ".png", 110,
           {{60,
             [&](engine::World& w) {
-              sdk::consent::DesktopConsent& consent = sdk::consent::Consent(w);
-              ASSERT_TRUE(consent.FormShowing()) << "the form waits for the player";
-              card = Placed(w, "Card");
-              button = PlacedAt(w, consent.FormButton(c.button)->Owner());
-              setUpBefore = KX::Ad::ApplovinMaxController::IsInitialized;
-              TapAt(w, consent.FormButton(c.button)->Owner());
+              TapAt(w, sdk::consent::Consent(w).FormButton(c.button)->Owner());
             }},
            {109, [&](engine::World& w) {
               formGone = !sdk::consent::Consent(w).FormShowing();
-              setUpAfter = KX::Ad::ApplovinMaxController::IsInitialized;
+              setUp = KX::Ad::ApplovinMaxController::IsInitialized;
               told = Network(w).HasUserConsent();
             }}});
-    ASSERT_TRUE(card && button);
-    EXPECT_NEAR(card->Centre().x, 270, 2);
-    EXPECT_NEAR(card->Centre().y, 480, 40);
-    EXPECT_FALSE(setUpBefore) << "no ad format before the answer";
     EXPECT_TRUE(formGone);
-    EXPECT_TRUE(setUpAfter) << "the answer sets the formats up";
+    EXPECT_TRUE(setUp) << "the answer sets the formats up";
     EXPECT_EQ(told, c.consent) << "the network hears the player's answer";
   }
 }
@@ -104,11 +123,13 @@ TEST_F(AdScreens, TheNoticeOverlayComesBeforeTheAppOpenAdAndGoesWithIt) {
     engine::Focus(w).SetPlayerIn(true);
   };
   std::optional<Box> cover, panel, text;
+  std::string faults = "not looked at";
   const platform::Image image =
       Shoot("notice.png", 150, {{90, comeBack}, {149, [&](engine::World& w) {
                                                    cover = Placed(w, "Cover");
                                                    panel = Placed(w, "Panel");
                                                    text = Placed(w, "LoadingText");
+                                                   faults = FaultsAtEverySize(w);
                                                  }}});
   ASSERT_TRUE(cover && panel && text) << "the overlay is up";
   EXPECT_NEAR(cover->size.x, 540, 1);
@@ -116,6 +137,7 @@ TEST_F(AdScreens, TheNoticeOverlayComesBeforeTheAppOpenAdAndGoesWithIt) {
   EXPECT_NEAR(panel->Centre().x, 270, 2);
   EXPECT_NEAR(panel->Centre().y, 480, 2);
   EXPECT_GT(Strokes(image, *text), 100) << "its text is written";
+  EXPECT_EQ(faults, "");
 
   bool adUnderOverlay = false, overlayAfterAd = true;
   std::string caption;
@@ -145,6 +167,7 @@ TEST_F(AdScreens, ARetryShowsAnInterstitialThatItsCloseButtonCloses) {
     Tap(w, "retry");
   };
   std::optional<Box> card, close;
+  std::string faults = "not looked at";
   const platform::Image image =
       Shoot("interstitial.png", 200, {{90, retry}, {199, [&](engine::World& w) {
                                                       ASSERT_EQ(Network(w).Showing(),
@@ -152,11 +175,13 @@ TEST_F(AdScreens, ARetryShowsAnInterstitialThatItsCloseButtonCloses) {
                                                       card = Placed(w, "Card");
                                                       if (engine::GameObject* c = AdClose(w))
                                                         close = PlacedAt(w, *c);
+                                                      faults = FaultsAtEverySize(w);
                                                     }}});
   ASSERT_TRUE(card && close) << "the card with its close button";
   EXPECT_NEAR(card->Centre().x, 270, 2);
   EXPECT_NEAR(card->Centre().y, 480, 2);
   EXPECT_GT(Strokes(image, *close), 50) << "the close button has its label";
+  EXPECT_EQ(faults, "") << "the card fits and reads from small phones to tablets";
 
   bool closed = false;
   Shoot("interstitial-closed.png", 210,

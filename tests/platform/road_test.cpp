@@ -110,8 +110,10 @@ struct Road {
   int firstLevel = 0;  // the level the run opened on
   bool boosterUsed = false;
   bool barLocked = false;
-  int docked = 0;  // boats sent to fill the docks
+  int docked = 0;  // boats sent to fill the docks (a boat clicked again counts once)
   bool reviveOffered = false;
+  bool waitingCountChecked = false;
+  bool waitingCountCoversHead = false;
   bool rewardedAdShown = false;
   bool rewardedAdClosedByClick = false;
   bool revived = false;
@@ -202,6 +204,28 @@ class Player : public engine::Component {
                                   std::to_string(level.CurrentLevel()));
   }
 
+  // With the queue at rest: whether the waiting count's text, as drawn, covers the
+  // head passenger (its body from feet to head).
+  void CheckWaitingCount(engine::World& world) {
+    engine::Camera* camera = engine::Camera::Main(world);
+    GameController* queue = world.FindComponent<GameController>();
+    if (!camera || !queue || queue->ListNpc.empty() || !queue->_waitingAmount) return;
+    const engine::TextMesh& count = *queue->_waitingAmount;
+    const engine::Vec3 at = count.GetTransform().Position() + count.offset;
+    const engine::Vec3 low = camera->WorldToScreenPoint(at - engine::Vec3(0, count.height / 2, 0));
+    const engine::Vec3 high = camera->WorldToScreenPoint(at + engine::Vec3(0, count.height / 2, 0));
+    const float h = std::abs(low.y - high.y);
+    const float w = h * 0.6f * static_cast<float>(std::max<size_t>(count.text.size(), 1));
+    const engine::Vec3 centre = (low + high) * 0.5f;
+    const engine::Vec3 feet = queue->ListNpc.front()->GetTransform().Position();
+    road->waitingCountChecked = true;
+    for (float up = 0; up <= 1.0f; up += 0.25f) {
+      const engine::Vec3 p = camera->WorldToScreenPoint(feet + engine::Vec3(0, up, 0));
+      if (std::abs(p.x - centre.x) < w / 2 && std::abs(p.y - centre.y) < h / 2)
+        road->waitingCountCoversHead = true;
+    }
+  }
+
   // A full-screen ad of the desktop network: watched until its close button says it
   // may be closed, then closed with a click on that button.
   bool WatchAd(engine::World& world) {
@@ -244,6 +268,7 @@ class Player : public engine::Component {
     }
     if (Shown(world, "RevivePopup")) {
       if (!Settled("revive")) return;
+      if (!road->reviveOffered) CheckWaitingCount(world);
       road->reviveOffered = true;
       Note("revive offered");
       Shot(world, "06-out-of-space");
@@ -293,8 +318,15 @@ class Player : public engine::Component {
       return;
     }
     if (!road->barLocked) {
-      // The bar's lock shows the booster went through.
-      if (!locked) return;
+      // The bar's lock shows the booster went through; while no ad was ready for it,
+      // the player tries again.
+      if (!locked) {
+        if (Settled("shuffle again", 20)) {
+          seen_["shuffle again"] = 0;
+          Press(world, "shuffle");
+        }
+        return;
+      }
       road->barLocked = true;
       Note("bar locked");
       Shot(world, "05-booster-used");
@@ -308,7 +340,8 @@ class Player : public engine::Component {
       for (BoatBehaviour* boat : Waiting(level)) {
         auto* config = boat->Owner().GetComponent<BoatConfiguration>();
         if (config && config->Color != head) {
-          ++road->docked;
+          sent_.insert(boat);
+          road->docked = static_cast<int>(sent_.size());
           Note("dock " + std::to_string(road->docked));
           return ClickBoat(world, *boat);
         }
@@ -344,6 +377,7 @@ class Player : public engine::Component {
   size_t turn_ = 0;
   bool pressedWatch_ = false;
   std::set<std::string> taken_;
+  std::set<const BoatBehaviour*> sent_;
   std::map<std::string, int> seen_;
 };
 
@@ -372,12 +406,11 @@ class PlayersRoad : public ::testing::Test {
     // Past the last file the game draws a level at random: one more keeps level 3 itself.
     fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_003.json",
                   content / "levels" / "level_004.json");
-    // Advertising on with a rewarded unit, whose ads may be closed after 2 seconds.
+    // The desktop build's ads, as `make play` has them, with a rewarded ad the player
+    // may close after two seconds instead of fifteen.
     std::ofstream(dir_ / "settings.json")
         << nlohmann::json({
                               {"content.dir", content.string()},
-                              {"ads.sdk_key", std::string(86, 'k')},
-                              {"ads.rewarded_unit", "road-rewarded"},
                               {"ads.network.rewarded.watch_s", "2"},
                           })
                .dump();
@@ -437,6 +470,8 @@ TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialIsRevivedByARewardedAdWinsQuitsAndC
   EXPECT_TRUE(road.barLocked) << "the shuffle booster went through and locked the bar";
   EXPECT_EQ(road.docked, 4) << "four boats of other colours than the head's fill the docks";
   EXPECT_TRUE(road.reviveOffered) << "out of space: the slot popup offers a revive";
+  EXPECT_TRUE(road.waitingCountChecked);
+  EXPECT_FALSE(road.waitingCountCoversHead) << "the waiting count leaves the head passenger clear";
   EXPECT_TRUE(road.rewardedAdShown) << "the desktop network's full-screen ad in the window";
   EXPECT_TRUE(road.rewardedAdClosedByClick) << "closed with its button once it could be";
   EXPECT_TRUE(road.revived);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "Event/RaiseEventSO.h"
 #include "Level/LevelController.h"
 #include "Loading/Loading.h"
@@ -15,6 +19,7 @@
 #include "UI/UINextLevel.h"
 #include "UI/UIOutOfSlot.h"
 #include "UI/UIShowSlotPopup.h"
+#include "app/commands.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_button.h"
@@ -26,7 +31,19 @@ namespace {
 using engine::Vec2;
 using namespace test;
 
-class Screens : public WindowShots {};
+class Screens : public WindowShots {
+ protected:
+  void SetUp() override {
+    WindowShots::SetUp();
+    if (IsSkipped()) return;
+    std::filesystem::create_directories(dir_ / "data");
+    // The ads of the run start, load and play out at once and close themselves, so a
+    // press's outcome shows a few frames after it.
+    std::ofstream(dir_ / "data" / "settings.json") << R"({"ads.network.viewer": "script",
+        "ads.network.init_s": 0, "consent.answer_s": 0, "ads.network.rewarded.load_s": 0,
+        "ads.network.rewarded.watch_s": 0, "ads.network.interstitial.load_s": 0})";
+  }
+};
 
 TEST_F(Screens, TheStartupBarFillsAndTheTutorialShowsItsMessageAndHand) {
   std::optional<Box> bar, message;
@@ -53,7 +70,7 @@ TEST_F(Screens, TheStartupBarFillsAndTheTutorialShowsItsMessageAndHand) {
 }
 
 TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {
-  std::optional<Box> title, bar, sort;
+  std::optional<Box> title, bar, sort, strip;
   std::string titleText;
   int32_t built = 0;
   const platform::Image image =
@@ -61,6 +78,7 @@ TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {
                               title = Placed(w, "TitleText");
                               bar = Placed(w, "BoosterBar");
                               sort = Placed(w, "sort");
+                              strip = Placed(w, "BannerCover");
                               titleText = w.Find("TitleText")->GetComponent<engine::UiText>()->text;
                               built = Find<LevelController>(w).CurrentLevel();
                             }}});
@@ -69,7 +87,8 @@ TEST_F(Screens, TheTitleAndTheBoosterBarShowWhereTheLayoutPutsThem) {
   EXPECT_EQ(built, 2);
   EXPECT_EQ(titleText, "Level 2") << "the title names the level on the board";
   EXPECT_LT(title->min.y, 100) << "at the top";
-  EXPECT_GT(bar->min.y + bar->size.y, 900) << "at the bottom";
+  // On the bottom edge, or on the banner strip while it shows.
+  EXPECT_NEAR(bar->min.y + bar->size.y, (strip ? strip->min.y : 960) - 14, 1) << "at the bottom";
   EXPECT_GT(Strokes(image, *title), 150) << "\"Level N\" is written";
   EXPECT_GT(Strokes(image, *sort), 100) << "the sort button has its label";
   EXPECT_TRUE(Near(At(image, sort->min + Vec2(6, sort->size.y / 2)),
@@ -146,21 +165,23 @@ TEST_F(Screens, EachPopupShowsCentredWithItsTitleAndItsButtonDoesItsJob) {
     EXPECT_GT(Strokes(image, *title), 200) << "the title is written";
 
     bool done = false;
-    Shoot(std::string(c.panel) + "-pressed.png", 26,
-          {{3, c.show},
-           {20, [&](engine::World& w) { Tap(w, c.button); }},
-           {21, [&](engine::World& w) { done = c.done(w); }}});
+    Steps steps = {{3, c.show}, {20, [&](engine::World& w) { Tap(w, c.button); }}};
+    // A rewarded ad plays out over a few frames before its reward.
+    for (int frame = 21; frame <= 28; ++frame)
+      steps[frame] = [&](engine::World& w) { done = done || c.done(w); };
+    Shoot(std::string(c.panel) + "-pressed.png", 30, steps);
     EXPECT_TRUE(done) << c.what;
   }
 }
 
 TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
-  std::optional<Box> text;
+  std::optional<Box> text, bar;
   bool locked = false;
   const platform::Image image =
-      Shoot("message.png", 12,
-            {{3, [](engine::World& w) { Tap(w, "shuffle"); }},
-             {6,
+      Shoot("message.png", 36,
+            {{20, [](engine::World& w) { Tap(w, "shuffle"); }},
+             // The shuffle's rewarded ad plays out over a few frames.
+             {27,
               [&](engine::World& w) {
                 UIBooster& b = Find<UIBooster>(w);
                 locked = !b._buttons.empty();
@@ -168,10 +189,14 @@ TEST_F(Screens, TheMessageBarShowsItsTextAndABoosterPressLocksTheBar) {
                   locked = locked && !button->interactable;
                 Find<ToggleUI>(w)._showMessage->RaiseEvent("There's no boat to sort", false);
               }},
-             {11, [&](engine::World& w) { text = Placed(w, "MessageBarText"); }}});
+             {35, [&](engine::World& w) {
+                text = Placed(w, "MessageBarText");
+                bar = Placed(w, "BoosterBar");
+              }}});
   EXPECT_TRUE(locked) << "a booster press locks the whole bar";
-  ASSERT_TRUE(text) << "the message bar is shown";
-  EXPECT_GT(text->min.y, 700) << "above the booster bar";
+  ASSERT_TRUE(text && bar) << "the message bar is shown";
+  EXPECT_LE(text->min.y + text->size.y, bar->min.y) << "above the booster bar";
+  EXPECT_GT(text->min.y, bar->min.y - 120) << "close above it";
   EXPECT_GT(Strokes(image, *text), 200) << "the message is written";
 }
 
@@ -200,6 +225,29 @@ TEST_F(Screens, TheBottomBarsStandAboveTheBannerStrip) {
   EXPECT_LE(bar->min.y + bar->size.y, strip->min.y) << "the booster bar above it";
   EXPECT_LE(message->min.y + message->size.y, bar->min.y) << "the message bar above the bar";
   EXPECT_EQ(pressed, 1) << "a press on the lifted sort button reaches it";
+}
+
+// A screenshot is no step of the player's game: a level won and continued in it
+// leaves the data folder's progress as it was.
+TEST_F(Screens, AScreenshotLeavesThePlayersProgressAsItWas) {
+  std::ostringstream out, err;
+  ASSERT_EQ(app::Main({"--data-dir", (dir_ / "data").string(), "store", "set", "USER_INFO",
+                       R"({"coin":0,"score":0,"level":5,"roundsPlayed":4})"},
+                      out, err),
+            0)
+      << err.str();
+  int32_t during = 0;
+  Shoot("progress.png", 30,
+        {{3, [](engine::World& w) { Find<UINextLevel>(w).ShowPopup(); }},
+         {20, [](engine::World& w) { Tap(w, "continue"); }},
+         {25, [&](engine::World& w) { during = Storage::Db::storage->USER_INFO().level; }}});
+  EXPECT_EQ(during, 3) << "level 2 won: level 3 next, for the run";
+  std::ostringstream got, gotErr;
+  ASSERT_EQ(
+      app::Main({"--data-dir", (dir_ / "data").string(), "store", "get", "USER_INFO"}, got, gotErr),
+      0)
+      << gotErr.str();
+  EXPECT_NE(got.str().find("\"level\":5"), std::string::npos) << got.str();
 }
 
 }  // namespace

@@ -142,7 +142,10 @@ class Screenshot : public ::testing::Test {
 
 TEST_F(Screenshot, ObjectsShowWhereTheCameraPutsThemInTheirColoursUnderTheInterface) {
   app::SetWindowSceneBuilder(KnownScene);
-  const platform::Image image = Shoot("known.png");
+  // No banner backdrop over the interface bar: advertising off.
+  const fs::path noAds = dir_ / "no-ads.json";
+  std::ofstream(noAds) << R"({"ads.sdk_key": ""})";
+  const platform::Image image = Shoot("known.png", {"--settings", noAds.string()});
   ASSERT_EQ(image.width, 540);
   ASSERT_EQ(image.height, 960);
   const Rgb box = At(image, ScreenPointOf(kBoxAt + Vec3(0, 0.5f, 0)));  // its top face

@@ -31,6 +31,21 @@ std::optional<Box> PlacedAt(engine::World& world, const engine::GameObject& obje
   return std::nullopt;
 }
 
+std::vector<std::string> LayoutFaults(engine::World& world, engine::Vec2 view) {
+  std::vector<std::string> faults;
+  const std::string at = " at " + std::to_string(int(view.x)) + " x " + std::to_string(int(view.y));
+  for (const engine::UiPlacement& p : engine::Ui(world).Layout(view)) {
+    const std::string& name = p.graphic->Owner().Name();
+    const Vec2 lo = p.min, hi = p.min + p.size;
+    if (lo.x < -0.5f || lo.y < -0.5f || hi.x > view.x + 0.5f || hi.y > view.y + 0.5f)
+      faults.push_back(name + " out of the view" + at);
+    if (auto* text = dynamic_cast<engine::UiText*>(p.graphic);
+        text && !text->text.empty() && text->fontSize * p.scale.y < 11.f)
+      faults.push_back(name + ": text under 11 pixels" + at);
+  }
+  return faults;
+}
+
 void Tap(engine::World& world, const std::string& button) {
   auto box = Placed(world, button);
   ASSERT_TRUE(box) << button << " is not drawn";

@@ -56,6 +56,13 @@ T& Find(engine::World& world) {
   return *found;
 }
 
+// The screen sizes every screen must suit: small and common phones, a tablet.
+inline const std::vector<engine::Vec2> kViews = {
+    {360, 640}, {540, 960}, {1080, 2400}, {1536, 2048}};
+// What is wrong with the drawn screens at `view`: an element out of the view, a
+// line of text under 11 pixels high. Empty when all is well.
+std::vector<std::string> LayoutFaults(engine::World& world, engine::Vec2 view);
+
 // A pointer tap on the middle of the element named `button`.
 void Tap(engine::World& world, const std::string& button);
 void TapAt(engine::World& world, const engine::GameObject& object);

@@ -8,6 +8,8 @@ EditorLook LoadEditorLook(const std::filesystem::path& contentDir) {
   const ContentNode root = LoadContentFile((contentDir / "editor.json").string());
   EditorLook look;
   look.pickRadius = root["pick_radius"].Float();
+  look.snap = root["snap"].Float();
+  if (look.snap < 0) root["snap"].Fail("must be 0 (no rounding) or more");
   look.scaleStep = root["scale_step"].Float();
   look.minScale = root["min_scale"].Float();
   const ContentNode solve = root["solve"];

@@ -11,6 +11,7 @@ namespace app {
 
 struct EditorLook {
   double pickRadius = 1.2;  // board units
+  double snap = 0.1;        // board points that keys place at are rounded to this
   double scaleStep = 0.25;
   double minScale = 0.25;
   int solveSeeds = 10;  // seeds 1 to N

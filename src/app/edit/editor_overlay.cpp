@@ -1,5 +1,7 @@
 #include "app/edit/editor_overlay.h"
 
+#include <cmath>
+
 #include "app/edit/editor_session.h"
 #include "engine/game_object.h"
 #include "engine/render/renderers.h"
@@ -152,6 +154,7 @@ void EditorOverlay::Update(const EditorSession& session, const std::string& play
   if (marks_) world_.Destroy(*marks_);
   marks_ = &world_.CreateObject("EditorMarks");
   marked_.clear();
+  markedAt_.clear();
   if (!playing.empty()) return;
   for (size_t i = 0; i < found.size(); ++i)
     if (found[i].node) Mark(session, *found[i].node, std::to_string(i + 1) + "!", look.markerFault);
@@ -174,9 +177,11 @@ void EditorOverlay::Mark(const EditorSession& session, const std::string& node,
   // mark goes where it is drawn.
   if (node.find("_Seat") != std::string::npos)
     if (engine::GameObject* drawn = world_.Find(node)) where = drawn->GetTransform().Position();
-  // Several marks on one node stand one above the other.
+  // Marks at one spot (one node's, or nodes on top of each other) stand one above another.
   int above = 0;
-  for (const auto& [name, mark] : marked_) above += name == node;
+  for (const engine::Vec3& other : markedAt_)
+    above += std::hypot(other.x - where.x, other.z - where.z) < 0.5f;
+  markedAt_.push_back(where);
   engine::GameObject& object = world_.CreateObject("EditorMark", &marks_->GetTransform());
   object.GetTransform().SetPosition(
       where + engine::Vec3(0, look.markerHeight + look.markerSize * 1.1f * float(above), 0));

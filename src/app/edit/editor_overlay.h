@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/render/color.h"
 
@@ -49,6 +50,7 @@ class EditorOverlay {
   std::vector<engine::Ref<engine::UiText>> faultRows_, statusRows_;
   engine::Ref<engine::GameObject> marks_;
   std::vector<std::pair<std::string, std::string>> marked_;  // node, text
+  std::vector<engine::Vec3> markedAt_;                       // where each stands
   std::vector<std::string> faultLines_;
   std::string status_, solve_, markedFor_;
 };

@@ -217,6 +217,14 @@ std::optional<std::string> EditorSession::ContainerKey(const std::string& key,
 }
 
 std::optional<std::string> EditorSession::Key(const std::string& key, double x, double z) {
+  // Places on a grid: a level file reads "1.5", not "1.4993817806243896".
+  if (look_.snap > 0) {
+    x = std::round(x / look_.snap) * look_.snap;
+    z = std::round(z / look_.snap) * look_.snap;
+    // Rounded again, to the decimals the grid has, so the file holds no 0.30000000000000004.
+    x = std::round(x * 1e6) / 1e6;
+    z = std::round(z * 1e6) / 1e6;
+  }
   std::optional<std::string> did = KeyAction(key, x, z);
   if (did) status_ = *did;
   return did;

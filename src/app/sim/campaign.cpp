@@ -102,7 +102,6 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
                             const CampaignSpec& spec) {
   CampaignResult result;
   engine::World& world = session.World();
-  GameServices& services = Services(world);
   // No frame step is cut short: the irregular ones are what a slow phone gives.
   engine::Clock& clock = world.GetClock();
   clock.SetMaximumDeltaTime(std::max(clock.MaximumDeltaTime(), float(kLongestStep)));
@@ -138,7 +137,7 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
   session.Start(true);
   std::optional<std::string> stop;
   while (!stop) {
-    if (services.StoredLevel() >= spec.toLevel) {
+    if (services::StoredLevel(world) >= spec.toLevel) {
       result.reached = true;
       break;
     }
@@ -154,7 +153,7 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
     if (session.LevelIndex() != index) {
       // A new try: the first at a level once the one before was won, else a retry.
       index = session.LevelIndex();
-      const int stored = services.StoredLevel();
+      const int stored = services::StoredLevel(world);
       if (result.levels.empty() || result.levels.back().won ||
           result.levels.back().stored != stored) {
         result.levels.push_back({});

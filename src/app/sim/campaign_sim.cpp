@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/sim/campaign.h"
+#include "app/sim/game_ads.h"
 #include "app/sim/game_session.h"
 #include "app/sim/scenario.h"
 #include "app/sim/session.h"
@@ -47,7 +48,9 @@ std::optional<std::string> Refused(const Scenario& s) {
   if (s.levelFile) return "a campaign plays the stored progress: it takes no \"level_file\"";
   if (!s.actions.empty()) return "a campaign's player does the tapping: it takes no \"actions\"";
   if (!s.frameTimes.empty()) return "a campaign takes \"frame_rates\", not \"frame_times\"";
-  if (s.adServices) return "a campaign plays without the ad services (\"ads\", \"consent\")";
+  if (s.adServices)
+    return "a campaign plays the desktop build's ads as a game run does: it takes no \"ads\" "
+           "or \"consent\"";
   if (s.until != Scenario::Until::StoredLevel)
     return "a campaign stops at {\"until\": {\"stored_level\": N}}";
   return std::nullopt;
@@ -60,8 +63,15 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
                    const std::function<bool(const engine::Json&)>& write,
                    const std::function<int(const std::string&)>& failed) {
   if (auto why = Refused(scenario)) return failed(scenarioFile.string() + ": " + *why);
+  // The game's ad services as a game run has them.
+  engine::Settings runSettings = settings;
+  try {
+    AddGameRunAdSettings(runSettings, scenario, ContentDir(settings));
+  } catch (const ContentError& e) {
+    return failed(e.what());
+  }
   std::optional<TempDir> scratch;
-  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &settings};
+  SessionOptions options{scenario.dataDir.value_or(std::filesystem::path()), &runSettings};
   if (!scenario.dataDir) {
     scratch.emplace();
     if (scratch->Path().empty()) return failed("no temporary folder can be made for the run");
@@ -76,9 +86,9 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
   } catch (const ContentError& e) {
     return failed(e.what());
   }
-  GameServices& services = Services(session->World());
-  if (scenario.storeLevel) services.SetStoredLevel(*scenario.storeLevel);
-  if (scenario.storeRoundsPlayed) services.SetRoundsPlayed(*scenario.storeRoundsPlayed);
+  engine::World& world = session->World();
+  if (scenario.storeLevel) services::SetStoredLevel(world, *scenario.storeLevel);
+  if (scenario.storeRoundsPlayed) services::SetRoundsPlayed(world, *scenario.storeRoundsPlayed);
   session->SetScreen(scenario.screenWidth, scenario.screenHeight);
 
   CampaignSpec spec;

@@ -12,9 +12,11 @@
 #include "InternetChecker/NetworkHub/NetworkCheckerHub.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
+#include "Monetization/ApplovinMaxController.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "UI/LevelPopups.h"
+#include "app/sim/game_ads.h"
 #include "app/sim/session.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
@@ -27,7 +29,10 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_button.h"
 #include "engine/world.h"
+#include "sdk/ads/desktop_ad_network.h"
+#include "sdk/analytics/analytics_sdk.h"
 #include "sdk/analytics/event_json.h"
+#include "sdk/analytics/event_recorder.h"
 
 namespace app {
 
@@ -37,23 +42,38 @@ namespace {
 engine::ListenerKey Key(const GameSession* session, int slot) {
   return engine::ListenerKey::Of(session, slot);
 }
+
+std::string Text(const sdk::EventValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::string>)
+          return v;
+        else if constexpr (std::is_same_v<V, bool>)
+          return v ? "true" : "false";
+        else
+          return std::to_string(v);
+      },
+      value);
+}
 }  // namespace
 
 GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
                          const SessionOptions& options)
-    : world_(std::make_unique<engine::World>(seed)) {
-  logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
+    : start_(contentDir, seed, options, RunServices::Game) {
   try {
-    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
-    if (options.settings) InstallServices(*world_, *options.settings);
-    services_ = BuildServiceObjects(*world_, contentDir, options.dataDir, options.settings);
     // The run's one watcher of the analytics recorder: the gameplay's view of the
-    // events (with the level index) and the report's events.
-    Services(*world_).alsoObserve = [this](const sdk::AnalyticsEvent& event) {
+    // events (fields as text, with the level index) and the report's events.
+    sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
+      json fields = json::array();
+      for (const sdk::EventField& field : event.fields)
+        fields.push_back({field.name, Text(field.value)});
+      Note(analytics_, {{"service", std::string(sdk::ServiceName(event.service))},
+                        {"event", event.name},
+                        {"fields", fields}});
       events_.push_back(sdk::ReportJson(event));
-    };
-    network_.Start(*world_);
-    assets_ = LevelAssets::Load(contentDir);
+    });
+    start_.Finish();
     content_ = LevelContent::Load(*assets_);
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->levelIndex = [this] { return LevelIndex(); };
@@ -65,14 +85,8 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
       Note(scenes_, {{"scene", name}, {"event", "load"}});
     });
     scenes.OnActivated.Add(Key(this, 1), [this](const std::string& name) { OnActivated(name); });
-    Services(*world_).onSent = [this](const SentEvent& sent) {
-      json order = json::array();
-      for (const auto& [key, value] : sent.fields) order.push_back({key, value});
-      Note(analytics_, {{"service", sent.service}, {"event", sent.name}, {"fields", order}});
-    };
   } catch (...) {
-    world_.reset();
-    engine::Log::RemoveSink(logSink_);
+    start_.Close();
     throw;
   }
 }
@@ -81,8 +95,7 @@ GameSession::~GameSession() {
   // The scenes go first: their objects hold listeners on the content's channels.
   current_.reset();
   staged_.reset();
-  world_.reset();
-  engine::Log::RemoveSink(logSink_);
+  start_.Close();
 }
 
 void GameSession::SetLevelOverride(LevelText level) {
@@ -261,10 +274,16 @@ bool GameSession::LevelEnded() const {
 bool GameSession::Idle() const {
   if (!current_ || current_->controller->IsReloading() || staged_) return false;
   if (engine::Tweens(*world_).ActiveTweens() > 0) return false;
+  // An ad on screen is not the board at rest; the ad services' loads and their retries
+  // (the SDK stand-ins' own routines have no owner) never end while no ad fills.
+  if (const auto* network = world_->GetSystem<sdk::ads::DesktopAdNetwork>();
+      network && network->Showing())
+    return false;
   auto counts = [](const engine::Component* owner) {
-    return !dynamic_cast<const GameController*>(owner) &&
+    return owner && !dynamic_cast<const GameController*>(owner) &&
            !dynamic_cast<const NetworkChecker*>(owner) &&
-           !dynamic_cast<const EmojiBehaviour*>(owner);
+           !dynamic_cast<const EmojiBehaviour*>(owner) &&
+           !dynamic_cast<const KX::Ad::ApplovinMaxController*>(owner);
   };
   if (world_->Routines().TimedWaitCount(counts) > 0) return false;
   // A belt runs for as long as it holds boats: it is the board at rest.
@@ -287,7 +306,6 @@ std::vector<std::string> GameSession::Errors() const {
 
 json GameSession::Report() const {
   json report;
-  GameServices& services = Services(*world_);
   if (current_) {
     LevelScene board = current_->level;
     board.groups = current_->controller->Groups();
@@ -296,9 +314,9 @@ json GameSession::Report() const {
     report["level"] = {
         {"index", LevelIndex()},
         {"current", level.CurrentLevel()},
-        {"stored", services.StoredLevel()},
-        {"rounds_played", services.RoundsPlayed()},
-        {"title", "Level " + std::to_string(services.StoredLevel())},
+        {"stored", services::StoredLevel(*world_)},
+        {"rounds_played", services::RoundsPlayed(*world_)},
+        {"title", "Level " + std::to_string(services::StoredLevel(*world_))},
         {"timer", level.TimeDuration()},
         {"status", level.Status()},
         {"file", level.LevelName().empty() ? json(nullptr) : json(level.LevelName())},
@@ -320,12 +338,7 @@ json GameSession::Report() const {
   report["popups"] = popups_;
   report["scenes"] = scenes_;
   report["analytics"] = analytics_;
-  report["ads"] = {{"rewarded_requests", services.RewardedRequested()},
-                   {"interstitial_requests", services.InterstitialsRequested()},
-                   {"turn_on_ad", services.isTurnOnAd},
-                   {"focus_ad", services.enableFocusAd},
-                   {"banner", services.bannerShown},
-                   {"cover_banner", services.coverBanner}};
+  report["ads"] = AdsSummary(*world_);
   report["timeline"] = timeline_->Entries();
   json log = json::array();
   for (const engine::LogLine& line : log_)

@@ -16,6 +16,7 @@
 #include "app/services.h"
 #include "app/sim/network_report.h"
 #include "app/sim/session.h"
+#include "app/sim/sim_world.h"
 #include "app/sim/timeline.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
@@ -92,13 +93,17 @@ class GameSession {
   void Note(nlohmann::json& list, nlohmann::json entry) const;
   PressResult PressInterface(const std::string& name);
 
-  std::unique_ptr<engine::World> world_;
-  std::unique_ptr<LevelAssets> assets_;
+  // The world, the log, the services, the network log and the assets, as every sim run
+  // starts; the names below are its parts.
+  SimWorld start_;
+  std::unique_ptr<engine::World>& world_ = start_.world;
+  std::unique_ptr<LevelAssets>& assets_ = start_.assets;
+  std::vector<engine::LogLine>& log_ = start_.log;
+  ServiceObjects& services_ = start_.services;
+  NetworkLog& network_ = start_.network;
   std::unique_ptr<LevelContent> content_;
   std::unique_ptr<Timeline> timeline_;
   std::optional<LevelText> override_;
-  std::vector<engine::LogLine> log_;
-  int logSink_ = -1;
   std::optional<MainScene> staged_, current_;
   std::vector<double> levelStarts_;
   int levelsEnded_ = 0;
@@ -107,9 +112,7 @@ class GameSession {
   nlohmann::json popups_ = nlohmann::json::array();
   nlohmann::json scenes_ = nlohmann::json::array();
   nlohmann::json analytics_ = nlohmann::json::array();
-  ServiceObjects services_;
   engine::Json events_ = engine::Json::array();
-  NetworkLog network_;
 };
 
 }  // namespace app

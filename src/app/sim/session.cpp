@@ -1,5 +1,7 @@
 #include "app/sim/session.h"
 
+#include <cmath>
+
 #include "Boat/Basement/BasementController.h"
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
@@ -85,21 +87,15 @@ json StoreReportOf(const engine::KeyValueStore& store) {
 
 LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t seed,
                            const SessionOptions& options)
-    : world_(std::make_unique<engine::World>(seed)), dataDir_(options.dataDir) {
-  logSink_ = engine::Log::AddSink([this](const engine::LogLine& line) { log_.push_back(line); });
+    : start_(contentDir, seed, options, RunServices::Level), dataDir_(options.dataDir) {
   try {
-    engine::Device(*world_).SetSimulatedReachability(engine::Reachability::LocalNetwork);
-    if (options.settings) InstallServices(*world_, *options.settings);
-    services_ = BuildServiceObjects(*world_, contentDir, dataDir_, options.settings);
     sdk::Analytics(*world_).Recorder().SetObserver(
         [this](const sdk::AnalyticsEvent& event) { events_.push_back(sdk::ReportJson(event)); });
     if (options.ads) {
       ads_ = std::make_unique<AdsReport>(*world_);
-      BuildAdServices(*world_, options.settings ? *options.settings : engine::Settings{},
-                      contentDir, {false, dataDir_});
+      start_.AddAdServices();
     }
-    network_.Start(*world_);
-    assets_ = LevelAssets::Load(contentDir);
+    start_.Finish();
     timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->WatchChannels(*assets_);
     scene_ = BuildLevelScene(*world_, *assets_);
@@ -107,8 +103,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
     for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
   } catch (...) {
     ads_.reset();
-    world_.reset();
-    engine::Log::RemoveSink(logSink_);
+    start_.Close();
     throw;
   }
 }
@@ -116,8 +111,7 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
 LevelSession::~LevelSession() {
   // The scene goes first: its objects hold listeners on the content's channels.
   ads_.reset();
-  world_.reset();
-  engine::Log::RemoveSink(logSink_);
+  start_.Close();
 }
 
 const std::vector<std::string>& LevelSession::Load(const LevelText& level) {
@@ -160,9 +154,12 @@ void LevelSession::SetView(const engine::Vec2& pixels) {
 
 void LevelSession::Frame(double dt) {
   if (view_) {
-    // A window's renderer sets both after each drawing; a replay sets them as recorded.
+    // A window's renderer sets these after each drawing, and the window tells the device
+    // its screen; a replay sets them as recorded.
     engine::Pointer(*world_).SetViewSize(*view_);
     if (engine::Camera* camera = engine::Camera::Main(*world_)) camera->SetViewportSize(*view_);
+    engine::Device(*world_).SetScreen(
+        {static_cast<int>(std::lround(view_->x)), static_cast<int>(std::lround(view_->y))});
   }
   world_->Frame(dt);
   network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());

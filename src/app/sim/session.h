@@ -12,6 +12,7 @@
 #include "Level/LevelScene.h"
 #include "app/services.h"
 #include "app/sim/network_report.h"
+#include "app/sim/sim_world.h"
 #include "app/sim/timeline.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
@@ -90,17 +91,19 @@ class LevelSession {
   const engine::Json& Events() const { return events_; }
 
  private:
-  std::unique_ptr<engine::World> world_;
-  std::unique_ptr<LevelAssets> assets_;
+  // The world, the log, the services, the network log and the assets, as every sim run
+  // starts; the names below are its parts.
+  SimWorld start_;
+  std::unique_ptr<engine::World>& world_ = start_.world;
+  std::unique_ptr<LevelAssets>& assets_ = start_.assets;
+  std::vector<engine::LogLine>& log_ = start_.log;
+  ServiceObjects& services_ = start_.services;
+  NetworkLog& network_ = start_.network;
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<AdsReport> ads_;
-  std::vector<engine::LogLine> log_;
-  int logSink_ = -1;
   LevelScene scene_;
   std::vector<std::string> errors_;
-  ServiceObjects services_;
   std::filesystem::path dataDir_;
-  NetworkLog network_;
   engine::Json events_ = engine::Json::array();
   std::optional<engine::Vec2> view_;
 };

@@ -2,59 +2,45 @@
 
 #include <string>
 
+#include "Common/GameServices.h"
+#include "Tracking/AmplitudeTracking.h"
 #include "Tracking/GameplayTracking.h"
 
 namespace tracking {
 
 namespace {
-constexpr const char* kProduct = "product_analytics";
-
-std::string Seconds(float seconds) {
-  return std::to_string(static_cast<int64_t>(seconds));
-}
-
-void Product(engine::World& world, const char* name,
-             std::vector<std::pair<std::string, std::string>> fields = {}) {
-  Services(world).Track(kProduct, name, std::move(fields));
+template <class F>
+void Product(F&& send) {
+  if (AmplitudeTracking* amplitude = services::Tracking()) send(*amplitude);
 }
 }  // namespace
 
-void TrackingTutorial(engine::World& world) {
-  Product(world, "tutorial complete");
+void TrackingTutorial(engine::World&) {
+  Product([](AmplitudeTracking& t) { t.TrackingTutorial(); });
 }
-void TrackingLevelStarted(engine::World& world, int64_t level) {
-  Product(world, "level started", {{"current_level", std::to_string(level)}});
+void TrackingLevelStarted(engine::World&, int64_t level) {
+  Product([=](AmplitudeTracking& t) { t.TrackingLevelStarted(level); });
 }
-void TrackingLevelRetry(engine::World& world, int64_t level, float timeDuration) {
-  Product(world, "level retry",
-          {{"current_level", std::to_string(level)}, {"level_duration", Seconds(timeDuration)}});
+void TrackingLevelRetry(engine::World&, int64_t level, float timeDuration) {
+  Product([=](AmplitudeTracking& t) { t.TrackingLevelRetry(level, timeDuration); });
 }
-void TrackingLevelRevive(engine::World& world, int32_t timeDuration) {
-  Product(world, "level revive",
-          {{"out_of_space", "out_of_space"},
-           {"current_level", std::to_string(Services(world).StoredLevel())},
-           {"level_duration", std::to_string(timeDuration)}});
+void TrackingLevelRevive(engine::World&, int32_t timeDuration) {
+  Product([=](AmplitudeTracking& t) { t.TrackingLevelRevive(timeDuration); });
 }
-void TrackingBoosterAction(engine::World& world, BoosterAction booster, int32_t currentLevel) {
-  Product(world, "booster active",
-          {{"booster type", std::string(BoosterActionName(booster))},
-           {"current_level", std::to_string(currentLevel)}});
+void TrackingBoosterAction(engine::World&, BoosterAction booster, int32_t currentLevel) {
+  Product([=](AmplitudeTracking& t) { t.TrackingBoosterAction(booster, currentLevel); });
 }
-void TrackingLevelComplete(engine::World& world, int64_t level, float duration) {
-  Product(world, "level completed",
-          {{"current_level", std::to_string(level)}, {"level_duration", Seconds(duration)}});
+void TrackingLevelComplete(engine::World&, int64_t level, float duration) {
+  Product([=](AmplitudeTracking& t) { t.TrackingLevelComplete(level, duration); });
 }
-void TrackingLevelFail(engine::World& world, int64_t level, float timeDuration) {
-  Product(world, "level failed",
-          {{"current_level", std::to_string(level)},
-           {"level_duration", Seconds(timeDuration)},
-           {"out_of_space", "out_of_space"}});
+void TrackingLevelFail(engine::World&, int64_t level, float timeDuration) {
+  Product([=](AmplitudeTracking& t) { t.TrackingLevelFail(level, timeDuration); });
 }
-void TrackingRewardAdComplete(engine::World& world) {
-  Product(world, "reward ad completed");
+void TrackingRewardAdComplete(engine::World&) {
+  Product([](AmplitudeTracking& t) { t.TrackingRewardAdComplete(); });
 }
-void TrackingRewardAdFailed(engine::World& world) {
-  Product(world, "reward ad failed");
+void TrackingRewardAdFailed(engine::World&) {
+  Product([](AmplitudeTracking& t) { t.TrackingRewardAdFailed(); });
 }
 
 void TrackingGADict(engine::World& world, const std::string& parameterName,

@@ -1,12 +1,12 @@
 #pragma once
 // The gameplay's product-analytics calls ("level started", ...), named as the
-// game reports them, and the boosters' design-event helpers, which send through
-// the game-analytics service.
+// game reports them, handed to the run's `AmplitudeTracking`, and the boosters'
+// design-event helpers, which send through the game-analytics service.
 
 #include <cstdint>
 #include <string>
 
-#include "Common/GameServices.h"
+#include "Tracking/TrackingTypes.h"
 
 namespace engine {
 class World;

@@ -59,7 +59,7 @@ engine::GameObject* ClickDetector::TapObject(engine::GameObject* object,
   if (!object) return nullptr;
   engine::World& world = GetWorld();
   if (object->Tag() == "Boat") {
-    if (Services(world).StoredLevel() == 1 && !_isFirstMove) tracking::TrackingTutorial(world);
+    if (services::StoredLevel(world) == 1 && !_isFirstMove) tracking::TrackingTutorial(world);
     _isFirstMove = true;
     _boat = object->GetComponent<BoatBehaviour>();
     if (BoatBehaviour* boat = _boat.Get()) {

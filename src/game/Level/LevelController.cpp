@@ -10,6 +10,7 @@
 #include "Level/SO/LevelMapDataSO.h"
 #include "Loading/Loading.h"
 #include "Monetization/AdsController.h"
+#include "Monetization/ApplovinMaxController.h"
 #include "NPC/NpcConfiguration.h"
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
@@ -17,6 +18,7 @@
 #include "PickupPoint/SO/SlotSO.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "PrefabFromJsonLoader.h"
+#include "RemoteFlags/AmplitudeRemote.h"
 #include "Tracking/TrackingController.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -51,7 +53,7 @@ void LevelController::OnDisable() {
 // stored progress of players relies on this numbering. With a single file the
 // random draw would have an empty range, and entry 0 is played.
 void LevelController::GetLevelToSpawn() {
-  const int32_t stored = Services(GetWorld()).StoredLevel();
+  const int32_t stored = services::StoredLevel(GetWorld());
   const auto count = static_cast<int32_t>(_levelMapSO ? _levelMapSO->LevelMapDataList.size() : 0);
   if (_levelOverride) {
     _currentLevel = stored < 2 ? 2 : stored;
@@ -129,7 +131,7 @@ void LevelController::Config() {
   engine::World& world = GetWorld();
   tracking::TrackingLevelStarted(world, _currentLevel);
   if (AdsController* ads = AdsController::Instance())
-    StartRoutine(ads->StartAdByLevel(Services(world).StoredLevel()));
+    StartRoutine(ads->StartAdByLevel(services::StoredLevel(world)));
 }
 
 void LevelController::Update() {
@@ -146,9 +148,8 @@ void LevelController::OnShowNextLevelPopup() {
 void LevelController::NextLevel() {
   if (_isReloading) return;
   engine::World& world = GetWorld();
-  GameServices& services = Services(world);
   if (_trackingController) _trackingController->FinishEvent();
-  services.SetStoredLevel(services.StoredLevel() + 1);
+  services::SetStoredLevel(world, services::StoredLevel(world) + 1);
   tracking::TrackingLevelComplete(world, _currentLevel, _timeDuration);
   TrackingLength("WIN");
   ResetLevel();
@@ -157,29 +158,31 @@ void LevelController::NextLevel() {
 void LevelController::ResetLevel() {
   _isReloading = true;
   engine::World& world = GetWorld();
-  GameServices& services = Services(world);
-  const int32_t g = services.GameplayToShowInterAd;
-  services.SetRoundsPlayed(services.RoundsPlayed() + 1);
-  const int32_t rounds = services.RoundsPlayed();
+  AmplitudeRemote* remote = services::Remote();
+  const int32_t g = remote ? remote->GameplayToShowInterAd() : 0;
+  services::SetRoundsPlayed(world, services::RoundsPlayed(world) + 1);
+  const int32_t rounds = services::RoundsPlayed(world);
   // A negative interval counts by its size.
-  if (services.LevelStartAd.interStartLevel < _currentLevel && g != 0 && rounds % g == 0)
-    services.ShowInterstitial(nullptr);
+  if (remote && remote->LevelStartAd().interStartLevel < _currentLevel && g != 0 && rounds % g == 0)
+    ShowInterstitial();
   if (_loadingScreen) _loadingScreen->LoadSceneWithLoadingScreen(world.Scenes().ActiveSceneName());
 }
 
 void LevelController::RetryLevel() {
   if (_isReloading) return;
   engine::World& world = GetWorld();
-  Services(world).ShowInterstitial(nullptr);
+  ShowInterstitial();
   tracking::TrackingLevelRetry(world, _currentLevel, _timeDuration);
   ResetLevel();
 }
 
 void LevelController::Shuffle() {
   engine::World& world = GetWorld();
-  tracking::TrackingBoosterAction(world, BoosterAction::shuffle, Services(world).StoredLevel());
+  tracking::TrackingBoosterAction(world, BoosterAction::shuffle, services::StoredLevel(world));
+  KX::Ad::ApplovinMaxController* ads = services::Ads();
+  if (!ads) return;
   engine::Ref<LevelController> self(this);
-  Services(world).ShowRewardedAd(
+  ads->ShowRewardedAd(
       [self, &world] {
         LevelController* level = self.Get();
         if (!level) return;
@@ -239,6 +242,11 @@ void LevelController::LoseLevel(bool reportAfter) {
   PlaySfx(Sfx_Popup_Fail, 0.7f);
   if (reportAfter) TrackingLength("OUT_OF_SPACE");
   if (_loseEvent) _loseEvent->RaiseEvent();
+}
+
+// Nothing waits for the ad, and its result changes nothing here.
+void LevelController::ShowInterstitial() {
+  if (KX::Ad::ApplovinMaxController* ads = services::Ads()) ads->ShowInterstitial(nullptr);
 }
 
 engine::Routine LevelController::PlayReviveAudio() {

@@ -114,6 +114,7 @@ class LevelController : public engine::Component {
   void ResetLevel();
   void LoseLevel(bool reportFirst);
   bool OutOfSpace() const;
+  void ShowInterstitial();
   engine::Routine PlayReviveAudio();
   void TrackingLength(const char* status);
 

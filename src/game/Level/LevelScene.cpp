@@ -197,6 +197,9 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
 void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) {
   engine::GameObject& object =
       into ? into->CreateObject("AudioManager") : world.CreateObject("AudioManager");
+  // Woken only once it is whole: a second sound player (another level scene alive in the
+  // process) removes itself as it wakes, and must not be written to after that.
+  object.SetActive(false);
   auto& bgm = object.AddComponent<engine::AudioSource>();
   bgm.loop = true;
   auto& sfx = object.AddComponent<engine::AudioSource>();
@@ -205,6 +208,7 @@ void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) 
   audio._sfxSource = &sfx;
   for (const engine::AudioClip& clip : assets.bgmClips) audio._bgmClips.push_back(&clip);
   for (const engine::AudioClip& clip : assets.sfxClips) audio._sfxClips.push_back(&clip);
+  object.SetActive(true);
 }
 
 }  // namespace

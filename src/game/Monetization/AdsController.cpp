@@ -1,30 +1,40 @@
 #include "Monetization/AdsController.h"
 
+#include "Common/GameServices.h"
 #include "Common/Tracking.h"
+#include "Monetization/ApplovinMaxController.h"
+#include "RemoteFlags/AmplitudeRemote.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
 engine::Routine AdsController::StartAdByLevel(int64_t level) {
-  engine::World& world = GetWorld();
-  GameServices& remote = Services(world);
-  co_await engine::WaitUntil([&remote] { return remote.IsReadyRemote; });
-  remote.isTurnOnAd = remote.IsAdOn;
-  if (!remote.IsAdOn) co_return;
-  const LevelStartAd gates = remote.LevelStartAd;
-  remote.enableFocusAd = gates.focusLvl >= 0 && gates.focusLvl < level;
+  // Held for the rest of the routine; one that goes away ends it.
+  engine::Ref<AmplitudeRemote> remote(services::Remote());
+  if (!remote) co_return;
+  // By reference: this compiler can destroy a co_await operand's temporaries twice, and a
+  // lambda holding a copy of the reference would release its count twice.
+  co_await engine::WaitUntil([&remote] { return !remote || remote->IsReadyRemote(); });
+  AmplitudeRemote* flags = remote.Get();
+  KX::Ad::ApplovinMaxController* ads = services::Ads();
+  if (!flags || !ads) co_return;
+  const bool isAdOn = flags->IsAdOn();
+  ads->isTurnOnAd = isAdOn;
+  if (!isAdOn) co_return;
+  const LevelStartAd gates = flags->LevelStartAd();
+  ads->enableFocusAd = gates.focusLvl >= 0 && gates.focusLvl < level;
   if (gates.bannerLvl >= 0 && gates.bannerLvl < level) {
     engine::Log::Info("ShowBanner");
-    remote.ShowBanner();
-    remote.EnableCoverBanner(true);
+    ads->ShowBanner();
+    ads->EnableCoverBanner(true);
   } else {
-    remote.HideBanner();
-    remote.EnableCoverBanner(false);
+    ads->HideBanner();
+    ads->EnableCoverBanner(false);
   }
 }
 
-bool AdsController::CanShowInterEnd(GameServices& remote) {
-  const int32_t n = remote.GameplayToShowInterAd;
+bool AdsController::CanShowInterEnd(AmplitudeRemote& remote) {
+  const int32_t n = remote.GameplayToShowInterAd();
   ++gameplayCount;
   const bool reached = gameplayCount >= n && n > 0;
   bool open = false;
@@ -38,8 +48,10 @@ bool AdsController::CanShowInterEnd(GameServices& remote) {
 }
 
 bool AdsController::IsStartInter() {
-  GameServices& remote = Services(GetWorld());
-  return remote.StoredLevel() > remote.LevelStartAd.interStartLevel;
+  AmplitudeRemote* remote = services::Remote();
+  const int64_t startLevel =
+      remote ? remote->LevelStartAd().interStartLevel : LevelStartAd{}.interStartLevel;
+  return services::StoredLevel(GetWorld()) > startLevel;
 }
 
 bool AdsController::HasShowedInterRecently() const {
@@ -51,28 +63,29 @@ bool AdsController::HasShowedRewardRecently() const {
 }
 
 void AdsController::CheckShowInter(const Predicate& canShow, ResultCallback onComplete) {
-  GameServices& services = Services(GetWorld());
-  if (canShow(services)) {
-    services.ShowInterstitial([onComplete](ShowAdResult result) {
+  AmplitudeRemote* remote = services::Remote();
+  KX::Ad::ApplovinMaxController* ads = services::Ads();
+  if (remote && ads && canShow(*remote)) {
+    ads->ShowInterstitial([onComplete](KX::Ad::ShowAdResult result) {
       if (onComplete) onComplete(result);
     });
   } else if (onComplete) {
-    onComplete(ShowAdResult::Unknown);
+    onComplete(KX::Ad::ShowAdResult::Unknown);
   }
 }
 
 void AdsController::ShowInterEnd(ResultCallback onComplete) {
-  CheckShowInter([this](GameServices& remote) { return CanShowInterEnd(remote); },
+  CheckShowInter([this](AmplitudeRemote& remote) { return CanShowInterEnd(remote); },
                  std::move(onComplete));
 }
 
 void AdsController::CheckShowInterHome(ResultCallback onComplete) {
-  CheckShowInter([this](GameServices& remote) { return CanShowInterHome(remote); },
+  CheckShowInter([this](AmplitudeRemote& remote) { return CanShowInterHome(remote); },
                  std::move(onComplete));
 }
 
 void AdsController::CheckShowInterPause(ResultCallback onComplete) {
-  CheckShowInter([this](GameServices& remote) { return CanShowInterPause(remote); },
+  CheckShowInter([this](AmplitudeRemote& remote) { return CanShowInterPause(remote); },
                  std::move(onComplete));
 }
 
@@ -80,8 +93,10 @@ void AdsController::ShowRewardAds(std::function<void()> onComplete,
                                   std::function<void()> notComplete,
                                   std::function<void()> onAdNotReady,
                                   const std::string& placement) {
+  KX::Ad::ApplovinMaxController* ads = services::Ads();
+  if (!ads) return;
   engine::World& world = GetWorld();
-  Services(world).ShowRewardedAd(
+  ads->ShowRewardedAd(
       [&world, onComplete] {
         tracking::TrackingRewardAdComplete(world);
         if (onComplete) onComplete();

@@ -124,6 +124,7 @@ ShowAdResult ApplovinMaxController::FailedGates() const {
 
 void ApplovinMaxController::ShowInterstitial(std::function<void(ShowAdResult)> onResult,
                                              const std::string& placement) {
+  ++requests_.interstitial;
   if (!GatesPass()) {
     if (onResult) onResult(FailedGates());
     return;
@@ -184,6 +185,7 @@ void ApplovinMaxController::ShowRewardedAd(std::function<void()> onReward,
                                            std::function<void()> onNotReward,
                                            std::function<void()> onAdNotReady,
                                            const std::string& placement) {
+  ++requests_.rewarded;
   if (!IsInitialized || !IsRewardAdAvailable()) {
     if (onAdNotReady) onAdNotReady();
     return;

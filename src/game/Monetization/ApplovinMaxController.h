@@ -104,6 +104,14 @@ class ApplovinMaxController : public KX::Utils::Singleton<ApplovinMaxController>
   sdk::ads::AdViewRect LayoutOfBanner() const;
   sdk::ads::AdViewRect LayoutOfMrec() const;
 
+  // How often the callers asked, answered or not: ShowInterstitial (a notice-overlay
+  // interstitial counts once its ad is asked for) and ShowRewardedAd. For reports.
+  struct RequestCounts {
+    int32_t interstitial = 0;
+    int32_t rewarded = 0;
+  };
+  const RequestCounts& Requests() const { return requests_; }
+
   // Queries.
   bool IsInterstitialAvailable() const;
   bool IsRewardAdAvailable() const;
@@ -152,6 +160,7 @@ class ApplovinMaxController : public KX::Utils::Singleton<ApplovinMaxController>
   sdk::ads::MediationSdk* sdk_ = nullptr;
   sdk::consent::ConsentInformation* consent_ = nullptr;
   bool sdkStarted_ = false;
+  RequestCounts requests_;
 };
 
 }  // namespace KX::Ad

@@ -26,7 +26,7 @@ void UnlockSlot::OpenSlot() {
 
 void UnlockSlot::OnConfirm() {
   engine::World& world = GetWorld();
-  tracking::TrackingBoosterAction(world, BoosterAction::add_slot, Services(world).StoredLevel());
+  tracking::TrackingBoosterAction(world, BoosterAction::add_slot, services::StoredLevel(world));
   if (IsRevive) {
     tracking::TrackingLevelRevive(world, static_cast<int32_t>(TimeDuration));
     tracking::TrackingGADict(world, "REWARD_ADS", "RW_OUT_SPACE");

@@ -3,6 +3,7 @@
 #include "Common/GameServices.h"
 #include "Common/Tracking.h"
 #include "Event/RaiseEventSO.h"
+#include "Monetization/ApplovinMaxController.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "engine/game_object.h"
 #include "engine/ui/ui_button.h"
@@ -32,9 +33,11 @@ void UIShowSlotPopup::Hide() {
 }
 
 void UIShowSlotPopup::OnClicked() {
+  KX::Ad::ApplovinMaxController* ads = services::Ads();
+  if (!ads) return;
   engine::World& world = GetWorld();
   engine::Ref<UIShowSlotPopup> self(this);
-  Services(world).ShowRewardedAd(
+  ads->ShowRewardedAd(
       [self, &world] {
         UIShowSlotPopup* popup = self.Get();
         if (!popup) return;

@@ -153,7 +153,8 @@ AdViewPanel BuildAdViewPanel(engine::World& world, AdFormat format, const std::s
   panel.body = &face.Owner().AddComponent<engine::UiButton>();
   panel.caption = &Label(world, face.GetTransform(), "Caption", {0.5f, 0.5f}, {0, 0},
                          {rect.width - 20, rect.height - 10},
-                         Title(format) + " · desktop network · " + adUnitId,
+                         // Two lines: one would run past a phone banner's width.
+                         Title(format) + "\ndesktop network · " + adUnitId,
                          format == AdFormat::Mrec ? 26.f : 22.f, kInk);
   root.SetActive(false);
   return panel;

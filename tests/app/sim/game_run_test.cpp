@@ -84,9 +84,10 @@ TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
       actions.push_back(At(1, at, "tap_boat", boat));
   actions.push_back(At(1, 30, "press", "continue"));
   for (const json& a : FillDocks(2)) actions.push_back(a);
+  // The rewarded ad is watched for its 15 s before the dock opens.
   actions.push_back(At(2, 12, "press", "watch"));
-  actions.push_back(At(2, 13, "tap_boat", "Boat_4_Seat_1"));
-  actions.push_back(At(2, 45, "press", "continue"));
+  actions.push_back(At(2, 30, "tap_boat", "Boat_4_Seat_1"));
+  actions.push_back(At(2, 62, "press", "continue"));
   const json scenario = {{"seed", 7},
                          {"data_dir", (dir / "data").string()},
                          {"actions", actions},

@@ -94,6 +94,8 @@ Recorded Record(double hz) {
     }
     const double step = (1.0 / hz) * (1.0 + 0.15 * std::sin(double(i)));
     session.Frame(step);
+    // As the window does after each drawing: the device's screen is the view.
+    engine::Device(world).SetScreen({540, 960});
     recorder.FrameDone(step, view);
   }
   Recorded out{recorder.Scenario(), session.Report(), json::parse(session.Events().dump())};

@@ -1,24 +1,48 @@
 // Ad pacing: the end-of-level interstitial rule, the placements that never show,
-// the level gates applied at each level start, and the rewarded-ad wrapper.
+// the level gates applied at each level start, and the rewarded-ad wrapper, over the
+// run's remote flags and ad mediation.
 
 #include "Monetization/AdsController.h"
+#include "Monetization/Inform/Inform.h"
+#include "RemoteFlags/AmplitudeController.h"
 #include "engine/game_object.h"
 #include "play_fixture.h"
 
 namespace play {
 namespace {
 
+using KX::Ad::ShowAdResult;
+
+// A run's services, the ad mediation started; `plan` decides its rewarded ads.
+class PacingRun {
+ public:
+  explicit PacingRun(const AdPlan& plan = {}) {
+    app::BuildRunServices(world, RunSettings(plan), DOCKSIDE_CONTENT_DIR, {});
+    events.emplace(world);
+    for (int i = 0; i < 120 && !AdsReady(world); ++i) Frame();
+    pacing = &world.CreateObject("AdsController").AddComponent<AdsController>();
+  }
+  void Frame() { world.Frame(1.0 / 60); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  AmplitudeRemote& Remote() { return *services::Remote(); }
+  KX::Ad::ApplovinMaxController& Ads() { return *KX::Ad::ApplovinMaxController::Instance(); }
+  void Interval(int n) {
+    Remote().ApplyRemote(engine::Json({{"inter_end", {{"payload", {{"inter_end", n}}}}}}));
+  }
+  void Level(int level) { services::SetStoredLevel(world, level); }
+  bool Banner() { return sdk::ads::AdNetwork(world).AdViewVisible(sdk::ads::AdFormat::Banner); }
+  bool Cover() { return Ads().inform && Ads().inform->gobjBanner->ActiveSelf(); }
+
+  std::optional<EventLog> events;  // outlives the world
+  engine::World world;
+  AdsController* pacing = nullptr;
+};
+
 class Pacing : public ::testing::Test {
  protected:
-  AdsController& Ads() {
-    if (!ads) ads = &world.CreateObject("Ads").AddComponent<AdsController>();
-    return *ads;
-  }
-  GameServices& Remote() { return Services(world); }
-
   engine::LogCapture logs;
-  engine::World world;
-  AdsController* ads = nullptr;
 };
 
 TEST_F(Pacing, TheEndPlacementCountsRequestsAndWaitsForTheStartLevel) {
@@ -35,88 +59,104 @@ TEST_F(Pacing, TheEndPlacementCountsRequestsAndWaitsForTheStartLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("interval " + std::to_string(c.interval) + ", level " + std::to_string(c.level));
-    engine::World fresh;
-    auto& controller = fresh.CreateObject("Ads").AddComponent<AdsController>();
-    Services(fresh).GameplayToShowInterAd = c.interval;
-    Services(fresh).SetStoredLevel(c.level);
+    PacingRun run;
+    run.Interval(c.interval);
+    run.Level(c.level);
     for (size_t i = 0; i < c.allowed.size(); ++i)
-      EXPECT_EQ(controller.CanShowInterEnd(Services(fresh)), c.allowed[i]) << "request " << i + 1;
+      EXPECT_EQ(run.pacing->CanShowInterEnd(run.Remote()), c.allowed[i]) << "request " << i + 1;
   }
 }
 
 TEST_F(Pacing, RequestsGatheredBeforeTheStartLevelAllowTheFirstOneAfterIt) {
-  Remote().SetStoredLevel(2);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Ads().CanShowInterEnd(Remote()));
-  Remote().SetStoredLevel(3);
-  EXPECT_TRUE(Ads().CanShowInterEnd(Remote()));
-  EXPECT_EQ(Ads().GameplayCount(), 0);
+  PacingRun run;
+  run.Level(2);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(run.pacing->CanShowInterEnd(run.Remote()));
+  run.Level(3);
+  EXPECT_TRUE(run.pacing->CanShowInterEnd(run.Remote()));
+  EXPECT_EQ(run.pacing->GameplayCount(), 0);
 }
 
 TEST_F(Pacing, HomeAndPauseAnswerUnknownAndShowNothing) {
+  PacingRun run;
+  run.Level(9);
   std::vector<ShowAdResult> results;
-  Ads().CheckShowInterHome([&](ShowAdResult r) { results.push_back(r); });
-  Ads().CheckShowInterPause([&](ShowAdResult r) { results.push_back(r); });
+  run.pacing->CheckShowInterHome([&](ShowAdResult r) { results.push_back(r); });
+  run.pacing->CheckShowInterPause([&](ShowAdResult r) { results.push_back(r); });
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0], ShowAdResult::Unknown);
   EXPECT_EQ(results[1], ShowAdResult::Unknown);
-  EXPECT_EQ(Remote().InterstitialsRequested(), 0);
+  EXPECT_EQ(run.Ads().Requests().interstitial, 0);
 }
 
 TEST_F(Pacing, TheLevelGatesWaitForTheRemoteAndSetBannerAndFocus) {
   struct Case {
     int64_t banner, focus, level;
-    bool adOn, shown, cover, focusAd;
+    bool shown, cover, focusAd;
   };
   const Case cases[] = {
-      {1, -1, 2, true, true, true, false},    {1, -1, 1, true, false, false, false},
-      {-1, -1, 9, true, false, false, false}, {1, 4, 5, true, true, true, true},
-      {1, 4, 4, true, true, true, false},
+      {1, -1, 2, true, true, false},    {1, -1, 1, false, false, false},
+      {-1, -1, 9, false, false, false}, {1, 4, 5, true, true, true},
+      {1, 4, 4, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("banner " + std::to_string(c.banner) + ", focus " + std::to_string(c.focus) +
                  ", level " + std::to_string(c.level));
-    engine::World fresh;
-    auto& controller = fresh.CreateObject("Ads").AddComponent<AdsController>();
-    GameServices& remote = Services(fresh);
-    remote.IsReadyRemote = false;
-    remote.LevelStartAd.bannerLvl = c.banner;
-    remote.LevelStartAd.focusLvl = c.focus;
-    remote.bannerShown = !c.shown;
-    remote.coverBanner = !c.cover;
-    controller.StartRoutine(controller.StartAdByLevel(c.level));
-    fresh.Frame(1.0 / 60);
-    EXPECT_EQ(remote.bannerShown, !c.shown) << "nothing before the first fetch has ended";
-    remote.IsReadyRemote = true;
-    fresh.Frame(1.0 / 60);
-    EXPECT_EQ(remote.bannerShown, c.shown);
-    EXPECT_EQ(remote.coverBanner, c.cover);
-    EXPECT_EQ(remote.enableFocusAd, c.focusAd);
+    PacingRun run;
+    // Flags whose first fetch is still open: the run's own has ended already.
+    auto& flags = run.world.CreateObject("Flags").AddComponent<AmplitudeRemote>();
+    flags.ApplyRemote(engine::Json(
+        {{"lvl_start_ad", {{"payload", {{"banner", c.banner}, {"focus", c.focus}}}}}}));
+    AmplitudeController::Instance()->remote = &flags;
+    if (c.shown)
+      run.Ads().HideBanner();
+    else
+      run.Ads().ShowBanner();
+    run.Ads().EnableCoverBanner(!c.cover);
+    run.Ads().enableFocusAd = !c.focusAd;
+    ASSERT_EQ(run.Banner(), !c.shown);
+    run.pacing->StartRoutine(run.pacing->StartAdByLevel(c.level));
+    run.Frames(2);
+    EXPECT_EQ(run.Banner(), !c.shown) << "nothing before the first fetch has ended";
+    EXPECT_EQ(run.Cover(), !c.cover);
+    flags.StartRoutine(flags.GetRemoteConfig("", "", "device"));  // no host: it ends at once
+    ASSERT_TRUE(flags.IsReadyRemote());
+    run.Frame();
+    EXPECT_EQ(run.Banner(), c.shown);
+    EXPECT_EQ(run.Cover(), c.cover);
+    EXPECT_EQ(run.Ads().enableFocusAd, c.focusAd);
   }
 }
 
 TEST_F(Pacing, AdsSwitchedOffLeaveBannerAndFocusAsTheyWere) {
-  Remote().IsAdOn = false;
-  Remote().bannerShown = true;
-  Remote().enableFocusAd = true;
-  Ads().StartRoutine(Ads().StartAdByLevel(9));
-  world.Frame(1.0 / 60);
-  EXPECT_FALSE(Remote().isTurnOnAd);
-  EXPECT_TRUE(Remote().bannerShown);
-  EXPECT_TRUE(Remote().enableFocusAd);
+  PacingRun run;
+  run.Remote().ApplyRemote(
+      engine::Json({{"turn_on_ads", {{"payload", {{"turn_on_ads", false}}}}}}));
+  run.Ads().ShowBanner();
+  run.Ads().enableFocusAd = true;
+  ASSERT_TRUE(run.Banner());
+  run.pacing->StartRoutine(run.pacing->StartAdByLevel(9));
+  run.Frame();
+  EXPECT_FALSE(run.Ads().isTurnOnAd);
+  EXPECT_TRUE(run.Banner());
+  EXPECT_TRUE(run.Ads().enableFocusAd);
 }
 
 TEST_F(Pacing, TheRewardedWrapperReportsAroundTheCallersCallbacks) {
+  // Watched to the end, closed before the reward, and then no ad: the third load fails.
+  PacingRun run({"earn,close", "3"});
   int done = 0, notDone = 0, notReady = 0;
-  for (auto outcome :
-       {GameServices::RewardOutcome::Rewarded, GameServices::RewardOutcome::NotRewarded,
-        GameServices::RewardOutcome::NotReady}) {
-    Remote().rewardOutcome = outcome;
-    Ads().ShowRewardAds([&] { ++done; }, [&] { ++notDone; }, [&] { ++notReady; });
+  for (int i = 0; i < 3; ++i) {
+    run.pacing->ShowRewardAds([&] { ++done; }, [&] { ++notDone; }, [&] { ++notReady; });
+    for (int f = 0; f < 60 && done + notDone + notReady <= i; ++f) run.Frame();
+    run.Frames(2);  // the next load, if it is to find an ad
   }
-  EXPECT_EQ(done + notDone + notReady, 3);
-  ASSERT_EQ(Remote().Sent().size(), 2u) << "a close without reward sends nothing";
-  EXPECT_EQ(Remote().Sent()[0].name, "reward ad completed");
-  EXPECT_EQ(Remote().Sent()[1].name, "reward ad failed");
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(notDone, 1);
+  EXPECT_EQ(notReady, 1);
+  const std::vector<SentEvent>& sent = run.events->Gameplay();
+  ASSERT_EQ(sent.size(), 2u) << "a close without reward sends nothing";
+  EXPECT_EQ(sent[0].name, "reward ad completed");
+  EXPECT_EQ(sent[1].name, "reward ad failed");
 }
 
 }  // namespace

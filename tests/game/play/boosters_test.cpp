@@ -31,8 +31,13 @@ class SortBoard : public ::testing::Test {
     engine::GameObject& object = world.CreateObject("GameController");
     queue = &object.AddComponent<GameController>();
     queue->_showMessageEvent = &message;
-    Services(world);  // watching the analytics services from their start
-    sdk::Analytics(world).Game().Initialize();
+  }
+  // The run's services, the ad mediation ready with a rewarded ad.
+  void StartServices() {
+    app::BuildRunServices(world, RunSettings(), DOCKSIDE_CONTENT_DIR, {});
+    events.emplace(world);
+    for (int i = 0; i < 120 && !AdsReady(world); ++i) world.Frame(1.0 / 60);
+    ASSERT_TRUE(AdsReady(world));
   }
   TargetColorSO* C(char name) { return &colours[static_cast<size_t>(name - 'A')]; }
   void Queue(const std::string& colourNames) {
@@ -73,6 +78,7 @@ class SortBoard : public ::testing::Test {
   std::deque<TargetColorSO> colours;
   std::deque<SlotSO> slots;
   ShowMessageEventSO message;
+  std::optional<EventLog> events;  // outlives the world
   engine::World world;
   GameController* queue = nullptr;
 };
@@ -119,6 +125,8 @@ TEST_F(SortBoard, ASortWhileTheBoatSailsInIsCountedAndRecoloursNothing) {
 }
 
 TEST_F(SortBoard, TheButtonWithNoDockTakenSaysSoAndAsksForNoAd) {
+  StartServices();
+  KX::Ad::ApplovinMaxController& ads = *KX::Ad::ApplovinMaxController::Instance();
   Queue("AB");
   Dock('A', 0);
   std::vector<std::pair<std::string, bool>> shown;
@@ -130,18 +138,20 @@ TEST_F(SortBoard, TheButtonWithNoDockTakenSaysSoAndAsksForNoAd) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, "There's no boat to sort");
   EXPECT_FALSE(shown[0].second);
-  EXPECT_EQ(Services(world).RewardedRequested(), 0);
+  EXPECT_EQ(ads.Requests().rewarded, 0);
   EXPECT_EQ(queue->BoosterCount, 0);
 
   Dock('B', 2);
   queue->SortBooster();
-  EXPECT_EQ(Services(world).RewardedRequested(), 1);
+  EXPECT_EQ(ads.Requests().rewarded, 1);
+  for (int i = 0; i < 30 && queue->BoosterCount == 0; ++i) world.Frame(1.0 / 60);
   EXPECT_EQ(queue->BoosterCount, 1);
-  ASSERT_EQ(Services(world).Sent().size(), 3u);
-  EXPECT_EQ(Services(world).Sent()[0].name, "BOOSTER");
-  EXPECT_EQ(Services(world).Sent()[0].fields[0].second, "BOOSTER_SORT");
-  EXPECT_EQ(Services(world).Sent()[1].name, "booster active");
-  EXPECT_EQ(Services(world).Sent()[2].name, "reward ad completed");
+  const std::vector<SentEvent>& sent = events->Gameplay();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].name, "BOOSTER");
+  EXPECT_EQ(sent[0].fields[0].second, "BOOSTER_SORT");
+  EXPECT_EQ(sent[1].name, "booster active");
+  EXPECT_EQ(sent[2].name, "reward ad completed");
   message.OnEventRaised.Remove(engine::ListenerKey::Of(this, 0));
 }
 
@@ -189,9 +199,12 @@ class Vip : public PlayFixture {
 };
 
 TEST_F(Vip, TheNextBoatTappedIsCarriedToTheVipDockWhateverTheAd) {
-  game->Services().rewardOutcome = GameServices::RewardOutcome::NotRewarded;
+  game.reset();  // one run at a time: its services are the run's only ones
+  game = std::make_unique<Game>(*assets, *content, 3, AdPlan{"close"});
+  game->Open(2);
   game->main.vip->OpenVipSlot();
   EXPECT_TRUE(assets->openVipSlot.IsVipSlot);
+  game->AfterAd();
   EXPECT_EQ(game->Sent("reward ad failed"), 1);
   EXPECT_EQ(game->Sent("BOOSTER"), 0);
   BoatBehaviour& boat = BoatNamed("Boat_4_Seat_1");
@@ -232,7 +245,7 @@ TEST_F(Vip, WithTheVipDockTakenTheNextTapCountsAUseAndMovesNothing) {
   assets->channels.showMessage.OnEventRaised.Remove(engine::ListenerKey::Of(this, 0));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Vip slot already have a boat");
-  EXPECT_EQ(game->Services().RewardedRequested(), 0);
+  EXPECT_EQ(game->RewardedRequested(), 0);
   BoatBehaviour& boat = BoatNamed("Boat_4_Seat_1");
   const engine::Vec3 before = boat.GetTransform().Position();
   TapOn(boat);

@@ -116,8 +116,8 @@ TEST_F(PlayFixture, ContinuePressedTwiceAdvancesTheStoredLevelOnceAndReloads) {
   ASSERT_TRUE(popups->Press("continue"));
   EXPECT_FALSE(popups->Press("continue")) << "the loading screen has hidden the win popup";
   assets->channels.continueLevel.RaiseEvent();  // a second continue all the same
-  EXPECT_EQ(game.Services().StoredLevel(), 3);
-  EXPECT_EQ(game.Services().RoundsPlayed(), 1);
+  EXPECT_EQ(game.StoredLevel(), 3);
+  EXPECT_EQ(game.RoundsPlayed(), 1);
   EXPECT_EQ(game.Sent("level completed"), 1);
   EXPECT_EQ(game.Sent("LEVEL_LENGTH"), 1);
 
@@ -126,7 +126,7 @@ TEST_F(PlayFixture, ContinuePressedTwiceAdvancesTheStoredLevelOnceAndReloads) {
   ASSERT_NE(&game.Level(), before) << "a new level scene";
   EXPECT_EQ(game.Level().CurrentLevel(), 3);
   EXPECT_EQ(game.Sent("level started"), 2);
-  EXPECT_EQ(game.Services().StoredLevel(), 3);
+  EXPECT_EQ(game.StoredLevel(), 3);
 }
 
 TEST_F(LevelChoice, TheInterstitialBetweenLevelsFollowsItsIntervalAndStartLevel) {
@@ -144,41 +144,42 @@ TEST_F(LevelChoice, TheInterstitialBetweenLevelsFollowsItsIntervalAndStartLevel)
                  std::to_string(c.startLevel) + ", level " + std::to_string(c.level) + ", rounds " +
                  std::to_string(c.rounds));
     Game game(*assets, *content);
-    game.Services().GameplayToShowInterAd = c.interval;
-    game.Services().LevelStartAd.interStartLevel = c.startLevel;
+    game.Flags({{"inter_end", {{"payload", {{"inter_end", c.interval}}}}},
+                {"lvl_start_ad", {{"payload", {{"inter", c.startLevel}}}}}});
     game.Open(c.level);
-    game.Services().SetRoundsPlayed(c.rounds - 1);
+    game.SetRoundsPlayed(c.rounds - 1);
     game.main.level.queue->ListNpc.clear();
     assets->channels.boatGone.RaiseEvent();
     assets->channels.continueLevel.RaiseEvent();
-    EXPECT_EQ(game.Services().InterstitialsRequested(), c.asked ? 1 : 0);
+    EXPECT_EQ(game.InterstitialsRequested(), c.asked ? 1 : 0);
   }
 }
 
 TEST_F(PlayFixture, RetryAsksForAnInterstitialEveryTimeThenTheResetsOwn) {
   Game game(*assets, *content);
-  game.Services().GameplayToShowInterAd = 1;
+  game.Flags({{"inter_end", {{"payload", {{"inter_end", 1}}}}}});
   game.Open(4);
   game.Level().RetryLevel();
   game.Level().RetryLevel();  // pressed again before the reload: no second retry
-  EXPECT_EQ(game.Services().InterstitialsRequested(), 2) << "the retry's and the reset's";
+  EXPECT_EQ(game.InterstitialsRequested(), 2) << "the retry's and the reset's";
   EXPECT_EQ(game.Sent("level retry"), 1);
-  EXPECT_EQ(game.Services().StoredLevel(), 4) << "a retry plays the same level";
-  EXPECT_EQ(game.Services().RoundsPlayed(), 1);
+  EXPECT_EQ(game.StoredLevel(), 4) << "a retry plays the same level";
+  EXPECT_EQ(game.RoundsPlayed(), 1);
 }
 
 TEST_F(PlayFixture, ShuffleReportsBeforeTheAdAndRecoloursOnlyWhenRewarded) {
-  Game game(*assets, *content);
+  // The first ad is closed before its reward, the second watched to the end.
+  Game game(*assets, *content, 3, {"close,earn"});
   game.Open(3);
-  game.Services().rewardOutcome = GameServices::RewardOutcome::NotRewarded;
   game.Level().Shuffle();
+  game.AfterAd();
   EXPECT_EQ(game.Sent("booster active"), 1);
   EXPECT_EQ(game.Sent("reward ad failed"), 1);
   EXPECT_EQ(game.Sent("BOOSTER"), 0);
   EXPECT_EQ(game.Level().ShuffleCount(), 0);
 
-  game.Services().rewardOutcome = GameServices::RewardOutcome::Rewarded;
   game.Level().Shuffle();
+  game.AfterAd();
   EXPECT_EQ(game.Level().ShuffleCount(), 1);
   EXPECT_EQ(game.Sent("REWARD_ADS"), 1);
   EXPECT_EQ(game.Sent("BOOSTER"), 1);

@@ -22,6 +22,9 @@ TEST_F(PlayFixture, StartUpReachesTheStoredLevelWithTheServicesRegisteredFirst) 
       // The level controller wakes during this activation; the services must be there.
       EXPECT_NE(AdsController::Instance(), nullptr);
       EXPECT_NE(Storage::Db::storage, nullptr);
+      EXPECT_NE(KX::Ad::ApplovinMaxController::Instance(), nullptr);
+      EXPECT_NE(services::Remote(), nullptr);
+      EXPECT_NE(services::Tracking(), nullptr);
     }
   });
   world.Scenes().LoadScene(kStartupScene);

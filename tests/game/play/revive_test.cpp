@@ -95,7 +95,7 @@ TEST_F(Revive, ADeclinedReviveLosesOnlyWhenTheBoardIsReallyOutOfSpace) {
   EXPECT_EQ(lost(), 1);
   EXPECT_STREQ(game->Level().Status(), "lost");
   EXPECT_TRUE(Popups().IsShown("out_of_space"));
-  const auto& sent = game->Services().Sent();
+  const auto& sent = game->Sent();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[sent.size() - 2].name, "level failed");
   EXPECT_EQ(sent.back().name, "LEVEL_LENGTH");
@@ -107,6 +107,7 @@ TEST_F(Revive, ATakenReviveOpensTheDockAndCountsAsARevive) {
   FillFreeDocks();
   assets->channels.outOfSpace.RaiseEvent();
   ASSERT_TRUE(Popups().Press("watch"));
+  game->AfterAd();
   EXPECT_FALSE(Popups().IsShown("slot"));
   EXPECT_EQ(Extra(0).Slot->TypeOfSlot, ETypeOfSlot::Free);
   EXPECT_EQ(Extra(0).ReviveCount, 1);
@@ -122,6 +123,7 @@ TEST_F(Revive, ATakenReviveOpensTheDockAndCountsAsARevive) {
   ASSERT_EQ(offers.slots.size(), 1u);
   EXPECT_EQ(offers.slots[0], &Extra(1));
   ASSERT_TRUE(Popups().Press("watch"));
+  game->AfterAd();
   Raises lost(assets->channels.levelLost);
   assets->channels.outOfSpace.RaiseEvent();
   assets->channels.outOfSpace.RaiseEvent();
@@ -130,13 +132,21 @@ TEST_F(Revive, ATakenReviveOpensTheDockAndCountsAsARevive) {
 }
 
 TEST_F(Revive, AnAdNotRewardedOrNotReadyLeavesTheSlotPopupOpen) {
+  // The first rewarded load fails (the next is tried 2 s later), and the viewer closes
+  // the ad before its reward.
+  game.reset();  // one run at a time: its services are the run's only ones
+  game = std::make_unique<Game>(*assets, *content, 3, AdPlan{"close", "1"});
+  game->Open(2);
   Extra(0).OpenSlot();
-  game->Services().rewardOutcome = GameServices::RewardOutcome::NotReady;
+  ASSERT_FALSE(game->Ads().IsRewardAdAvailable());
   ASSERT_TRUE(Popups().Press("watch"));
+  game->Frame();
   EXPECT_TRUE(Popups().IsShown("slot"));
   EXPECT_EQ(game->Sent("reward ad failed"), 0);
-  game->Services().rewardOutcome = GameServices::RewardOutcome::NotRewarded;
+  game->Run(2.5);
+  ASSERT_TRUE(game->Ads().IsRewardAdAvailable());
   ASSERT_TRUE(Popups().Press("watch"));
+  game->AfterAd();
   EXPECT_TRUE(Popups().IsShown("slot"));
   EXPECT_EQ(game->Sent("reward ad failed"), 1);
   EXPECT_EQ(Extra(0).Slot->TypeOfSlot, ETypeOfSlot::Ads);
@@ -145,11 +155,12 @@ TEST_F(Revive, AnAdNotRewardedOrNotReadyLeavesTheSlotPopupOpen) {
 TEST_F(Revive, ATappedDockCountsAsAnAddSlotUnlessItWasOfferedAsARevive) {
   Extra(0).OpenSlot();
   ASSERT_TRUE(Popups().Press("watch"));
+  game->AfterAd();
   EXPECT_EQ(Extra(0).AdSlotCount, 1);
   EXPECT_EQ(Extra(0).Slot->TypeOfSlot, ETypeOfSlot::Free);
   EXPECT_EQ(game->Sent("REWARD_ADS"), 1);
   const SentEvent* booster = nullptr;
-  for (const SentEvent& e : game->Services().Sent())
+  for (const SentEvent& e : game->Sent())
     if (e.name == "BOOSTER") booster = &e;
   ASSERT_NE(booster, nullptr);
   ASSERT_FALSE(booster->fields.empty());
@@ -161,11 +172,13 @@ TEST_F(Revive, ATappedDockCountsAsAnAddSlotUnlessItWasOfferedAsARevive) {
   ASSERT_TRUE(Popups().Press("cancel"));
   Extra(1).OpenSlot();
   ASSERT_TRUE(Popups().Press("watch"));
+  game->AfterAd();
   EXPECT_EQ(Extra(1).ReviveCount, 1);
   EXPECT_EQ(Extra(1).AdSlotCount, 0);
   // An open dock tapped again is offered again and counts again.
   Extra(0).OpenSlot();
   ASSERT_TRUE(Popups().Press("watch"));
+  game->AfterAd();
   EXPECT_EQ(Extra(0).AdSlotCount, 2);
 }
 

@@ -27,6 +27,8 @@ class Screens : public PlayFixture {
  protected:
   void SetUp() override {
     game = std::make_unique<Game>(*assets, *content);
+    // The layout without the banner strip, which the window's shots measure.
+    game->Flags({{"lvl_start_ad", {{"payload", {{"banner", -1}}}}}});
     game->Open(2);
   }
   LevelScreens& S() { return game->main.screens; }
@@ -89,6 +91,7 @@ TEST_F(Screens, TheBoosterBarLocksForThreeSecondsFromEachUseWithoutStretching) {
   // The bar's buttons run the boosters: shuffle raises the boosters-used channel.
   Raises used(assets->channels.boostersUsed);
   bar._buttons[1]->Press();
+  game->AfterAd();
   EXPECT_EQ(used(), 1);
   EXPECT_TRUE(locked());
   bar._buttons[1]->Press();
@@ -217,7 +220,11 @@ TEST_F(Screens, EveryScreenFitsTheViewFromSmallPhonesToTablets) {
     }
     ASSERT_TRUE(at.count("Title") && at.count("BoosterBar") && at.count("MessageBar"));
     EXPECT_LT(at["Title"].second.y, view.y * 0.12f) << "the title at the top";
-    EXPECT_GT(at["BoosterBar"].first.y, view.y * 0.85f) << "the booster bar at the bottom";
+    // The booster bar on the bottom edge, or on the banner strip while it shows.
+    const float ground = at.count("BannerCover") ? at["BannerCover"].first.y : view.y;
+    EXPECT_LE(at["BoosterBar"].second.y, ground + 0.5f) << "the booster bar clear of the banner";
+    EXPECT_GT(at["BoosterBar"].second.y, ground - view.y * 0.03f)
+        << "the booster bar at the bottom";
     EXPECT_LE(at["MessageBar"].second.y, at["BoosterBar"].first.y) << "above the bar";
     ASSERT_TRUE(at.count("watch") && at.count("cancel"));
     EXPECT_LE(at["watch"].second.y, at["cancel"].first.y) << "the offer's buttons apart";

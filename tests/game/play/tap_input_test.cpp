@@ -5,6 +5,7 @@
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/GroupManager.h"
 #include "Control/ClickDetector.h"
+#include "UI/LevelPopups.h"
 #include "engine/input/pointer_input.h"
 #include "engine/physics/camera.h"
 #include "engine/transform.h"
@@ -23,6 +24,8 @@ class Taps : public PlayFixture {
     UseBoard(
         Board({Boat("Boat_4_Seat_1", -2, 1, "Group_1"), Boat("Boat_4_Seat_2", 2, 1, "Group_2")}));
     game = std::make_unique<Game>(*assets, *content);
+    // No banner over the bottom of this small board, which its boats sit at.
+    game->Flags({{"lvl_start_ad", {{"payload", {{"banner", -1}}}}}});
     game->Open(stored);
     camera = engine::Camera::Main(game->World());
     ASSERT_NE(camera, nullptr);
@@ -90,6 +93,10 @@ TEST_F(Taps, TheIdleHintStartsAfterItsDelayAndStopsAtTheNextBoatTap) {
   // A tap on an extra dock is no boat tap: the time since the last one goes on.
   game->main.extraDocks.front()->OpenSlot();
   game->Run(0.2);
+  EXPECT_TRUE(input.IsPlayAnimation());
+  // The slot popup lies over the board until it is closed.
+  ASSERT_TRUE(game->main.popups->Press("cancel"));
+  game->Frame();
   EXPECT_TRUE(input.IsPlayAnimation());
   TapOn(BoatNamed("Boat_4_Seat_1"));
   EXPECT_FALSE(input.IsPlayAnimation()) << "off in the frame of the boat tap";

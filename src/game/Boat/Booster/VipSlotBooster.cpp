@@ -8,6 +8,7 @@
 #include "Common/GameServices.h"
 #include "Common/Tracking.h"
 #include "Event/RaiseEventSO.h"
+#include "Monetization/ApplovinMaxController.h"
 #include "PickupPoint/SO/SlotSO.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
@@ -27,8 +28,10 @@ void VipSlotBooster::OpenVipSlot() {
         taken ? "Vip slot already have a boat" : "Select one boat to the vip slot", true);
   if (taken) return;
   engine::World& world = GetWorld();
-  tracking::TrackingBoosterAction(world, BoosterAction::vip_slot, Services(world).StoredLevel());
-  Services(world).ShowRewardedAd(
+  tracking::TrackingBoosterAction(world, BoosterAction::vip_slot, services::StoredLevel(world));
+  KX::Ad::ApplovinMaxController* ads = services::Ads();
+  if (!ads) return;
+  ads->ShowRewardedAd(
       [&world] {
         tracking::TrackingRewardAdComplete(world);
         tracking::TrackingGADict(world, "REWARD_ADS", "RW_SPACE");
