@@ -11,6 +11,7 @@
 //   OnTriggerEnter / OnTriggerExit   overlaps of the object's volumes with a trigger
 //   OnContactEnter / OnContactExit   overlaps of the object's solid volumes with solid ones
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -83,7 +84,9 @@ class Component : public Object {
   bool destroying_ = false;
   bool noUpdate_ = false;
   bool noLateUpdate_ = false;
-  size_t frameSlot_ = 0;  // index in the world's per-frame list while live
+  // Places in the world's lists of the Update and LateUpdate passes, SIZE_MAX when not listed.
+  size_t updateSlot_ = SIZE_MAX;
+  size_t lateSlot_ = SIZE_MAX;
 };
 
 }  // namespace engine

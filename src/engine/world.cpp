@@ -118,31 +118,40 @@ void World::DestroyComponentNow(Component& component) {
 }
 
 void World::OnComponentLive(Component& c) {
-  c.frameSlot_ = frameList_.size();
-  frameList_.push_back(&c);
-  framePasses_.push_back(0);
+  ++liveComponents_;
+  // A kind already known to have no such pass is not listed for it again.
+  if (!c.noUpdate_) updatePass_.Add(c, c.updateSlot_);
+  if (!c.noLateUpdate_) latePass_.Add(c, c.lateSlot_);
 }
 
 void World::OnComponentDead(Component& c) {
-  assert(c.frameSlot_ < frameList_.size() && frameList_[c.frameSlot_] == &c);
-  frameList_[c.frameSlot_] = nullptr;
-  framePasses_[c.frameSlot_] = kSkipsUpdate | kSkipsLateUpdate;
-  ++frameListHoles_;
+  --liveComponents_;
+  updatePass_.Drop(c.updateSlot_);
+  latePass_.Drop(c.lateSlot_);
 }
 
-void World::CompactFrameList() {
-  if (iteratingFrameList_ > 0 || frameListHoles_ == 0) return;
+void World::PassList::Add(Component& c, size_t& slot) {
+  slot = entries.size();
+  entries.push_back(&c);
+}
+
+void World::PassList::Drop(size_t& slot) {
+  if (slot == kNoSlot) return;
+  entries[slot] = nullptr;
+  slot = kNoSlot;
+  ++holes;
+}
+
+void World::PassList::Compact(size_t Component::*slotOf) {
+  if (iterating > 0 || holes == 0) return;
   size_t out = 0;
-  for (size_t i = 0; i < frameList_.size(); ++i) {
-    Component* c = frameList_[i];
+  for (Component* c : entries) {
     if (!c) continue;
-    c->frameSlot_ = out;
-    framePasses_[out] = framePasses_[i];
-    frameList_[out++] = c;
+    c->*slotOf = out;
+    entries[out++] = c;
   }
-  frameList_.resize(out);
-  framePasses_.resize(out);
-  frameListHoles_ = 0;
+  entries.resize(out);
+  holes = 0;
 }
 
 void World::RunStarts() {
@@ -159,17 +168,16 @@ void World::RunStarts() {
 }
 
 template <class Step>
-void World::ForEachStarted(uint8_t skip, Step step) {
-  ++iteratingFrameList_;
+void World::ForEachStarted(PassList& pass, size_t Component::*slotOf, Step step) {
+  ++pass.iterating;
   // Components woken during the pass have not started, so the end is fixed here. Those
-  // whose kind has no such pass are passed over without touching them (see Component).
-  const size_t count = frameList_.size();
+  // whose kind has no such pass leave its list after their first call (see Component).
+  const size_t count = pass.entries.size();
   for (size_t i = 0; i < count; ++i) {
-    if (framePasses_[i] & skip) continue;
-    Component* c = frameList_[i];
-    if (c && c->started_ && !step(*c)) framePasses_[i] |= skip;
+    Component* c = pass.entries[i];
+    if (c && c->started_ && !step(*c)) pass.Drop(c->*slotOf);
   }
-  --iteratingFrameList_;
+  --pass.iterating;
 }
 
 void World::FlushDestroys() {
@@ -199,20 +207,21 @@ void World::Frame(double rawDeltaSeconds) {
   RunStage(StageSlot::Input);
   RunStage(StageSlot::Network);  // finished requests are seen by this frame's routines
   RunStarts();
-  ForEachStarted(kSkipsUpdate, [](Component& c) {
+  ForEachStarted(updatePass_, &Component::updateSlot_, [](Component& c) {
     c.Update();
     return !c.noUpdate_;
   });
   routines_.Step();
   RunStage(StageSlot::Tweens);
   RunStage(StageSlot::Physics);
-  ForEachStarted(kSkipsLateUpdate, [](Component& c) {
+  ForEachStarted(latePass_, &Component::lateSlot_, [](Component& c) {
     c.LateUpdate();
     return !c.noLateUpdate_;
   });
   RunStage(StageSlot::Render);
   FlushDestroys();
-  CompactFrameList();
+  updatePass_.Compact(&Component::updateSlot_);
+  latePass_.Compact(&Component::lateSlot_);
   inFrame_ = false;
 }
 

@@ -81,7 +81,7 @@ class World {
     return nullptr;
   }
 
-  size_t LiveComponentCount() const { return frameList_.size() - frameListHoles_; }
+  size_t LiveComponentCount() const { return liveComponents_; }
 
  private:
   friend class Component;
@@ -94,9 +94,20 @@ class World {
   void OnComponentLive(Component& c);
   void OnComponentDead(Component& c);
   void RunStarts();
+  // The live components that take part in one of the frame's passes, in activation
+  // order; holes (components gone or found to have no such pass) are null until the
+  // end of the frame.
+  struct PassList {
+    static constexpr size_t kNoSlot = SIZE_MAX;
+    std::vector<Component*> entries;
+    size_t holes = 0;
+    int iterating = 0;
+    void Add(Component& c, size_t& slot);
+    void Drop(size_t& slot);
+    void Compact(size_t Component::*slotOf);
+  };
   template <class Step>
-  void ForEachStarted(uint8_t skip, Step step);
-  void CompactFrameList();
+  void ForEachStarted(PassList& pass, size_t Component::*slotOf, Step step);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void RunStage(StageSlot slot);
@@ -123,12 +134,9 @@ class World {
   std::unique_ptr<SceneManager> scenes_;
   std::array<FrameStage*, static_cast<size_t>(StageSlot::Count)> stages_{};
 
-  std::vector<Component*> frameList_;  // live components in activation order; holes are null
-  // Beside each entry, the passes its component's kind does not take part in.
-  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2;
-  std::vector<uint8_t> framePasses_;
-  size_t frameListHoles_ = 0;
-  int iteratingFrameList_ = 0;
+  PassList updatePass_;
+  PassList latePass_;
+  size_t liveComponents_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
