@@ -9,6 +9,7 @@ namespace engine {
 void Animator::SetController(const AnimatorController* controller) {
   controller_ = controller;
   state_ = controller ? controller->defaultState : std::string();
+  clip_ = Clip(state_);
   time_ = 0;
 }
 
@@ -67,18 +68,19 @@ bool Animator::Play(std::string_view state, int /*layer*/, float normalizedTime)
   const AnimationClip* clip = Clip(state);
   if (!clip) return false;
   state_ = clip->name;
+  clip_ = clip;
   time_ = normalizedTime * clip->length;
   return true;
 }
 
 float Animator::NormalizedTime() const {
-  const AnimationClip* clip = Clip(state_);
+  const AnimationClip* clip = clip_;
   if (!clip || clip->length <= 0) return 0;
   return time_ / clip->length;
 }
 
 void Animator::Update() {
-  const AnimationClip* clip = Clip(state_);
+  const AnimationClip* clip = clip_;
   if (!clip) return;
   time_ += GetWorld().GetClock().DeltaTime();
   if (time_ < clip->length || clip->length <= 0) return;

@@ -30,6 +30,7 @@ struct AnimatorController {
 
 class Animator : public Component {
  public:
+  // The controller must outlive the animator, its clips unchanged.
   void SetController(const AnimatorController* controller);
   const AnimatorController* Controller() const { return controller_; }
   // The controller's clips; empty without a controller.
@@ -69,6 +70,9 @@ class Animator : public Component {
   std::vector<Parameter> parameters_;
   std::string state_;
   float time_ = 0;  // seconds into the current state's clip
+  // The current state's clip, found when the state changes (a controller's clips stay
+  // as they are once it is set), or null for a state without one.
+  const AnimationClip* clip_ = nullptr;
 };
 
 }  // namespace engine
