@@ -33,7 +33,7 @@ namespace app {
 
 namespace {
 
-std::optional<std::string> ReadText(const std::filesystem::path& path) {
+std::optional<std::string> ReadScenarioText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
@@ -73,8 +73,8 @@ std::optional<std::string> FirstDifference(const engine::Json& here, const engin
 // plays one level file with the ad, flag and HTTP services. A scenario is a game
 // run when it names no level file or uses what only a game run has: actions
 // timed by level, the game's buttons, taps on the screen or an extra dock, the
-// initial store, the rewarded-ad outcome, the screen, or a level_end or levels
-// stop. An action only a level run plays (focus, show, no_ads, pointer_*, view) makes
+// initial store, the rewarded-ad outcome, the screen, or a level_end, levels or
+// stored_level stop. An action only a level run plays (focus, show, no_ads, pointer_*, view) makes
 // it a level run, as does a recording (frame times, actions at a frame, a frames stop).
 bool IsGameRun(const Scenario& s) {
   if (!s.frameTimes.empty() || s.until == Scenario::Until::Frames) return false;
@@ -265,7 +265,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     return 1;
   };
 
-  auto text = ReadText(*scenarioFile);
+  auto text = ReadScenarioText(*scenarioFile);
   if (!text) return failed(scenarioFile->string() + ": cannot be read");
   auto parsed = ParseScenario(*text, *scenarioFile);
   if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
@@ -281,7 +281,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
 
   std::optional<engine::Json> expected;
   if (expectFile) {
-    auto expectText = ReadText(*expectFile);
+    auto expectText = ReadScenarioText(*expectFile);
     if (!expectText) return failed(expectFile->string() + ": cannot be read");
     expected = engine::Json::parse(*expectText, nullptr, false);
     if (expected->is_discarded() || !expected->is_object())
