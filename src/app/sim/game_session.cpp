@@ -248,7 +248,7 @@ bool GameSession::TapDock(const std::string& name) {
       current_->input->TapObject(target, hit);
       return true;
     }
-  engine::Log::Error("sim: no extra dock named \"" + name + "\" to tap");
+  engine::Log::Error("sim: no extra dock named " + engine::Quoted(name) + " to tap");
   return false;
 }
 
