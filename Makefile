@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
-.PHONY: setup build play test bench soak asan fuzz debug format tidy clean content-check levels-doc levels
+.PHONY: setup build play test bench soak campaign asan fuzz debug format tidy clean content-check levels-doc levels
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
@@ -38,11 +38,20 @@ bench: build
 	@./build/bench/dockside_bench --benchmark_out=build/bench/results.json --benchmark_out_format=json
 	@echo "bench: report written to build/bench/results.json"
 
-# Seeded random and greedy playthroughs of every shipped level at 30, 60 and 120
-# fps (SEEDS per combination); a failing run is printed with its seed.
+# Seeded random and greedy playthroughs of every shipped level at 30, 60, 120 and
+# 144 fps and irregular steps (SEEDS per combination); a failing run is printed
+# with its seed.
 SEEDS ?= 20
 soak: build
 	@./build/tests/game/soak/dockside_soak --seeds $(SEEDS)
+
+# The whole game through its own flow, from a fresh store to stored level
+# CAMPAIGN_TO (past the last level file, into the random levels), for each of
+# CAMPAIGN_SEEDS seeds at every frame rate; see docs/soak.md.
+CAMPAIGN_SEEDS ?= 3
+CAMPAIGN_TO ?= 68
+campaign: build
+	@scripts/campaign build $(JOBS) $(CAMPAIGN_SEEDS) $(CAMPAIGN_TO)
 
 asan: setup
 	@test -f build/asan/build.ninja || cmake --preset asan

@@ -73,8 +73,8 @@ std::optional<std::string> FirstDifference(const engine::Json& here, const engin
 // plays one level file with the ad, flag and HTTP services. A scenario is a game
 // run when it names no level file or uses what only a game run has: actions
 // timed by level, the game's buttons, taps on the screen or an extra dock, the
-// initial store, the rewarded-ad outcome, the screen, or a level_end or levels
-// stop. An action only a level run plays (focus, show, no_ads, pointer_*, view) makes
+// initial store, the rewarded-ad outcome, the screen, or a level_end, levels or
+// stored_level stop. An action only a level run plays (focus, show, no_ads, pointer_*, view) makes
 // it a level run, as does a recording (frame times, actions at a frame, a frames stop).
 bool IsGameRun(const Scenario& s) {
   if (!s.frameTimes.empty() || s.until == Scenario::Until::Frames) return false;

@@ -30,48 +30,6 @@ LevelScene Board(MainScene& scene) {
   return board;
 }
 
-// The solver's board of each level file, read once from a scene of its own.
-class Models {
- public:
-  explicit Models(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
-
-  // The model for the level file (empty: the tutorial map), or none when it cannot
-  // be read (the player then plays without a plan).
-  const solver::BoardModel* For(const std::string& file, const LevelAssets& assets) {
-    auto found = models_.find(file);
-    if (found != models_.end()) return found->second ? &*found->second : nullptr;
-    std::optional<solver::BoardModel>& model = models_[file];
-    std::optional<LevelText> level = Level(file, assets);
-    if (!level) return nullptr;
-    LevelSession geometry(contentDir_, 1);
-    if (!geometry.Load(*level).empty()) return nullptr;
-    auto read = solver::ReadBoardModel(geometry.World(), geometry.Scene());
-    if (auto* m = std::get_if<solver::BoardModel>(&read)) model = std::move(*m);
-    return model ? &*model : nullptr;
-  }
-
- private:
-  std::optional<LevelText> Level(const std::string& file, const LevelAssets& assets) const {
-    if (!file.empty()) {
-      for (const LevelText& level : assets.levelMap.LevelMapDataList)
-        if (level.name == file) return level;
-      return std::nullopt;
-    }
-    // The tutorial map is built from the file content/level.json names.
-    std::ifstream in(contentDir_ / "level.json");
-    const nlohmann::json node = nlohmann::json::parse(in, nullptr, false);
-    if (!node.is_object() || !node.contains("tutorial_level") ||
-        !node["tutorial_level"].is_string())
-      return std::nullopt;
-    auto read = ReadLevelFile(contentDir_ / node["tutorial_level"].get<std::string>());
-    if (auto* level = std::get_if<LevelText>(&read)) return std::move(*level);
-    return std::nullopt;
-  }
-
-  std::filesystem::path contentDir_;
-  std::map<std::string, std::optional<solver::BoardModel>> models_;
-};
-
 // One try at a level: its player, what it checks and where it stands.
 struct Try {
   std::optional<LevelPlayer> player;
@@ -83,6 +41,59 @@ struct Try {
 };
 
 }  // namespace
+
+namespace {
+
+// The tutorial map is built from the file content/level.json names.
+std::optional<LevelText> TutorialLevel(const std::filesystem::path& contentDir) {
+  std::ifstream in(contentDir / "level.json");
+  const nlohmann::json node = nlohmann::json::parse(in, nullptr, false);
+  if (!node.is_object() || !node.contains("tutorial_level") || !node["tutorial_level"].is_string())
+    return std::nullopt;
+  auto read = ReadLevelFile(contentDir / node["tutorial_level"].get<std::string>());
+  if (auto* level = std::get_if<LevelText>(&read)) return std::move(*level);
+  return std::nullopt;
+}
+
+std::optional<solver::BoardModel> ReadModel(const std::filesystem::path& contentDir,
+                                            const LevelText& level) {
+  LevelSession geometry(contentDir, 1);
+  if (!geometry.Load(level).empty()) return std::nullopt;
+  auto read = solver::ReadBoardModel(geometry.World(), geometry.Scene());
+  if (auto* model = std::get_if<solver::BoardModel>(&read)) return std::move(*model);
+  return std::nullopt;
+}
+
+}  // namespace
+
+CampaignModels CampaignModels::Read(const std::filesystem::path& contentDir, int fromLevel,
+                                    int toLevel) {
+  CampaignModels models;
+  const std::unique_ptr<LevelAssets> assets = LevelAssets::Load(contentDir);
+  const std::vector<LevelText>& list = assets->levelMap.LevelMapDataList;
+  const int files = static_cast<int>(list.size());
+  auto add = [&](const LevelText& level, const std::string& key) {
+    if (!models.models_.contains(key)) models.models_[key] = ReadModel(contentDir, level);
+  };
+  for (int stored = std::max(1, fromLevel); stored < toLevel; ++stored) {
+    if (stored == 1) {
+      if (std::optional<LevelText> tutorial = TutorialLevel(contentDir)) add(*tutorial, "");
+    } else if (stored <= files) {
+      add(list[static_cast<size_t>(stored - 2)], list[static_cast<size_t>(stored - 2)].name);
+    } else {
+      // Past the last played file every level is drawn from the first N - 1.
+      for (int i = 0; i + 1 < files; ++i)
+        add(list[static_cast<size_t>(i)], list[static_cast<size_t>(i)].name);
+      break;
+    }
+  }
+  return models;
+}
+
+const solver::BoardModel* CampaignModels::For(const std::string& file) const {
+  auto found = models_.find(file);
+  return found != models_.end() && found->second ? &*found->second : nullptr;
+}
 
 std::string RateName(int rate) {
   return rate == kIrregular ? "irregular" : std::to_string(rate) + " Hz";
@@ -98,14 +109,13 @@ double FrameSteps::Next(int rate) {
   return kShortestStep + (kLongestStep - kShortestStep) * u;
 }
 
-CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& contentDir,
+CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
                             const CampaignSpec& spec) {
   CampaignResult result;
   engine::World& world = session.World();
   // No frame step is cut short: the irregular ones are what a slow phone gives.
   engine::Clock& clock = world.GetClock();
   clock.SetMaximumDeltaTime(std::max(clock.MaximumDeltaTime(), float(kLongestStep)));
-  Models models(contentDir);
   FrameSteps steps(spec.seed);
   Try now;
   int index = 0;
@@ -162,7 +172,7 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
         ++result.retries;
       }
       CampaignLevel& level = result.levels.back();
-      if (level.tries >= spec.maxTries) {
+      if (level.tries >= spec.maxTries + spec.greedyTries) {
         stop = "level " + std::to_string(stored) + " not won in " + std::to_string(level.tries) +
                " tries";
         break;
@@ -183,7 +193,8 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
       level.file = controller.LevelName();
       now.passengers = static_cast<int>(scene->level.queue->ListNpc.size());
       const uint64_t seed = spec.seed * 1000003u + static_cast<uint64_t>(index);
-      now.player.emplace(seed, models.For(level.file, session.Assets()), spec.limits);
+      now.player.emplace(seed, level.tries > spec.greedyTries ? models.For(level.file) : nullptr,
+                         spec.limits);
     }
     if (now.passengers >= 0 && !controller.IsReloading())
       fault(CheckBoard(Board(*scene), now.passengers));
@@ -191,6 +202,8 @@ CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& c
       now.counted = true;
       level.taps += now.player->Taps();
       level.shuffles += now.player->Shuffles();
+      level.sorts += now.player->Sorts();
+      level.vips += now.player->Vips();
       level.revives += now.player->Revives();
       level.seconds += session.RunTime() - now.start;
       if (now.player->Won()) {
@@ -224,14 +237,17 @@ nlohmann::json CampaignReport(const CampaignResult& result, const CampaignSpec& 
          {"won_by", level.won ? nlohmann::json(level.wonBy) : nlohmann::json(nullptr)},
          {"taps", level.taps},
          {"shuffles", level.shuffles},
+         {"sorts", level.sorts},
+         {"vips", level.vips},
          {"revives", level.revives},
          {"seconds", level.seconds}});
   nlohmann::json rates = nlohmann::json::array();
   for (int rate : spec.rates) rates.push_back(RateName(rate));
-  return {
-      {"to_level", spec.toLevel},  {"reached", result.reached},        {"levels_won", result.won},
-      {"retries", result.retries}, {"frames", result.frames},          {"frame_rates", rates},
-      {"faults", result.faults},   {"fault_board", result.faultBoard}, {"levels", levels}};
+  return {{"to_level", spec.toLevel},         {"reached", result.reached},
+          {"levels_won", result.won},         {"retries", result.retries},
+          {"frames", result.frames},          {"frame_rates", rates},
+          {"greedy_tries", spec.greedyTries}, {"faults", result.faults},
+          {"fault_board", result.faultBoard}, {"levels", levels}};
 }
 
 }  // namespace app

@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Solver/BoardModel.h"
 #include "app/sim/campaign_player.h"
 
 namespace app {
@@ -37,9 +40,13 @@ class FrameSteps {
 struct CampaignSpec {
   int toLevel = 68;                                         // done once the stored level is this
   std::vector<int> rates = {30, 60, 120, 144, kIrregular};  // taken in turn, level by level
-  int maxTries = 8;             // a level not won in this many tries is a fault
+  int maxTries =
+      8;  // beyond the greedy tries             // a level not won in this many tries is a fault
   double maxTrySeconds = 1200;  // of the run's clock, per try
   uint64_t seed = 1;
+  // The first tries at each level played greedily (boosters and revives as needed),
+  // the solver asked only from the next one on.
+  int greedyTries = 0;
   LevelPlayerLimits limits;
 };
 
@@ -51,7 +58,7 @@ struct CampaignLevel {
   int tries = 0;
   bool won = false;
   std::string wonBy;  // "solver" (its plan to the end) or "greedy"
-  int taps = 0, shuffles = 0, revives = 0;
+  int taps = 0, shuffles = 0, sorts = 0, vips = 0, revives = 0;
   double seconds = 0;  // the run's clock over all tries
 };
 
@@ -65,8 +72,23 @@ struct CampaignResult {
   nlohmann::json faultBoard;        // the board as the first fault found it
 };
 
-// Plays on a session that has not started yet. `contentDir` is the session's.
-CampaignResult PlayCampaign(GameSession& session, const std::filesystem::path& contentDir,
+// The solver's board of every level file a campaign from stored level `fromLevel` to
+// `toLevel` can build (the tutorial map's under ""). Read before the run's session
+// exists: each is read from a world of its own, and the game's one-instance services
+// must never see a second world beside a run's. Throws ContentError when the content
+// cannot be read; a level whose board cannot be read has no model (it is played
+// without a plan).
+class CampaignModels {
+ public:
+  static CampaignModels Read(const std::filesystem::path& contentDir, int fromLevel, int toLevel);
+  const solver::BoardModel* For(const std::string& file) const;
+
+ private:
+  std::map<std::string, std::optional<solver::BoardModel>> models_;
+};
+
+// Plays on a session that has not started yet.
+CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
                             const CampaignSpec& spec);
 
 nlohmann::json CampaignReport(const CampaignResult& result, const CampaignSpec& spec);

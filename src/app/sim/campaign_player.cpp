@@ -1,22 +1,27 @@
 #include "app/sim/campaign_player.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/GroupManager.h"
 #include "Configuration/SO/GroupSO.h"
 #include "GameController.h"
+#include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
 #include "Level/MainScene.h"
 #include "Level/Playthrough/BoardChecks.h"
 #include "Level/Playthrough/Players.h"
 #include "NPC/NpcConfiguration.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/SO/SlotSO.h"
 #include "Solver/ModelPlay.h"
 #include "Solver/Solver.h"
 #include "UI/LevelPopups.h"
 #include "app/sim/game_session.h"
 #include "engine/game_object.h"
+#include "sdk/ads/desktop_ad_network.h"
 
 namespace app {
 
@@ -28,6 +33,8 @@ constexpr double kPace[2] = {0.15, 0.6};
 constexpr double kPopupDelay[2] = {0.4, 1.5};
 // The board has settled after set-up, or gives up waiting for that, in this time.
 constexpr double kSetUpWait = 10.0;
+// A rewarded ad asked for and not yet come: asked for again after this long.
+constexpr double kAdWait = 20.0;
 
 LevelScene Board(GameSession& session) {
   LevelScene board = session.Current()->level;
@@ -86,6 +93,8 @@ void LevelPlayer::Act(GameSession& session, double now) {
   MainScene* scene = session.Current();
   if (!scene || phase_ == Phase::Done || scene->controller->IsReloading()) return;
   if (!scene->controller->Groups()) return;  // not set up yet
+  // A full-screen ad covers the game: the player watches it to its end.
+  if (sdk::ads::AdNetwork(session.World()).Showing()) return;
   if (Popups(session, now)) return;
   if (now < nextThink_) return;
   switch (phase_) {
@@ -123,13 +132,19 @@ bool LevelPlayer::Popups(GameSession& session, double now) {
     button = "watch";
   if (!button) {
     popupSeen_.reset();
+    if (watched_) ++revives_;  // the offer went once its ad had paid: the dock is open
+    watched_.reset();
     return false;
   }
+  // A "watch" asks for an ad, which may take a while to come; pressed again only
+  // when none came.
+  if (watched_ && pressedButton_ == button && now - *watched_ < kAdWait) return true;
   if (!popupSeen_) popupSeen_ = now + Uniform(kPopupDelay[0], kPopupDelay[1]);
   if (now < *popupSeen_) return true;
   popupSeen_.reset();
   const std::string pressed = button;
   if (session.Press(pressed) != GameSession::PressResult::Pressed) return true;
+  pressedButton_ = pressed;
   if (pressed == "continue") {
     won_ = true;
     solved_ = phase_ == Phase::Plan;
@@ -138,7 +153,7 @@ bool LevelPlayer::Popups(GameSession& session, double now) {
     lost_ = true;
     phase_ = Phase::Done;
   } else {
-    ++revives_;
+    watched_ = now;
     // The plan assumed the docks it had; with one more it goes on greedily.
     if (phase_ == Phase::Plan) phase_ = Phase::Greedy;
     lastTap_ = now;
@@ -218,6 +233,18 @@ void LevelPlayer::FollowPlan(GameSession& session, double now) {
 void LevelPlayer::PlayGreedy(GameSession& session, double now) {
   nextThink_ = now + Uniform(kPace[0], kPace[1]);
   const LevelScene board = Board(session);
+  if (!vipBoat_.empty()) {
+    // The booster's advert has paid once the selection mode is on; the boat is
+    // tapped then (a tap without it would only sail the boat into what blocks it).
+    if (session.Assets().openVipSlot.IsVipSlot) {
+      if (session.TapBoat(vipBoat_) == GameSession::Tap::Tapped) ++taps_;
+      vipBoat_.clear();
+      lastTap_ = now;
+    } else if (now - lastTap_ > limits_.patience) {
+      vipBoat_.clear();
+    }
+    return;
+  }
   const int free = FreeDocks(board);
   if (free == 0) return;
   const std::vector<const TargetColorSO*> needed = NeededColours(board);
@@ -238,12 +265,51 @@ void LevelPlayer::PlayGreedy(GameSession& session, double now) {
   if (best && (bestRank == 0 || free >= 2))
     choice = best;
   else if (now - lastTap_ > limits_.patience) {
-    if (best == nullptr && free <= 1 && PressShuffle(session, now)) return;
+    // Stuck: the head's colour is on no boat on its way, and none clear to send.
+    if (bestRank != 0 && !needed.empty() && free <= 2 && UseBooster(session, board, now)) return;
     if (!clear.empty()) choice = clear[static_cast<size_t>(Next() % clear.size())];
   }
   if (!choice) return;
   if (session.TapBoat(choice->Owner().Name()) == GameSession::Tap::Tapped) ++taps_;
   lastTap_ = now;
+}
+
+// Stuck with the docks filling and no boat of a needed colour clear: the sort
+// booster while a docked boat has seats, the VIP booster for a blocked boat of the
+// colour the head needs, or a shuffle.
+bool LevelPlayer::UseBooster(GameSession& session, const LevelScene& board, double now) {
+  auto sort = [&] {
+    bool seatsDocked = false;
+    for (const DockNode& dock : board.docks)
+      if (dock.slot && dock.slot->IsDocked && dock.dock && dock.dock->SlotValid() > 0)
+        seatsDocked = true;
+    if (!seatsDocked || sorts_ >= limits_.maxSorts ||
+        session.Press("sort") != GameSession::PressResult::Pressed)
+      return false;
+    ++sorts_;
+    lastTap_ = now;
+    return true;
+  };
+  auto vip = [&] {
+    const std::vector<const TargetColorSO*> needed = NeededColours(board);
+    if (vips_ >= limits_.maxVips || needed.empty()) return false;
+    for (BoatConfiguration* boat : LevelBoats(board)) {
+      if (boat->Color != needed.front() || !Tappable(board, boat) || WayOut(boat)) continue;
+      if (session.Press("vip") != GameSession::PressResult::Pressed) return false;
+      ++vips_;
+      vipBoat_ = boat->Owner().Name();
+      lastTap_ = now;
+      return true;
+    }
+    return false;
+  };
+  auto shuffle = [&] { return PressShuffle(session, now); };
+  // People reach for the boosters in no fixed order.
+  const std::function<bool()> boosters[] = {sort, vip, shuffle};
+  const size_t first = static_cast<size_t>(Next() % 3);
+  for (size_t i = 0; i < 3; ++i)
+    if (boosters[(first + i) % 3]()) return true;
+  return false;
 }
 
 bool LevelPlayer::PressShuffle(GameSession& session, double now) {

@@ -3,7 +3,7 @@
 // wants to win would, through the game's own taps and buttons. It waits for the
 // board to settle, asks the solver for a winning order of taps on the queue the
 // game drew and plays it; where the solver finds none (or the game and the plan
-// part ways) it plays greedily, using the shuffle booster when stuck. A revive
+// part ways) it plays greedily, using the boosters when stuck. A revive
 // offer is taken, a won level continued, a lost one retried.
 
 #include <cstdint>
@@ -22,6 +22,8 @@ class GameSession;
 struct LevelPlayerLimits {
   uint64_t solverStates = 400'000;
   int maxShuffles = 2;
+  int maxSorts = 2;
+  int maxVips = 1;
   double patience = 5.0;     // greedy: seconds with nothing good to tap before any clear boat
   double planWait = 30.0;    // seconds a planned boat may take to get a clear way
   double settleWait = 60.0;  // seconds the board may take to settle after a tap
@@ -42,6 +44,8 @@ class LevelPlayer {
   bool Planned() const { return planned_; }  // a plan was found at all
   int Taps() const { return taps_; }
   int Shuffles() const { return shuffles_; }
+  int Sorts() const { return sorts_; }
+  int Vips() const { return vips_; }
   int Revives() const { return revives_; }
 
  private:
@@ -53,6 +57,7 @@ class LevelPlayer {
   void FollowPlan(GameSession& session, double now);
   void PlayGreedy(GameSession& session, double now);
   bool PressShuffle(GameSession& session, double now);
+  bool UseBooster(GameSession& session, const LevelScene& board, double now);
 
   uint64_t state_;
   const solver::BoardModel* model_;
@@ -63,10 +68,13 @@ class LevelPlayer {
   double lastTap_ = 0;
   bool waitingSettle_ = false;
   std::optional<double> popupSeen_;
+  std::optional<double> watched_;  // when "watch" was last pressed on the offer shown
+  std::string pressedButton_;
   std::vector<std::string> plan_;
+  std::string vipBoat_;  // chosen for the VIP dock, tapped once the selection mode is on
   size_t next_ = 0;
   bool won_ = false, lost_ = false, solved_ = false, planned_ = false;
-  int taps_ = 0, shuffles_ = 0, revives_ = 0, plansTried_ = 0;
+  int taps_ = 0, shuffles_ = 0, sorts_ = 0, vips_ = 0, revives_ = 0, plansTried_ = 0;
 };
 
 // A board's queue as the model's group indices, matched by the groups' names, so a

@@ -51,6 +51,8 @@ std::optional<std::string> Refused(const Scenario& s) {
   if (s.adServices)
     return "a campaign plays the desktop build's ads as a game run does: it takes no \"ads\" "
            "or \"consent\"";
+  if (s.rewarded != Scenario::Rewarded::Rewarded)
+    return "a campaign's player watches its rewarded ads to the end: it takes no \"rewarded_ad\"";
   if (s.until != Scenario::Until::StoredLevel)
     return "a campaign stops at {\"until\": {\"stored_level\": N}}";
   return std::nullopt;
@@ -78,8 +80,16 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
     options.dataDir = scratch->Path();
   }
   const uint64_t seed = scenario.seed.value_or(context.seed);
-  engine::SeedGuids(seed);
   const std::filesystem::path contentDir = ContentDir(settings);
+  // Before the run's world: the boards are read in worlds of their own.
+  std::optional<CampaignModels> models;
+  try {
+    models = CampaignModels::Read(contentDir, scenario.storeLevel.value_or(1),
+                                  scenario.untilStoredLevel);
+  } catch (const ContentError& e) {
+    return failed(e.what());
+  }
+  engine::SeedGuids(seed);
   std::unique_ptr<GameSession> session;
   try {
     session = std::make_unique<GameSession>(contentDir, seed, options);
@@ -95,8 +105,9 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
   spec.toLevel = scenario.untilStoredLevel;
   if (!scenario.frameRates.empty()) spec.rates = scenario.frameRates;
   spec.seed = seed;
+  spec.greedyTries = scenario.greedyTries;
   spec.maxTrySeconds = scenario.maxSeconds;
-  const CampaignResult result = PlayCampaign(*session, contentDir, spec);
+  const CampaignResult result = PlayCampaign(*session, *models, spec);
   const bool sound = result.reached && result.faults.empty();
 
   // The whole run's timeline and events would be many megabytes: the report keeps

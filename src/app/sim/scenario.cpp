@@ -54,6 +54,8 @@ std::variant<Scenario, std::string> ParseScenario(std::string_view text,
     if (Fault fault = key.read(*value, s, source)) return fail(*fault);
   }
   if (auto fault = CheckFrameTimes(s)) return fail(*fault);
+  if (s.player.empty() && (!s.frameRates.empty() || s.greedyTries > 0))
+    return fail("\"frame_rates\" and \"greedy_tries\" go with \"player\": \"campaign\"");
   return s;
 }
 

@@ -61,6 +61,8 @@ struct Scenario {
   std::string player;
   // The campaign's frame rates in Hz, taken in turn level by level; 0: irregular steps.
   std::vector<int> frameRates;
+  // The campaign player's first tries at each level played greedily, without the solver.
+  int greedyTries = 0;
 };
 
 // `source` names the file in errors; a relative level_file is taken from its folder.

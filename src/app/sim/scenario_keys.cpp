@@ -374,6 +374,13 @@ Fault ReadFrameRates(const json& v, Scenario& s, const std::filesystem::path&) {
   return std::nullopt;
 }
 
+Fault ReadGreedyTries(const json& v, Scenario& s, const std::filesystem::path&) {
+  if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 100)
+    return "\"greedy_tries\" must be a whole number from 0 to 100";
+  s.greedyTries = v.get<int>();
+  return std::nullopt;
+}
+
 // Values as the settings file takes them; names are not checked, as in the file.
 Fault ReadSettings(const json& v, Scenario& s, const std::filesystem::path&) {
   if (!v.is_object()) return "\"settings\" must be an object of settings";
@@ -449,6 +456,7 @@ constexpr ScenarioKey kKeys[] = {
     {"settings", false, ReadSettings},
     {"player", false, ReadPlayer},
     {"frame_rates", false, ReadFrameRates},
+    {"greedy_tries", false, ReadGreedyTries},
 };
 
 constexpr ScenarioActionKind kActions[] = {

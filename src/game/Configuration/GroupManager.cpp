@@ -134,7 +134,18 @@ void GroupManager::AssignRandomColorToGroup(Group& group,
   std::vector<TargetColorSO*> candidates;
   for (TargetColorSO* color : availableColors)
     if (color != group.GetGroupSO()->Color) candidates.push_back(color);
-  if (candidates.empty()) return;
+  if (candidates.empty()) {
+    // No other colour is left (as many colours as groups): the group keeps its own,
+    // and its boats still take it and count their seats. Left uncounted, they
+    // would get no passengers at set-up, and at a shuffle the queue would hand
+    // their passengers to other colours.
+    TargetColorSO* own = group.GetGroupSO()->Color;
+    if (!own) return;
+    group.SetupGroupColor(own, _pointNavigator);
+    auto it = std::find(availableColors.begin(), availableColors.end(), own);
+    if (it != availableColors.end()) availableColors.erase(it);
+    return;
+  }
   const int index = GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size()));
   TargetColorSO* picked = candidates[static_cast<size_t>(index)];
   group.SetupGroupColor(picked, _pointNavigator);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/quote.h"
+
 namespace {
 
 using engine::Json;
@@ -173,7 +175,7 @@ std::optional<std::string> LevelDocument::PlaceBoat(int seats, const std::string
 std::optional<std::string> LevelDocument::Move(const std::string& name, double x, double z) {
   return Edit([&]() -> std::optional<std::string> {
     Json* node = FindMutable(name);
-    if (!node || node == &tree_) return "no node named \"" + name + "\" to move";
+    if (!node || node == &tree_) return "no node named " + engine::Quoted(name) + " to move";
     const double y = (*node).contains("Position") && (*node)["Position"].contains("y")
                          ? (*node)["Position"]["y"].get<double>()
                          : 0.0;
@@ -185,7 +187,7 @@ std::optional<std::string> LevelDocument::Move(const std::string& name, double x
 std::optional<std::string> LevelDocument::Turn(const std::string& name, int heading) {
   return Edit([&]() -> std::optional<std::string> {
     Json* node = FindMutable(name);
-    if (!node || !IsBoatName(name)) return "no boat named \"" + name + "\" to turn";
+    if (!node || !IsBoatName(name)) return "no boat named " + engine::Quoted(name) + " to turn";
     if (heading < 0 || heading > 3) return "a heading is 0 to 3 (+z, +x, -z, -x)";
     (*node)["Rotation"] = Heading(heading);
     return std::nullopt;
@@ -210,7 +212,7 @@ std::optional<std::string> LevelDocument::Delete(const std::string& name) {
           return;
         }
     });
-    if (!removed) return "no node named \"" + name + "\" to delete";
+    if (!removed) return "no node named " + engine::Quoted(name) + " to delete";
     return std::nullopt;
   });
 }
@@ -219,7 +221,7 @@ std::optional<std::string> LevelDocument::SetGroup(const std::string& name,
                                                    const std::string& group) {
   return Edit([&]() -> std::optional<std::string> {
     Json* node = FindMutable(name);
-    if (!node || !IsBoatName(name)) return "no boat named \"" + name + "\"";
+    if (!node || !IsBoatName(name)) return "no boat named " + engine::Quoted(name);
     (*node)["Group"] = group;
     return std::nullopt;
   });
@@ -228,7 +230,7 @@ std::optional<std::string> LevelDocument::SetGroup(const std::string& name,
 std::optional<std::string> LevelDocument::SetHidden(const std::string& name, bool hidden) {
   return Edit([&]() -> std::optional<std::string> {
     Json* node = FindMutable(name);
-    if (!node || !IsBoatName(name)) return "no boat named \"" + name + "\"";
+    if (!node || !IsBoatName(name)) return "no boat named " + engine::Quoted(name);
     (*node)["TypeOfBoat"] = hidden ? 1 : 0;
     return std::nullopt;
   });
@@ -253,8 +255,8 @@ std::optional<std::string> LevelDocument::PutInHolder(const std::string& holderN
                                                       const std::string& boat, size_t index) {
   return Edit([&]() -> std::optional<std::string> {
     if (!IsHolderName(holderName) || !FindMutable(holderName))
-      return "no basement or rail named \"" + holderName + "\"";
-    if (!IsBoatName(boat) || !Find(boat)) return "no boat named \"" + boat + "\"";
+      return "no basement or rail named " + engine::Quoted(holderName);
+    if (!IsBoatName(boat) || !Find(boat)) return "no boat named " + engine::Quoted(boat);
     // Held by one holder at most, once.
     Walk(tree_, "", [&](Json& node, const std::string&) {
       if (node.contains("BoatName") && node["BoatName"].is_array()) {
@@ -286,14 +288,14 @@ std::optional<std::string> LevelDocument::TakeFromHolder(const std::string& hold
   return Edit([&]() -> std::optional<std::string> {
     Json* holder = FindMutable(holderName);
     if (!holder || !IsHolderName(holderName) || !holder->contains("BoatName"))
-      return "no basement or rail named \"" + holderName + "\"";
+      return "no basement or rail named " + engine::Quoted(holderName);
     Json& list = (*holder)["BoatName"];
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i] == boat) {
         list.erase(i);
         return std::nullopt;
       }
-    return "\"" + holderName + "\" does not hold \"" + boat + "\"";
+    return engine::Quoted(holderName) + " does not hold " + engine::Quoted(boat);
   });
 }
 
@@ -303,7 +305,7 @@ std::optional<std::string> LevelDocument::AddContainer(const std::string& name,
   return Edit([&]() -> std::optional<std::string> {
     if (name.empty() || IsBoatName(name) || IsHolderName(name))
       return "a container's name must not make it a boat, basement or rail";
-    if (Find(name)) return "a node named \"" + name + "\" is already there";
+    if (Find(name)) return "a node named " + engine::Quoted(name) + " is already there";
     if (auto fault = CheckTransform(position, rotation, scale)) return fault;
     Json node = Json::object();
     node["Name"] = name;
@@ -323,7 +325,7 @@ std::optional<std::string> LevelDocument::SetContainerTransform(const std::strin
   return Edit([&]() -> std::optional<std::string> {
     Json* node = FindMutable(name);
     if (!node || IsBoatName(name) || IsHolderName(name))
-      return "no container named \"" + name + "\"";
+      return "no container named " + engine::Quoted(name);
     if (auto fault = CheckTransform(position, rotation, scale)) return fault;
     (*node)["Position"] = position;
     (*node)["Rotation"] = rotation;

@@ -42,6 +42,8 @@ class ProductAnalyticsLayer final : public ProductAnalytics {
   void LogEvent(std::string eventType, EventFields properties) override;
   const std::string& GetDeviceId() const override { return deviceId_; }
 
+  // While the device has no network nothing is posted; the events wait in the outbox.
+  void SetOffline(bool offline);
   // Delivery is on: an outbox, a server address and an API key.
   bool Delivering() const { return delivering_; }
   Outbox* GetOutbox() { return outbox_.get(); }

@@ -49,6 +49,8 @@ AnalyticsOptions AnalyticsOptions::FromSettings(const engine::Settings& settings
   options.upload.flushIntervalSeconds =
       Number<double>(settings, setting::kAnalyticsFlushSeconds, 0.0);
   options.upload.timeoutSeconds = engine::HttpOptions::FromSettings(settings).timeoutSeconds;
+  // As the device facts read it: anything but "true" leaves the network to the device.
+  options.upload.offline = setting::Value(settings, setting::kDeviceOffline) == "true";
   const int status = Number<int>(settings, setting::kAppAnalyticsDependencyStatus, 0);
   options.appDependencyStatus = static_cast<DependencyStatus>(status);
   return options;

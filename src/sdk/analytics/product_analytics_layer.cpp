@@ -55,6 +55,11 @@ void ProductAnalyticsLayer::SetServerUrl(std::string url) {
   Reconfigure();
 }
 
+void ProductAnalyticsLayer::SetOffline(bool offline) {
+  options_.upload.offline = offline;
+  Reconfigure();
+}
+
 void ProductAnalyticsLayer::SetLogging(bool on) {
   logging_ = on;
   Reconfigure();

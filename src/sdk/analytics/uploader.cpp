@@ -141,7 +141,7 @@ void Uploader::Run() {
     const uint64_t configured = configured_, woken = woken_;
     auto changed = [&] { return stop_ || configured_ != configured || woken_ != woken; };
     const UploadOptions options = options_;
-    if (options.url.empty() || options.apiKey.empty()) {
+    if (options.url.empty() || options.apiKey.empty() || options.offline) {
       wake_.wait(lock, changed);
       continue;
     }

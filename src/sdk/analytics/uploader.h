@@ -26,6 +26,9 @@ struct UploadOptions {
   double retryMinSeconds = 1;
   double retryMaxSeconds = 300;
   bool logging = false;  // a log line per delivered batch
+  // The device has no network ("device.offline"): nothing is posted, the events
+  // wait in the outbox until it is back.
+  bool offline = false;
 };
 
 class Uploader {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -68,6 +69,31 @@ TEST_F(Campaign, TheFirstEightLevelsAreWonThroughTheGameAtEveryFrameRate) {
   EXPECT_EQ(run.report["stopped_by"], "until");
 }
 
+// A broken rule fails the run: here a passenger template that leaves out a group of
+// the second level, whose boats then wait for passengers that were never made.
+TEST_F(Campaign, ABrokenRuleFailsTheRunNamingTheLevelAndTheRule) {
+  const fs::path content = dir / "content";
+  fs::copy(DOCKSIDE_CONTENT_DIR, content, fs::copy_options::recursive);
+  json scene = json::parse(std::ifstream(content / "scene.json"));
+  for (json& t : scene["passenger_templates"]) {
+    json& groups = t["groups"];
+    groups.erase(std::remove(groups.begin(), groups.end(), json("Group_3")), groups.end());
+  }
+  std::ofstream(content / "scene.json") << scene.dump(2);
+  const Outcome run = Sim({{"player", "campaign"},
+                           {"settings", {{"content.dir", content.string()}}},
+                           {"until", {{"stored_level", 3}}}});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const json& faults = run.report["campaign"]["faults"];
+  ASSERT_FALSE(faults.empty()) << run.report["campaign"].dump(2);
+  const std::string first = faults[0];
+  EXPECT_EQ(first.find("level 2 (level_002.json) try 1"), 0u) << first;
+  EXPECT_NE(first.find("waiting passengers by colour do not match free seats"), std::string::npos)
+      << first;
+  EXPECT_EQ(run.report["campaign"]["fault_board"]["fault"], first);
+  EXPECT_NE(run.err.find(first), std::string::npos) << "the fault is on standard error too";
+}
+
 TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
   const json cases[] = {
       {{"player", "campaign"}, {"level_file", "x.json"}, {"until", {{"stored_level", 3}}}},
@@ -77,6 +103,9 @@ TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
       {{"player", "campaign"}, {"until", {{"seconds", 3}}}},
       {{"player", "robot"}, {"until", {{"stored_level", 3}}}},
       {{"player", "campaign"}, {"frame_rates", {50}}, {"until", {{"stored_level", 3}}}},
+      {{"player", "campaign"}, {"rewarded_ad", "not_ready"}, {"until", {{"stored_level", 3}}}},
+      {{"frame_rates", {30}}, {"until", {{"stored_level", 3}}}},
+      {{"greedy_tries", 1}, {"until", {{"stored_level", 3}}}},
   };
   for (const json& scenario : cases) {
     const Outcome run = Sim(scenario);

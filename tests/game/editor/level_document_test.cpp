@@ -186,3 +186,28 @@ TEST(LevelDocument, ARefusedChangeLeavesTheLevelAndItsHistoryAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refusal names what it refused as every other fault does: quoted, with a line
+// break or a terminal escape written out, so no name can forge a line of its own.
+TEST(LevelDocument, RefusalsQuoteNamesAndWriteOutControlCharacters) {
+  LevelDocument doc = Base();
+  const std::string odd = "Basement_9\n\x1b[2Jx";
+  const std::optional<std::string> refused[] = {
+      doc.PutInHolder(odd, "Boat_4_Seat_1", 0),
+      doc.TakeFromHolder(odd, "Boat_4_Seat_1"),
+      doc.PutInHolder("Basement_1", "Boat_4_Seat_9\r", 0),
+      doc.TakeFromHolder("Basement_1", "Boat_4_\"Seat_1"),
+      doc.Move(odd, 0, 0),
+      doc.Delete(odd),
+  };
+  for (const auto& message : refused) {
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->find_first_of("\n\r\x1b"), std::string::npos) << *message;
+  }
+  EXPECT_NE(refused[0]->find(R"("Basement_9\n\u001B[2Jx")"), std::string::npos) << *refused[0];
+  EXPECT_NE(refused[3]->find(R"("Boat_4_\"Seat_1")"), std::string::npos) << *refused[3];
+}
+
+}  // namespace

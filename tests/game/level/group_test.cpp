@@ -113,7 +113,10 @@ TEST_F(Groups, NoColourRepeatsWithinAPassAndEveryGroupChangesWhenThereIsOneToSpa
   }
 }
 
-TEST_F(Groups, WithTwoColoursTheSecondGroupMayBeLeftWithoutOne) {
+// With as many colours as groups the last group of a pass may find only its own
+// colour left: it keeps it, and its boats take it and count their seats, so that
+// its passengers are made at set-up and keep their colour at a shuffle.
+TEST_F(Groups, WithTwoColoursTheSecondGroupMayKeepItsOwnAndStillCountsItsSeats) {
   Use({EColorTarget::Red, EColorTarget::Blue});
   BoatConfiguration& first = Boat(4, "Group_1");
   BoatConfiguration& second = Boat(6, "Group_2");
@@ -125,10 +128,21 @@ TEST_F(Groups, WithTwoColoursTheSecondGroupMayBeLeftWithoutOne) {
   EXPECT_EQ(Asset(1).Color, Color(EColorTarget::Blue));
   EXPECT_EQ(first.Color, Color(EColorTarget::Blue));
   EXPECT_EQ(Asset(2).Color, Color(EColorTarget::Red));
-  EXPECT_EQ(Asset(2).Amount, 0) << "no passengers for its boats";
-  EXPECT_EQ(manager->Groups()[1].SlotAmount(), 0);
-  EXPECT_EQ(second.Color, Color(EColorTarget::Pink)) << "its boats keep their colour";
-  EXPECT_EQ(spawn.MaxNPC, 4);
+  EXPECT_EQ(second.Color, Color(EColorTarget::Red)) << "its boats wear the group's colour";
+  EXPECT_EQ(Asset(2).Amount, 6) << "passengers for its boats";
+  EXPECT_EQ(manager->Groups()[1].SlotAmount(), 6);
+  EXPECT_EQ(spawn.MaxNPC, 10);
+
+  // A shuffle that leaves it its own colour again still counts its free seats.
+  second.CurrentSlot = 2;
+  Asset(1).Color = Color(EColorTarget::Blue);  // draws Red
+  Asset(2).Color = Color(EColorTarget::Blue);  // Blue is left, its own
+  manager->ShuffleColorByGroup();
+  EXPECT_EQ(Asset(2).Amount, 4);
+  int amounts = 0;
+  for (int g = 1; g <= 2; ++g) amounts += Asset(g).Amount;
+  EXPECT_EQ(amounts, 4 + 4) << "every free seat on the board has its passenger's colour";
+  EXPECT_NE(Asset(1).Color, Asset(2).Color);
 }
 
 TEST_F(Groups, AmountsAreFreeSeatsOfTheBoatsOnTheBoardRecountedAtAShuffle) {

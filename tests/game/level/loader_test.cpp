@@ -249,3 +249,33 @@ TEST_F(Effects, BoatEffectsKeepTheirLookThroughTheirScalers) {
 }
 
 }  // namespace
+
+#include "Audio/AudioManager.h"
+#include "Level/LevelAssets.h"
+#include "Level/LevelScene.h"
+#include "engine/world.h"
+
+namespace {
+
+// A tool that checks a level beside a running game (the editor's live faults, a
+// campaign's boards) builds a second world in the same process. Its sound player
+// finds the first one serving and removes itself; building it must not touch it
+// after that, and the first keeps serving.
+TEST(LevelSceneBuild, ASecondWorldBesideALiveOneBuildsItsLevelScene) {
+  engine::LogCapture quiet;
+  auto assets = LevelAssets::Load(DOCKSIDE_CONTENT_DIR);
+  engine::World first(1);
+  BuildLevelScene(first, *assets);
+  AudioManager* serving = AudioManager::Instance();
+  ASSERT_NE(serving, nullptr);
+  EXPECT_EQ(&serving->GetWorld(), &first);
+  {
+    engine::World second(2);
+    LevelScene scene = BuildLevelScene(second, *assets);
+    EXPECT_TRUE(StartLevel(scene, assets->levelMap.LevelMapDataList.front()).empty());
+    second.Frame(1.0 / 60);
+  }
+  EXPECT_EQ(AudioManager::Instance(), serving);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 int main(int argc, char** argv) {
   SoakSpec spec;
   spec.seedsPerCase = 20;
+  spec.fps = {30, 60, 120, 144, kIrregularFps};
   std::filesystem::path content = DOCKSIDE_CONTENT_DIR;
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "soak: " << runs << " runs over " << levels.size() << " levels, 2 players, "
-            << "30/60/120 fps, seeds " << spec.firstSeed << ".."
+            << "30/60/120/144 fps and irregular steps, seeds " << spec.firstSeed << ".."
             << spec.firstSeed + static_cast<uint64_t>(spec.seedsPerCase) - 1 << ":";
   for (const auto& [end, n] : ends) std::cout << " " << n << " " << end << ";";
   std::cout << " " << failures << " failed; " << static_cast<int>(gameSeconds) << " game s in "

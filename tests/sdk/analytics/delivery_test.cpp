@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/store/key_value_store.h"
 #include "ingest_server.h"
 #include "locked_log.h"
@@ -134,6 +135,31 @@ TEST(Delivery, WithoutAKeyOrAnAddressNothingGoesOutButEventsAreRecorded) {
     const std::string journal = test::ReadBytes(dir / "events.jsonl");
     EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 3);
   }
+}
+
+// "device.offline": the device has no network, so nothing is posted; the events
+// wait in the outbox and go once the device is back on line.
+TEST(Delivery, AnOfflineDeviceSendsNothingAndItsEventsWaitInTheOutbox) {
+  engine::LogCapture log;
+  IngestServer server;
+  test::ScratchDir dir;
+  engine::Settings settings;
+  ASSERT_FALSE(settings.LoadText(R"({"device.offline": true})", "test"));
+  auto options = sdk::AnalyticsOptions::FromSettings(settings, dir.Path());
+  EXPECT_TRUE(options.upload.offline);
+  options.upload.flushIntervalSeconds = 0;
+  AnalyticsSdk sdk(options, [] { return 0.0; });
+  sdk.Product().SetServerUrl(server.Url());
+  sdk.Product().Init(test::kIngestKey);
+  LogNumbered(sdk, 1, 3);
+  sdk.Recorder().Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(server.Requests(), 0u);
+  EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 3u);
+
+  sdk.Product().SetOffline(false);
+  ASSERT_TRUE(server.WaitForEvents(3));
+  ExpectDeliveredOnce(server, sdk, 3);
 }
 
 TEST(Delivery, AServerWhoseCertificateCannotBeVerifiedGetsNothing) {

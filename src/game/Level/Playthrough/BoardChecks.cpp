@@ -39,21 +39,33 @@ std::vector<BoatConfiguration*> LevelBoats(const LevelScene& scene) {
   return boats;
 }
 
-// At the head: the passenger's own volume touches the dock area's (both are
-// convex, so projecting back and forth between them finds where they are nearest).
-const NpcConfiguration* PassengerAtTheHead(const LevelScene& scene) {
-  const std::vector<NpcConfiguration*>& queue = scene.queue->ListNpc;
+namespace {
+
+// How far the passenger's own volume is from the dock area's (both are convex, so
+// projecting back and forth between them finds where they are nearest; 0 when
+// they overlap).
+float DistanceToTheArea(const LevelScene& scene, const NpcConfiguration& npc) {
   const engine::Collider* area = scene.pickup->_boxCollider;
-  if (queue.empty() || !area) return nullptr;
-  const NpcConfiguration* head = queue.front();
-  const auto* own = head->Owner().GetComponent<engine::Collider>();
-  engine::Vec3 inOwn = head->GetTransform().Position();
+  const auto* own = npc.Owner().GetComponent<engine::Collider>();
+  // From the middle of the passenger's own volume: for its ball the first
+  // projection is then exact, where projecting back and forth from its surface
+  // closes a shallow overlap only slowly and reads it as a gap.
+  engine::Vec3 inOwn =
+      own ? npc.GetTransform().TransformPoint(own->Center()) : npc.GetTransform().Position();
   engine::Vec3 inArea = area->ClosestPoint(inOwn);
   for (int i = 0; own && i < 16; ++i) {
     inOwn = own->ClosestPoint(inArea);
     inArea = area->ClosestPoint(inOwn);
   }
-  return glm::distance(inArea, inOwn) < 1e-3f ? head : nullptr;
+  return glm::distance(inArea, inOwn);
+}
+
+}  // namespace
+
+const NpcConfiguration* PassengerAtTheHead(const LevelScene& scene) {
+  const std::vector<NpcConfiguration*>& queue = scene.queue->ListNpc;
+  if (queue.empty() || !scene.pickup->_boxCollider) return nullptr;
+  return DistanceToTheArea(scene, *queue.front()) < 1e-3f ? queue.front() : nullptr;
 }
 
 std::vector<std::string> CheckBoard(const LevelScene& scene, int passengersMade) {
@@ -108,9 +120,16 @@ std::vector<std::string> CheckBoard(const LevelScene& scene, int passengersMade)
 std::vector<std::string> CheckOutOfSpace(const LevelScene& scene) {
   const NpcConfiguration* head = PassengerAtTheHead(scene);
   if (!head) {
-    return {scene.queue->ListNpc.empty()
-                ? "out of space with nobody waiting"
-                : "out of space before the head passenger has reached the head"};
+    if (scene.queue->ListNpc.empty()) return {"out of space with nobody waiting"};
+    const NpcConfiguration& first = *scene.queue->ListNpc.front();
+    std::string text =
+        "out of space before the head passenger has reached the head (" + NameOf(first.ColorSO) +
+        ", " + std::to_string(DistanceToTheArea(scene, first)).substr(0, 5) + " from the dock area";
+    if (const NpcConfiguration* tested = scene.pickup->CurrentNpc(); tested && tested != &first)
+      text += "; the dock area tested another passenger, " + NameOf(tested->ColorSO);
+    if (scene.pickup->CurrentColor() != first.ColorSO)
+      text += "; the dock area's colour is " + NameOf(scene.pickup->CurrentColor());
+    return {text + ")"};
   }
   std::vector<std::string> faults;
   for (const DockNode& node : scene.docks) {

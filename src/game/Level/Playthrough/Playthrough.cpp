@@ -21,6 +21,9 @@ namespace {
 
 using End = PlaythroughResult::End;
 
+constexpr double kShortestStep = 1.0 / 240.0;
+constexpr double kLongestStep = 1.0 / 20.0;
+
 // Where the run stands after each frame.
 struct Watch {
   bool outOfSpace = false;
@@ -48,6 +51,10 @@ std::string Stalled(const LevelScene& scene, double seconds) {
 }
 
 }  // namespace
+
+std::string FpsName(int fps) {
+  return fps == kIrregularFps ? std::string("irregular") : std::to_string(fps) + " fps";
+}
 
 std::string PlayerName(Player player) {
   return player == Player::Greedy ? "greedy" : "random";
@@ -89,13 +96,21 @@ PlaythroughResult Play(const std::filesystem::path& contentDir, const Playthroug
     });
 
     BoardPlayer player(spec.player, spec.seed, spec.maxShuffles);
-    const double step = 1.0 / std::max(1, spec.fps);
+    uint64_t jitter = spec.seed ^ 0xD1B54A32D192ED03ull;
+    auto step = [&] {
+      if (spec.fps != kIrregularFps) return 1.0 / std::max(1, spec.fps);
+      uint64_t z = (jitter += 0x9E3779B97F4A7C15ull);  // splitmix64
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      z ^= z >> 31;
+      return kShortestStep + (kLongestStep - kShortestStep) * double(z >> 11) * 0x1.0p-53;
+    };
     const engine::Clock& clock = world.GetClock();
     End end = End::TimedOut;
-    world.Frame(step);  // taps come after the scene's first frame, as a player's would
+    world.Frame(step());  // taps come after the scene's first frame, as a player's would
     while (clock.Time() < spec.maxSeconds) {
       player.Act(scene, clock.Time());
-      world.Frame(step);
+      world.Frame(step());
       for (std::string& fault : CheckBoard(scene, result.passengers))
         watch.faults.push_back(std::move(fault));
       if (!watch.faults.empty()) {
@@ -123,9 +138,9 @@ PlaythroughResult Play(const std::filesystem::path& contentDir, const Playthroug
 }
 
 std::string SoakRun::Describe() const {
-  std::string text = level + " " + PlayerName(spec.player) + " " + std::to_string(spec.fps) +
-                     " fps seed " + std::to_string(spec.seed) + ": " + EndName(result.end) +
-                     " after " + std::to_string(static_cast<int>(result.seconds)) + " s, " +
+  std::string text = level + " " + PlayerName(spec.player) + " " + FpsName(spec.fps) + " seed " +
+                     std::to_string(spec.seed) + ": " + EndName(result.end) + " after " +
+                     std::to_string(static_cast<int>(result.seconds)) + " s, " +
                      std::to_string(result.taps) + " taps, " + std::to_string(result.shuffles) +
                      " shuffles";
   for (const std::string& fault : result.faults) text += "\n  " + fault;

@@ -21,11 +21,17 @@ enum class Player {
 };
 std::string PlayerName(Player player);
 
+// A frame rate that is none: each frame's step drawn from the seed, as a phone that
+// stutters gives them.
+inline constexpr int kIrregularFps = 0;
+std::string FpsName(int fps);
+
 struct PlaythroughSpec {
   const LevelText* level = nullptr;
   uint64_t seed = 1;
   Player player = Player::Random;
-  int fps = 60;
+  int fps = 60;  // kIrregularFps: every frame its own step, from 1/240 to 1/20 s
+
   double maxSeconds = 900;  // game seconds
   int maxShuffles = 2;
 };
