@@ -1,7 +1,7 @@
-// One whole headless playthrough of the largest level by a fixed tap sequence,
-// reported as game seconds simulated per wall second. The sequence is found once,
-// before timing, by a greedy player: it taps a boat whose way out is clear and
-// whose colour the queue needs soonest, whenever an ordinary dock is free.
+// One whole headless playthrough of the largest level a greedy player clears, by a fixed tap
+// sequence, reported as game seconds simulated per wall second. The sequence is found once, before
+// timing, by a greedy player: it taps a boat whose way out is clear and whose colour the queue
+// needs soonest, whenever an ordinary dock is free.
 
 #include <benchmark/benchmark.h>
 
@@ -35,10 +35,14 @@ struct Tap {
   std::string boat;
 };
 
-const LevelText& LargestLevel(const LevelAssets& assets) {
-  return *std::max_element(
-      assets.levelMap.LevelMapDataList.begin(), assets.levelMap.LevelMapDataList.end(),
-      [](const LevelText& a, const LevelText& b) { return a.text.size() < b.text.size(); });
+// The levels, largest first.
+std::vector<const LevelText*> BySize(const LevelAssets& assets) {
+  std::vector<const LevelText*> levels;
+  for (const LevelText& level : assets.levelMap.LevelMapDataList) levels.push_back(&level);
+  std::stable_sort(levels.begin(), levels.end(), [](const LevelText* a, const LevelText* b) {
+    return a->text.size() > b->text.size();
+  });
+  return levels;
 }
 
 int FreeDocks(app::LevelSession& session) {
@@ -126,10 +130,16 @@ std::vector<Tap> FindTaps(const LevelText& level, bool* cleared) {
 void BM_PlaythroughLargestLevel(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
   auto assets = LevelAssets::Load(kContent);
-  const LevelText level = LargestLevel(*assets);
+  // The largest level the greedy player clears.
   bool cleared = false;
-  const std::vector<Tap> taps = FindTaps(level, &cleared);
-  if (!cleared) state.SkipWithError("the greedy player does not clear the level");
+  std::vector<Tap> taps;
+  LevelText level;
+  for (const LevelText* candidate : BySize(*assets)) {
+    taps = FindTaps(*candidate, &cleared);
+    level = *candidate;
+    if (cleared) break;
+  }
+  if (!cleared) state.SkipWithError("the greedy player clears no level");
   double gameSeconds = 0;
   for (auto _ : state) {
     app::LevelSession session(kContent, 1);

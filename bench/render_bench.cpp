@@ -59,8 +59,9 @@ void BM_RendererSteadyFrame(benchmark::State& state) {
     keepAlive = std::get<app::WindowScene>(built).keepAlive;
 
     const platform::RenderOptions options;
-    // Past the opening: the first frames load textures and size the reused lists.
-    for (int i = 0; i < 120; ++i) {
+    // Past the opening: the first frames load textures and size the reused lists, and
+    // the first bubbles and checks of the board fill the pools of routine frames.
+    for (int i = 0; i < 600; ++i) {
       world.Frame(1.0 / 60);
       renderer.Draw(world, 540, 960, options);
     }
@@ -83,6 +84,6 @@ void BM_RendererSteadyFrame(benchmark::State& state) {
     platform::OffscreenTarget::BindWindow();
   }
 }
-BENCHMARK(BM_RendererSteadyFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_RendererSteadyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

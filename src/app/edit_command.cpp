@@ -30,7 +30,7 @@ namespace app {
 namespace {
 
 // The board as the level file has it: the loader adds this to every node.
-constexpr float kOffsetX = -0.8f, kBoardY = 2.f;
+constexpr float kEditOffsetX = -0.8f, kEditBoardY = 2.f;
 
 // The level as the game builds it, with the editor's panel and marks over it.
 struct Board {
@@ -123,8 +123,8 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     if (!camera) return false;
     const engine::Ray ray = camera->ScreenPointToRay(screen);
     if (std::abs(ray.direction.y) < 1e-6f) return false;
-    const float t = (kBoardY - ray.origin.y) / ray.direction.y;
-    x = ray.origin.x + t * ray.direction.x - kOffsetX;
+    const float t = (kEditBoardY - ray.origin.y) / ray.direction.y;
+    x = ray.origin.x + t * ray.direction.x - kEditOffsetX;
     z = ray.origin.z + t * ray.direction.z;
     return true;
   };

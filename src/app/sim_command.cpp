@@ -33,7 +33,7 @@ namespace app {
 
 namespace {
 
-std::optional<std::string> ReadText(const std::filesystem::path& path) {
+std::optional<std::string> ReadScenarioText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
@@ -265,7 +265,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     return 1;
   };
 
-  auto text = ReadText(*scenarioFile);
+  auto text = ReadScenarioText(*scenarioFile);
   if (!text) return failed(scenarioFile->string() + ": cannot be read");
   auto parsed = ParseScenario(*text, *scenarioFile);
   if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
@@ -281,7 +281,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
 
   std::optional<engine::Json> expected;
   if (expectFile) {
-    auto expectText = ReadText(*expectFile);
+    auto expectText = ReadScenarioText(*expectFile);
     if (!expectText) return failed(expectFile->string() + ": cannot be read");
     expected = engine::Json::parse(*expectText, nullptr, false);
     if (expected->is_discarded() || !expected->is_object())

@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kSolveUsage =
     "usage: dockside solve LEVEL.json... [--seed N | --seeds A..B] [--json] [--games N]\n"
     "                      [--budget STATES] [--no-replay] [--first-moves]\n";
 
@@ -74,7 +74,7 @@ int RunSolve(RunContext& context, const std::vector<std::string>& args) {
     } else if ((a == "--seed" || a == "--games" || a == "--budget") && hasValue) {
       auto n = Number(args[++i]);
       if (!n) {
-        context.err << "dockside solve: " << a << " needs a whole number\n" << kUsage;
+        context.err << "dockside solve: " << a << " needs a whole number\n" << kSolveUsage;
         return 2;
       }
       if (a == "--seed") options.seeds = {*n};
@@ -86,20 +86,20 @@ int RunSolve(RunContext& context, const std::vector<std::string>& args) {
       auto from = dots == std::string::npos ? std::nullopt : Number(range.substr(0, dots));
       auto to = dots == std::string::npos ? std::nullopt : Number(range.substr(dots + 2));
       if (!from || !to || *to < *from || *to - *from >= 100000) {
-        context.err << "dockside solve: --seeds takes A..B with A <= B\n" << kUsage;
+        context.err << "dockside solve: --seeds takes A..B with A <= B\n" << kSolveUsage;
         return 2;
       }
       options.seeds.clear();
       for (uint64_t s = *from; s <= *to; ++s) options.seeds.push_back(s);
     } else if (a.starts_with("--")) {
-      context.err << "dockside solve: unknown argument '" << a << "'\n" << kUsage;
+      context.err << "dockside solve: unknown argument '" << a << "'\n" << kSolveUsage;
       return 2;
     } else {
       files.push_back(a);
     }
   }
   if (files.empty()) {
-    context.err << kUsage;
+    context.err << kSolveUsage;
     return 2;
   }
   engine::Log::SetStderrEnabled(false);

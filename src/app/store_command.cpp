@@ -15,7 +15,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kStoreUsage =
     "usage: dockside store list\n"
     "       dockside store get KEY\n"
     "       dockside store set KEY VALUE [--type int|float|string|bool|int64|quat|vec2|vec3|"
@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "       dockside store reset\n";
 
 int Misuse(RunContext& context, const std::string& message) {
-  context.err << "dockside store: " << message << "\n" << kUsage;
+  context.err << "dockside store: " << message << "\n" << kStoreUsage;
   return 2;
 }
 

@@ -1,7 +1,12 @@
 #include "app/window_run.h"
 
+#include <malloc.h>
+
+#include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <system_error>
 
 #include "Level/Content/ContentNode.h"
 #include "app/ad_services.h"
@@ -44,6 +49,52 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
 
+  // The game plays with the desktop ad network: its ad settings beneath the run's.
+  engine::Settings settings = context.settings;
+  AddDesktopAdSettings(settings, contentDir);
+  // The world (content, the store, the services, the scene) needs no window: it is made
+  // on a second thread while the window and the GL driver start, which is most of the
+  // wait for the first frame.
+  std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
+  auto worldOwner = std::make_unique<engine::World>(context.seed);
+  engine::World& world = *worldOwner;
+  // The sound output opens after the first frame is on screen (finding it can take a
+  // tenth of a second); until then the world plays into a device that keeps the calls.
+  platform::LateAudioDevice* lateAudio = nullptr;
+  struct Prepared {
+    std::string error;
+    std::optional<WindowScene> scene;
+  };
+  auto prepare = [&]() -> Prepared {
+    if (options.sound) {
+      auto late = std::make_unique<platform::LateAudioDevice>();
+      lateAudio = late.get();
+      engine::Audio(world).SetDevice(std::move(late));
+    }
+    try {
+      // A screenshot, or a level file played on its own, is no step of the player's
+      // game: its progress lives for the run only.
+      const bool keepProgress = !options.screenshot && !options.levelFile;
+      BuildRunServices(world, settings, contentDir, context.dataDir, true, keepProgress);
+    } catch (const ContentError& e) {
+      return {e.what(), std::nullopt};
+    }
+    WindowSceneContext sceneContext{contentDir, context.settings, context.seed, options.levelFile};
+    sceneContext.skipStartup = options.screenshot.has_value();
+    WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);
+    if (auto* error = std::get_if<std::string>(&built)) return {*error, std::nullopt};
+    // Reading the content leaves freed blocks in this thread's heap; they go back to
+    // the system rather than stay counted to the game for the whole run.
+    malloc_trim(0);
+    return {{}, std::get<WindowScene>(std::move(built))};
+  };
+  std::future<Prepared> preparing;
+  try {
+    preparing = std::async(std::launch::async, prepare);
+  } catch (const std::system_error&) {
+    preparing = std::async(std::launch::deferred, prepare);  // no thread to spare: in turn
+  }
+
   platform::Window window;
   platform::WindowConfig config;
   config.width = static_cast<int>(look.referenceSize.x);
@@ -58,48 +109,35 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;
   }
+  // The world ends before the renderer and the window, and what it points into after it.
+  struct EndWorld {
+    std::unique_ptr<engine::World>& world;
+    std::shared_ptr<void>& keepAlive;
+    ~EndWorld() {
+      world.reset();
+      keepAlive.reset();
+    }
+  } endWorld{worldOwner, keepAlive};
 
-  std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
-  engine::World world(context.seed);
-  // The sound output opens after the first frame is on screen (finding it can take a
-  // tenth of a second); until then the world plays into a device that keeps the calls.
-  platform::LateAudioDevice* lateAudio = nullptr;
-  if (options.sound) {
-    auto late = std::make_unique<platform::LateAudioDevice>();
-    lateAudio = late.get();
-    engine::Audio(world).SetDevice(std::move(late));
-  }
-  try {
-    // The game plays with the desktop ad network: its ad settings beneath the run's.
-    engine::Settings settings = context.settings;
-    AddDesktopAdSettings(settings, contentDir);
-    // A screenshot, or a level file played on its own, is no step of the player's
-    // game: its progress lives for the run only.
-    const bool keepProgress = !options.screenshot && !options.levelFile;
-    BuildRunServices(world, settings, contentDir, context.dataDir, true, keepProgress);
-  } catch (const ContentError& e) {
-    context.err << "dockside: " << e.what() << "\n";
+  Prepared prepared = preparing.get();
+  if (!prepared.scene) {
+    context.err << "dockside: " << prepared.error << "\n";
     return 1;
   }
   window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
-  WindowSceneContext sceneContext{contentDir, context.settings, context.seed, options.levelFile};
-  sceneContext.skipStartup = options.screenshot.has_value();
-  WindowSceneResult built = CurrentWindowSceneBuilder()(world, sceneContext);
-  if (auto* error = std::get_if<std::string>(&built)) {
-    context.err << "dockside: " << *error << "\n";
-    return 1;
-  }
-  keepAlive = std::get<WindowScene>(built).keepAlive;
-  context.out << "dockside: " << std::get<WindowScene>(built).title << " in a window ("
-              << window.GlVersion() << ")\n";
+  keepAlive = prepared.scene->keepAlive;
+  context.out << "dockside: " << prepared.scene->title << " in a window (" << window.GlVersion()
+              << ")\n";
 
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
+  loop.alwaysDraw = options.alwaysDraw;
   loop.screenshot = options.screenshot;
   loop.screenshotWidth = config.width;
   loop.screenshotHeight = config.height;
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
+  loop.wantsDraw = [&world] { return engine::Capture(world).Pending(); };
   loop.afterDraw = [&](int width, int height) {
     engine::FrameCapture& capture = engine::Capture(world);
     if (!capture.Pending()) return;
@@ -118,6 +156,8 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       if (!device) engine::Log::Warning(audioError + "; the game runs silent");
       lateAudio->Attach(std::move(device));
     }
+    // The first frames compile the driver's shaders; what that left freed goes back.
+    if (frame == 3) malloc_trim(0);
     const platform::ViewRect& view = renderer.View();
     engine::Device(world).SetScreen({view.width, view.height});
     const bool more = !options.afterFrame || options.afterFrame(world, frame, cost);

@@ -30,7 +30,7 @@ namespace app {
 
 namespace {
 
-std::optional<std::string> ReadText(const std::filesystem::path& path) {
+std::optional<std::string> ReadReplayText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
@@ -72,7 +72,7 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
   Scenario scenario;
   engine::Json start = engine::Json::object();
   if (options.replay) {
-    auto text = ReadText(*options.replay);
+    auto text = ReadReplayText(*options.replay);
     if (!text) return fail(options.replay->string() + ": cannot be read");
     auto parsed = ParseScenario(*text, *options.replay);
     if (auto* error = std::get_if<std::string>(&parsed)) return fail(*error);

@@ -52,8 +52,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A kind of component that does not override these is left out of the frame's
+  // passes after its first: most components (renderers, colliders, data) have neither.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -79,6 +81,8 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
   size_t frameSlot_ = 0;  // index in the world's per-frame list while live
 };
 

@@ -10,6 +10,7 @@
 // A wait is never over in the frame it began, as the game's timing assumes.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -51,6 +52,10 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception();
+    // Routine frames come from a pool of freed frames of the same size: a routine
+    // started again and again (a bubble, a blink) costs no allocation after its first.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;

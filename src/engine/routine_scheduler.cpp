@@ -60,7 +60,14 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineId RoutineScheduler::Start(const Component* owner, Routine routine) {
   if (!routine.Valid()) return 0;
-  auto task = std::make_unique<RoutineTask>();
+  std::unique_ptr<RoutineTask> task;
+  if (spare_.empty()) {
+    task = std::make_unique<RoutineTask>();
+  } else {
+    task = std::move(spare_.back());
+    spare_.pop_back();
+    *task = RoutineTask{};
+  }
   RoutineTask* t = task.get();
   t->scheduler = this;
   t->owner = owner;
@@ -153,7 +160,16 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::Compact() {
-  std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return t->finished; });
+  constexpr size_t kKeep = 64;
+  size_t kept = 0;
+  for (auto& task : tasks_) {
+    if (!task->finished) {
+      tasks_[kept++] = std::move(task);
+    } else if (spare_.size() < kKeep) {
+      spare_.push_back(std::move(task));
+    }
+  }
+  tasks_.resize(kept);
   needsCompact_ = false;
 }
 

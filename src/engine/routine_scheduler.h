@@ -62,6 +62,8 @@ class RoutineScheduler {
 
   const Clock& clock_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  // Finished tasks kept for the next routines started: a routine costs no allocation.
+  std::vector<std::unique_ptr<RoutineTask>> spare_;
   RoutineId nextId_ = 1;
   int busy_ = 0;  // compaction waits while any loop over tasks_ runs
   bool needsCompact_ = false;

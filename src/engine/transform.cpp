@@ -46,18 +46,26 @@ const Mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
+// Setting what a node already holds changes nothing: its subtree stays clean and its
+// version stays, so colliders under it are not placed again (many behaviours set a
+// placement every frame that only sometimes changes).
 void Transform::SetLocalPosition(const Vec3& p) {
-  localPositionExact_ = glm::dvec3(p);
+  const glm::dvec3 exact(p);
+  if (exact == localPositionExact_ && p == localPosition_) return;
+  localPositionExact_ = exact;
   localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  const Quat normal = glm::normalize(q);
+  if (normal == localRotation_) return;
+  localRotation_ = normal;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (s == localScale_) return;
   localScale_ = s;
   MarkDirty();
 }
@@ -84,8 +92,10 @@ void Transform::SetPosition(const Vec3& world) {
     return;
   }
   parent_->Recompute();
-  localPositionExact_ =
+  const glm::dvec3 exact =
       glm::inverse(parent_->worldBasis_) * (glm::dvec3(world) - parent_->worldPosition_);
+  if (exact == localPositionExact_) return;
+  localPositionExact_ = exact;
   localPosition_ = Vec3(localPositionExact_);
   MarkDirty();
 }

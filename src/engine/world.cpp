@@ -120,23 +120,28 @@ void World::DestroyComponentNow(Component& component) {
 void World::OnComponentLive(Component& c) {
   c.frameSlot_ = frameList_.size();
   frameList_.push_back(&c);
+  framePasses_.push_back(0);
 }
 
 void World::OnComponentDead(Component& c) {
   assert(c.frameSlot_ < frameList_.size() && frameList_[c.frameSlot_] == &c);
   frameList_[c.frameSlot_] = nullptr;
+  framePasses_[c.frameSlot_] = kSkipsUpdate | kSkipsLateUpdate;
   ++frameListHoles_;
 }
 
 void World::CompactFrameList() {
   if (iteratingFrameList_ > 0 || frameListHoles_ == 0) return;
   size_t out = 0;
-  for (Component* c : frameList_) {
+  for (size_t i = 0; i < frameList_.size(); ++i) {
+    Component* c = frameList_[i];
     if (!c) continue;
     c->frameSlot_ = out;
+    framePasses_[out] = framePasses_[i];
     frameList_[out++] = c;
   }
   frameList_.resize(out);
+  framePasses_.resize(out);
   frameListHoles_ = 0;
 }
 
@@ -154,13 +159,15 @@ void World::RunStarts() {
 }
 
 template <class Step>
-void World::ForEachStarted(Step step) {
+void World::ForEachStarted(uint8_t skip, Step step) {
   ++iteratingFrameList_;
-  // Components woken during the pass have not started, so the end is fixed here.
+  // Components woken during the pass have not started, so the end is fixed here. Those
+  // whose kind has no such pass are passed over without touching them (see Component).
   const size_t count = frameList_.size();
   for (size_t i = 0; i < count; ++i) {
+    if (framePasses_[i] & skip) continue;
     Component* c = frameList_[i];
-    if (c && c->started_) step(*c);
+    if (c && c->started_ && !step(*c)) framePasses_[i] |= skip;
   }
   --iteratingFrameList_;
 }
@@ -192,11 +199,17 @@ void World::Frame(double rawDeltaSeconds) {
   RunStage(StageSlot::Input);
   RunStage(StageSlot::Network);  // finished requests are seen by this frame's routines
   RunStarts();
-  ForEachStarted([](Component& c) { c.Update(); });
+  ForEachStarted(kSkipsUpdate, [](Component& c) {
+    c.Update();
+    return !c.noUpdate_;
+  });
   routines_.Step();
   RunStage(StageSlot::Tweens);
   RunStage(StageSlot::Physics);
-  ForEachStarted([](Component& c) { c.LateUpdate(); });
+  ForEachStarted(kSkipsLateUpdate, [](Component& c) {
+    c.LateUpdate();
+    return !c.noLateUpdate_;
+  });
   RunStage(StageSlot::Render);
   FlushDestroys();
   CompactFrameList();

@@ -95,7 +95,7 @@ class World {
   void OnComponentDead(Component& c);
   void RunStarts();
   template <class Step>
-  void ForEachStarted(Step step);
+  void ForEachStarted(uint8_t skip, Step step);
   void CompactFrameList();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
@@ -124,6 +124,9 @@ class World {
   std::array<FrameStage*, static_cast<size_t>(StageSlot::Count)> stages_{};
 
   std::vector<Component*> frameList_;  // live components in activation order; holes are null
+  // Beside each entry, the passes its component's kind does not take part in.
+  static constexpr uint8_t kSkipsUpdate = 1, kSkipsLateUpdate = 2;
+  std::vector<uint8_t> framePasses_;
   size_t frameListHoles_ = 0;
   int iteratingFrameList_ = 0;
   std::vector<Ref<Component>> startQueue_;

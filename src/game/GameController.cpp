@@ -26,10 +26,10 @@
 namespace {
 constexpr engine::TweenCapacity kTweenCapacity{500, 50};
 constexpr int kTargetFrameRate = 60;
-constexpr int kSamplesPerSegment = 10;
+constexpr int kControllerSamplesPerSegment = 10;
 constexpr float kWalkLookAhead = 0.01f;
 constexpr float kMoveUpSeconds = 0.3f;
-constexpr float kTurnSeconds = 0.01f;
+constexpr float kControllerTurnSeconds = 0.01f;
 constexpr float kReofferSeconds = 0.1f;
 constexpr float kOnBoatEmojiChance = 0.5f;
 constexpr int kEmojiIndexRange = 12;  // draws 0..11; indices past the queue show nothing
@@ -154,7 +154,7 @@ engine::Routine GameController::MoveToDestination() {
     engine::Ref<NpcConfiguration> walker(npc);
     engine::Tweens(GetWorld())
         .MovePath(npc->GetTransform(), path, _timeDuration, _pathType)
-        .SetSamplesPerSegment(kSamplesPerSegment)
+        .SetSamplesPerSegment(kControllerSamplesPerSegment)
         .SetLookAhead(kWalkLookAhead)
         .SetEase(engine::Ease::Linear)
         .OnUpdate([walker] {
@@ -187,7 +187,8 @@ void GameController::MoveToForward(NpcConfiguration* npc) {
     next->Owner().SetActive(true);
     next->SetMovingAnimation(true);
     tweens.MoveTo(next->GetTransform(), place, kMoveUpSeconds).SetEase(engine::Ease::Linear);
-    tweens.LookAt(next->GetTransform(), place, kTurnSeconds).SetEase(engine::Ease::Linear);
+    tweens.LookAt(next->GetTransform(), place, kControllerTurnSeconds)
+        .SetEase(engine::Ease::Linear);
   }
   if (npc)
     if (auto* emoji = npc->Owner().GetComponent<EmojiBehaviour>()) _listNpcOnBoat.push_back(emoji);

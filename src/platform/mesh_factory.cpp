@@ -9,7 +9,7 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kMeshPi = std::numbers::pi_v<float>;
 // Around a round shape, and pole to pole of a sphere, in full detail; the coarse
 // level has half of each.
 struct Tessellation {
@@ -56,7 +56,7 @@ void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
   const auto base = static_cast<uint32_t>(m.vertices.size());
   for (const ProfilePoint& p : profile)
     for (int s = 0; s <= segments; ++s) {
-      const float a = 2 * kPi * static_cast<float>(s) / segments;
+      const float a = 2 * kMeshPi * static_cast<float>(s) / segments;
       const Vec3 dir(std::sin(a), 0, std::cos(a));
       m.vertices.push_back({dir * p.radius + Vec3(0, p.y, 0),
                             glm::normalize(dir * p.normal.x + Vec3(0, p.normal.y, 0)),
@@ -75,7 +75,7 @@ void Cap(MeshData& m, float y, float radius, bool up, int segments) {
   const Vec3 n(0, up ? 1 : -1, 0);
   m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
   for (int s = 0; s <= segments; ++s) {
-    const float a = 2 * kPi * static_cast<float>(s) / segments;
+    const float a = 2 * kMeshPi * static_cast<float>(s) / segments;
     m.vertices.push_back({{std::sin(a) * radius, y, std::cos(a) * radius},
                           n,
                           {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
@@ -104,14 +104,14 @@ std::vector<ProfilePoint> RoundProfile(float capRadius, float halfStraight, floa
   const int half = rings / 2;
   const float total = 2 * (halfStraight + capRadius);
   for (int i = 0; i <= half; ++i) {  // top cap, from the pole down
-    const float a = kPi / 2 * static_cast<float>(i) / half;
+    const float a = kMeshPi / 2 * static_cast<float>(i) / half;
     profile.push_back({std::sin(a) * width,
                        halfStraight + std::cos(a) * capRadius,
                        {std::sin(a), std::cos(a)},
                        0});
   }
   for (int i = 0; i <= half; ++i) {  // bottom cap, from the equator down
-    const float a = kPi / 2 + kPi / 2 * static_cast<float>(i) / half;
+    const float a = kMeshPi / 2 + kMeshPi / 2 * static_cast<float>(i) / half;
     profile.push_back({std::sin(a) * width,
                        -halfStraight + std::cos(a) * capRadius,
                        {std::sin(a), std::cos(a)},

@@ -83,22 +83,36 @@ Distance Star(Vec2 centre, float outer, float inner, int points, float turn) {
 
 void Painter::Fill(const Distance& shape, const engine::Vec4& rgba) {
   const float pixel = 1.f / static_cast<float>(std::max(image_.width, image_.height));
-  for (int y = 0; y < image_.height; ++y)
-    for (int x = 0; x < image_.width; ++x) {
-      const Vec2 p((static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel);
-      const float coverage = std::clamp(0.5f - shape(p) / pixel, 0.f, 1.f) * rgba.a;
-      if (coverage <= 0) continue;
-      uint8_t* px = image_.At(x, y);
-      // Straight-alpha "over".
-      const float dstA = static_cast<float>(px[3]) / 255.f;
-      const float outA = coverage + dstA * (1 - coverage);
-      for (int c = 0; c < 3; ++c) {
-        const float src = rgba[c];
-        const float dst = static_cast<float>(px[c]) / 255.f;
-        const float out = (src * coverage + dst * dstA * (1 - coverage)) / std::max(outA, 1e-6f);
-        px[c] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.f, 1.f) * 255));
-      }
-      px[3] = static_cast<uint8_t>(std::lround(outA * 255));
+  // The distances are true distances (they grow by at most the step taken), so a block
+  // whose centre lies farther out than the block's half diagonal and a pixel's margin
+  // has no pixel the shape covers: it is passed over with one evaluation, not 64.
+  constexpr int kBlock = 8;
+  const float skipBeyond = (kBlock * 0.5f * std::numbers::sqrt2_v<float> + 1.5f) * pixel;
+  for (int by = 0; by < image_.height; by += kBlock)
+    for (int bx = 0; bx < image_.width; bx += kBlock) {
+      const int ey = std::min(by + kBlock, image_.height), ex = std::min(bx + kBlock, image_.width);
+      const Vec2 centre(static_cast<float>(bx + ex) * 0.5f * pixel,
+                        static_cast<float>(by + ey) * 0.5f * pixel);
+      if (shape(centre) > skipBeyond) continue;
+      for (int y = by; y < ey; ++y)
+        for (int x = bx; x < ex; ++x) {
+          const Vec2 p((static_cast<float>(x) + 0.5f) * pixel,
+                       (static_cast<float>(y) + 0.5f) * pixel);
+          const float coverage = std::clamp(0.5f - shape(p) / pixel, 0.f, 1.f) * rgba.a;
+          if (coverage <= 0) continue;
+          uint8_t* px = image_.At(x, y);
+          // Straight-alpha "over".
+          const float dstA = static_cast<float>(px[3]) / 255.f;
+          const float outA = coverage + dstA * (1 - coverage);
+          for (int c = 0; c < 3; ++c) {
+            const float src = rgba[c];
+            const float dst = static_cast<float>(px[c]) / 255.f;
+            const float out =
+                (src * coverage + dst * dstA * (1 - coverage)) / std::max(outA, 1e-6f);
+            px[c] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.f, 1.f) * 255));
+          }
+          px[3] = static_cast<uint8_t>(std::lround(outA * 255));
+        }
     }
 }
 

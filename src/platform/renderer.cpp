@@ -32,7 +32,7 @@ constexpr engine::MeshShape kShapes[] = {engine::MeshShape::Box, engine::MeshSha
                                          engine::MeshShape::Capsule, engine::MeshShape::Sphere,
                                          engine::MeshShape::Plane};
 
-Vec4 ToVec(const engine::Color& c) {
+Vec4 ColorToVec(const engine::Color& c) {
   return {c.r, c.g, c.b, c.a};
 }
 Vec3 Rgb(const engine::Color& c, float k = 1) {
@@ -242,7 +242,7 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
     }
     PendingMesh pending{r,
                         model,
-                        m ? ToVec(m->color) : Vec4(1),
+                        m ? ColorToVec(m->color) : Vec4(1),
                         Vec2(0),
                         Vec2(1),
                         depth,

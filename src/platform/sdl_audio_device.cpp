@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "platform/mixer_library.h"
 
 namespace platform {
 
@@ -39,29 +40,34 @@ int MixVolume(float volume) {
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(const std::filesystem::path& contentDir,
                                                      std::string& error) {
+  const MixerLibrary* mix = Mixer(error);
+  if (!mix) {
+    error = "no audio output: " + error;
+    return nullptr;
+  }
   QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio output: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    error = std::string("no audio output: ") + Mix_GetError();
+  if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = std::string("no audio output: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(contentDir));
+  std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(contentDir, *mix));
   device->MixerChannel(kInitialChannels - 1);
   return device;
 }
 
-SdlAudioDevice::SdlAudioDevice(std::filesystem::path contentDir)
-    : contentDir_(std::move(contentDir)) {}
+SdlAudioDevice::SdlAudioDevice(std::filesystem::path contentDir, const MixerLibrary& mix)
+    : contentDir_(std::move(contentDir)), mix_(mix) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
-  Mix_HaltChannel(-1);
+  mix_.HaltChannel(-1);
   for (auto& [file, chunk] : chunks_)
-    if (chunk) Mix_FreeChunk(chunk);
-  Mix_CloseAudio();
+    if (chunk) mix_.FreeChunk(chunk);
+  mix_.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -70,13 +76,13 @@ int SdlAudioDevice::MixerChannel(int channel) {
   if (channel >= reserved_) {
     // Engine channels take the low mixer channels; the pool always follows them.
     reserved_ = std::max(channel + 1, reserved_ * 2);
-    Mix_AllocateChannels(reserved_ + kPoolChannels);
-    Mix_ReserveChannels(reserved_);
-    Mix_GroupChannels(0, reserved_ - 1, -1);
-    Mix_GroupChannels(reserved_, reserved_ + kPoolChannels - 1, kGroupPool);
+    mix_.AllocateChannels(reserved_ + kPoolChannels);
+    mix_.ReserveChannels(reserved_);
+    mix_.GroupChannels(0, reserved_ - 1, -1);
+    mix_.GroupChannels(reserved_, reserved_ + kPoolChannels - 1, kGroupPool);
     poolOwner_.assign(static_cast<size_t>(reserved_) + kPoolChannels, -1);
     volumes_.resize(static_cast<size_t>(reserved_), 1.f);
-    for (int c = 0; c < reserved_; ++c) Mix_Volume(c, MixVolume(volumes_[static_cast<size_t>(c)]));
+    for (int c = 0; c < reserved_; ++c) mix_.Volume(c, MixVolume(volumes_[static_cast<size_t>(c)]));
   }
   return channel;
 }
@@ -92,9 +98,9 @@ Mix_Chunk* SdlAudioDevice::Chunk(const engine::AudioClip& clip) {
                        "' is not a file inside the content folder");
   } else {
     const std::filesystem::path path = contentDir_ / relative;
-    chunk = Mix_LoadWAV(path.c_str());
+    chunk = mix_.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!chunk)
-      engine::Log::Error("audio clip " + clip.name + ": " + path.string() + ": " + Mix_GetError());
+      engine::Log::Error("audio clip " + clip.name + ": " + path.string() + ": " + SDL_GetError());
   }
   chunks_.emplace(key, chunk);
   return chunk;
@@ -110,34 +116,35 @@ void SdlAudioDevice::Play(int channel, const engine::AudioClip& clip, float volu
   SetVolume(channel, volume);
   Mix_Chunk* chunk = Chunk(clip);
   if (!chunk) {
-    Mix_HaltChannel(mixer);
+    mix_.HaltChannel(mixer);
     return;
   }
-  Mix_PlayChannel(mixer, chunk, loop ? -1 : 0);
+  mix_.PlayChannelTimed(mixer, chunk, loop ? -1 : 0, -1);
 }
 
 void SdlAudioDevice::PlayOneShot(int channel, const engine::AudioClip& clip, float volume) {
   if (MixerChannel(channel) < 0) return;
   Mix_Chunk* chunk = Chunk(clip);
   if (!chunk) return;
-  int slot = Mix_GroupAvailable(kGroupPool);
+  int slot = mix_.GroupAvailable(kGroupPool);
   if (slot < 0) {
     // Every slot sounds: the oldest effect gives way to the new one.
-    slot = Mix_GroupOldest(kGroupPool);
+    slot = mix_.GroupOldest(kGroupPool);
     if (slot < 0) return;
-    Mix_HaltChannel(slot);
+    mix_.HaltChannel(slot);
   }
-  Mix_Volume(slot, MixVolume(volume));
-  if (Mix_PlayChannel(slot, chunk, 0) >= 0) poolOwner_[static_cast<size_t>(slot)] = channel;
+  mix_.Volume(slot, MixVolume(volume));
+  if (mix_.PlayChannelTimed(slot, chunk, 0, -1) >= 0)
+    poolOwner_[static_cast<size_t>(slot)] = channel;
 }
 
 void SdlAudioDevice::Stop(int channel) {
   const int mixer = MixerChannel(channel);
   if (mixer < 0) return;
-  Mix_HaltChannel(mixer);
+  mix_.HaltChannel(mixer);
   for (size_t slot = static_cast<size_t>(reserved_); slot < poolOwner_.size(); ++slot)
     if (poolOwner_[slot] == channel) {
-      Mix_HaltChannel(static_cast<int>(slot));
+      mix_.HaltChannel(static_cast<int>(slot));
       poolOwner_[slot] = -1;
     }
 }
@@ -146,22 +153,22 @@ void SdlAudioDevice::SetVolume(int channel, float volume) {
   const int mixer = MixerChannel(channel);
   if (mixer < 0) return;
   volumes_[static_cast<size_t>(channel)] = std::clamp(volume, 0.f, 1.f);
-  Mix_Volume(mixer, MixVolume(volume));
+  mix_.Volume(mixer, MixVolume(volume));
 }
 
 bool SdlAudioDevice::IsPlaying(int channel) const {
-  return channel >= 0 && channel < reserved_ && Mix_Playing(channel) != 0;
+  return channel >= 0 && channel < reserved_ && mix_.Playing(channel) != 0;
 }
 
 int SdlAudioDevice::OneShotsPlaying(int channel) const {
   int count = 0;
   for (size_t slot = static_cast<size_t>(reserved_); slot < poolOwner_.size(); ++slot)
-    if (poolOwner_[slot] == channel && Mix_Playing(static_cast<int>(slot))) ++count;
+    if (poolOwner_[slot] == channel && mix_.Playing(static_cast<int>(slot))) ++count;
   return count;
 }
 
 int SdlAudioDevice::MixerVolume(int channel) const {
-  return channel >= 0 && channel < reserved_ ? Mix_Volume(channel, -1) : 0;
+  return channel >= 0 && channel < reserved_ ? mix_.Volume(channel, -1) : 0;
 }
 
 }  // namespace platform

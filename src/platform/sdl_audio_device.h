@@ -16,6 +16,8 @@ struct Mix_Chunk;
 
 namespace platform {
 
+struct MixerLibrary;
+
 class SdlAudioDevice : public engine::AudioDevice {
  public:
   // Opens the machine's audio output; null with `error` set when there is none.
@@ -41,11 +43,12 @@ class SdlAudioDevice : public engine::AudioDevice {
   static constexpr int kPoolChannels = 24;
 
  private:
-  explicit SdlAudioDevice(std::filesystem::path contentDir);
+  SdlAudioDevice(std::filesystem::path contentDir, const MixerLibrary& mix);
   Mix_Chunk* Chunk(const engine::AudioClip& clip);
   int MixerChannel(int channel);
 
   std::filesystem::path contentDir_;
+  const MixerLibrary& mix_;
   std::map<std::string, Mix_Chunk*> chunks_;  // null: tried and failed
   std::vector<float> volumes_;                // by engine channel
   std::vector<int> poolOwner_;                // engine channel that started each pool slot

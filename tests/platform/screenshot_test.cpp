@@ -96,10 +96,10 @@ engine::Vec2 ScreenPointOf(const Vec3& world) {
   return {p.x, p.y};
 }
 
-struct Rgb {
+struct PixelRgb {
   int r, g, b;
 };
-Rgb At(const platform::Image& image, engine::Vec2 p) {
+PixelRgb PixelAt(const platform::Image& image, engine::Vec2 p) {
   const uint8_t* px = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
   return {px[0], px[1], px[2]};
 }
@@ -148,17 +148,17 @@ TEST_F(Screenshot, ObjectsShowWhereTheCameraPutsThemInTheirColoursUnderTheInterf
   const platform::Image image = Shoot("known.png", {"--settings", noAds.string()});
   ASSERT_EQ(image.width, 540);
   ASSERT_EQ(image.height, 960);
-  const Rgb box = At(image, ScreenPointOf(kBoxAt + Vec3(0, 0.5f, 0)));  // its top face
+  const PixelRgb box = PixelAt(image, ScreenPointOf(kBoxAt + Vec3(0, 0.5f, 0)));  // its top face
   EXPECT_GT(box.r, 150);
   EXPECT_LT(box.g, box.r / 3);
   EXPECT_LT(box.b, box.r / 3);
-  const Rgb ball = At(image, ScreenPointOf(kBallAt));
+  const PixelRgb ball = PixelAt(image, ScreenPointOf(kBallAt));
   EXPECT_GT(ball.b, 150);
   EXPECT_LT(ball.r, ball.b / 2);
-  const Rgb water = At(image, ScreenPointOf({0, 0, 6}));  // nothing there: the sky colour
+  const PixelRgb water = PixelAt(image, ScreenPointOf({0, 0, 6}));  // nothing there: the sky colour
   EXPECT_GT(water.b, 180);
   EXPECT_GT(water.g, 150);
-  const Rgb bar = At(image, {20, 950});
+  const PixelRgb bar = PixelAt(image, {20, 950});
   EXPECT_LT(bar.r + bar.g + bar.b, 60) << "the interface bar covers the bottom";
   // The white label is drawn on the bar.
   int bright = 0;
@@ -173,8 +173,8 @@ TEST_F(Screenshot, TheColourBlindSymbolIsDrawnOnlyWhenTheSettingIsOn) {
   const fs::path settings = dir_ / "settings.json";
   std::ofstream(settings) << R"({"display.colour_blind_symbols": true})";
   const engine::Vec2 top = ScreenPointOf(kBoxAt + Vec3(0, 0.5f, 0));
-  const Rgb plain = At(Shoot("plain.png"), top);
-  const Rgb marked = At(Shoot("marked.png", {"--settings", settings.string()}), top);
+  const PixelRgb plain = PixelAt(Shoot("plain.png"), top);
+  const PixelRgb marked = PixelAt(Shoot("marked.png", {"--settings", settings.string()}), top);
   EXPECT_LT(plain.g, 80);
   EXPECT_GT(marked.g, 200) << "the white square lies on the box's top";
   EXPECT_GT(marked.b, 200);
@@ -217,11 +217,11 @@ TEST_F(Screenshot, TheOfflinePopupShowsOverTheBoard) {
   std::ofstream(settings) << R"({"device.offline": true})";
   const platform::Image image = Shoot("offline.png", {"--settings", settings.string()}, "90");
   ASSERT_FALSE(image.Empty());
-  const Rgb panel = At(image, {100, 420});
+  const PixelRgb panel = PixelAt(image, {100, 420});
   EXPECT_GT(panel.r, 220);
   EXPECT_GT(panel.g, 215);
   EXPECT_GT(panel.b, 200);
-  const Rgb button = At(image, {200, 575});
+  const PixelRgb button = PixelAt(image, {200, 575});
   EXPECT_GT(button.b, 170);
   EXPECT_LT(button.r, 90);
   int dark = 0;  // the title's letters
@@ -240,11 +240,11 @@ TEST_F(Screenshot, TheConsentFormWaitsForThePlayer) {
       << R"(", "ads.interstitial_unit": "inter", "consent.debug_geography": "eea"})";
   const platform::Image image = Shoot("consent.png", {"--settings", settings.string()}, "60");
   ASSERT_FALSE(image.Empty());
-  const Rgb card = At(image, {60, 300});
+  const PixelRgb card = PixelAt(image, {60, 300});
   EXPECT_GT(card.r, 220);
   EXPECT_GT(card.g, 220);
   EXPECT_GT(card.b, 210);
-  const Rgb button = At(image, {110, 550});
+  const PixelRgb button = PixelAt(image, {110, 550});
   EXPECT_GT(button.b, 170);
   EXPECT_LT(button.r, 90);
 }

@@ -41,7 +41,7 @@ bool IsHolder(const std::string& name) {
 }
 
 // The loader adds this to every node's x.
-constexpr double kOffsetX = -0.8;
+constexpr double kSessionOffsetX = -0.8;
 
 double Number(const engine::Json& node, const char* key, const char* axis, double fallback) {
   auto it = node.find(key);
@@ -126,7 +126,7 @@ std::optional<std::pair<double, double>> EditorSession::BoardPoint(const std::st
   // (the board's coordinates hold one offset already).
   const engine::Json& root = doc_.Root();
   const double sx = Scale(root, "x"), sz = Scale(root, "z");
-  return std::pair{Number(root, "Position", "x", 0) + sx * (px + kOffsetX),
+  return std::pair{Number(root, "Position", "x", 0) + sx * (px + kSessionOffsetX),
                    Number(root, "Position", "z", 0) + sz * pz};
 }
 
@@ -192,7 +192,7 @@ std::optional<std::string> EditorSession::ContainerKey(const std::string& key,
   if (key == "M") {
     // The inverse of BoardPoint: the container's own place puts it under the pointer.
     const engine::Json& root = doc_.Root();
-    position["x"] = (x - Number(root, "Position", "x", 0)) / Scale(root, "x") - kOffsetX;
+    position["x"] = (x - Number(root, "Position", "x", 0)) / Scale(root, "x") - kSessionOffsetX;
     position["z"] = (z - Number(root, "Position", "z", 0)) / Scale(root, "z");
     what = "moved " + node;
   } else if (key == "R") {
@@ -280,7 +280,7 @@ std::optional<std::string> EditorSession::KeyAction(const std::string& key, doub
     for (int n = 1; name.empty() || doc_.Find(name); ++n) name = "Container_" + std::to_string(n);
     // Its own place, relative to the root, that puts it under the pointer.
     const engine::Json& root = doc_.Root();
-    const double px = (x - Number(root, "Position", "x", 0)) / Scale(root, "x") - kOffsetX;
+    const double px = (x - Number(root, "Position", "x", 0)) / Scale(root, "x") - kSessionOffsetX;
     const double pz = (z - Number(root, "Position", "z", 0)) / Scale(root, "z");
     auto fault =
         doc_.AddContainer(name, Vector(px, 0, pz), Quaternion(0, 0, 0, 1), Vector(1, 1, 1));
@@ -290,6 +290,20 @@ std::optional<std::string> EditorSession::KeyAction(const std::string& key, doub
   if (key == "G" && !selected_) {
     group_ = group_ % 9 + 1;
     return "new boats join Group_" + std::to_string(group_);
+  }
+  if (key == "O") {
+    // Out of whichever holder lists it: the holder last selected need not be that one.
+    if (!selected_) return "refused: select a boat in a basement or rail to take it out";
+    const std::string boat = *selected_;
+    if (!IsBoat(boat)) return "refused: " + boat + " is not a boat";
+    const std::optional<std::string> holder = doc_.HolderOf(boat);
+    if (!holder) return "refused: " + boat + " is in no basement or rail";
+    std::string what = "took " + boat + " out of " + *holder;
+    auto fault = doc_.TakeFromHolder(*holder, boat);
+    // A hand-written file may list a boat twice; the next O takes it from the next list.
+    if (auto other = fault ? std::nullopt : doc_.HolderOf(boat))
+      what += " (still in " + *other + ")";
+    return Changed(fault, what);
   }
   if (!selected_) return std::nullopt;
   const std::string node = *selected_;

@@ -49,8 +49,14 @@ Reachability ReachabilityOf(const std::vector<NetworkInterface>& interfaces) {
 
 std::vector<NetworkInterface> ListNetworkInterfaces() {
   std::vector<NetworkInterface> interfaces;
+  ListNetworkInterfaces(interfaces);
+  return interfaces;
+}
+
+void ListNetworkInterfaces(std::vector<NetworkInterface>& interfaces) {
+  interfaces.clear();
   ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return interfaces;
+  if (getifaddrs(&list) != 0) return;
   // getifaddrs gives one entry per address (and one without for the link itself).
   for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
     auto it = std::find_if(interfaces.begin(), interfaces.end(),
@@ -66,7 +72,6 @@ std::vector<NetworkInterface> ListNetworkInterfaces() {
     if (family == AF_INET || family == AF_INET6) it->hasAddress = true;
   }
   freeifaddrs(list);
-  return interfaces;
 }
 
 std::string_view PlatformName(Platform platform) {
@@ -141,7 +146,8 @@ void DeviceFacts::ApplySettings(const Settings& settings) {
 Reachability DeviceFacts::NetworkReachability() const {
   if (forcedOffline_) return Reachability::None;
   if (simulated_) return *simulated_;
-  return ReachabilityOf(ListNetworkInterfaces());
+  ListNetworkInterfaces(interfaces_);
+  return ReachabilityOf(interfaces_);
 }
 
 DeviceFacts& Device(World& world) {

@@ -32,6 +32,9 @@ struct NetworkInterface {
 Reachability ReachabilityOf(const std::vector<NetworkInterface>& interfaces);
 // The machine's interfaces now; none when they cannot be read.
 std::vector<NetworkInterface> ListNetworkInterfaces();
+// The same into a list kept by the caller, whose room is reused: no allocation once it
+// has held as many interfaces (names are short).
+void ListNetworkInterfaces(std::vector<NetworkInterface>& into);
 
 enum class Platform { Linux, Windows, MacOS, Android, IPhone };
 std::string_view PlatformName(Platform platform);
@@ -75,6 +78,7 @@ class DeviceFacts {
 
  private:
   bool forcedOffline_ = false;
+  mutable std::vector<NetworkInterface> interfaces_;  // reused by each reachability check
   std::optional<Reachability> simulated_;
   ScreenSize screen_;
 };

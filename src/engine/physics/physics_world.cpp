@@ -35,6 +35,9 @@ struct PhysicsWorld::Bullet {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+  // Pairs of moved volumes are looked for once per step, when the overlaps are read,
+  // not again at every volume placed.
+  Bullet() { broadphase.m_deferedcollide = true; }
   btSphereShape castSphere{1.f};  // resized for each sphere cast
 };
 

@@ -43,14 +43,24 @@ class RenderScene {
   class LiveList {
    public:
     void Add(T* item) {
-      slots_[item] = items_.size();
+      if (spare_.empty()) {
+        slots_[item] = items_.size();
+      } else {
+        // A node kept from a removal: showing and hiding a bubble allocates nothing.
+        auto node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = item;
+        node.mapped() = items_.size();
+        if (!slots_.insert(std::move(node)).inserted) slots_[item] = items_.size();
+      }
       items_.push_back(item);
     }
     void Remove(T* item) {
       auto it = slots_.find(item);
       if (it == slots_.end()) return;
       items_[it->second] = nullptr;
-      slots_.erase(it);
+      auto node = slots_.extract(it);
+      if (spare_.size() < kSpareNodes) spare_.push_back(std::move(node));
       ++holes_;
     }
     const std::vector<T*>& View() const {
@@ -71,6 +81,8 @@ class RenderScene {
     mutable std::vector<T*> items_;
     mutable std::unordered_map<const T*, size_t> slots_;
     mutable size_t holes_ = 0;
+    static constexpr size_t kSpareNodes = 64;
+    std::vector<typename std::unordered_map<const T*, size_t>::node_type> spare_;
   };
 
   LiveList<MeshRenderer> meshes_;

@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 
-constexpr float kTinyLength = 1e-6f;
+constexpr float kTinyStepLength = 1e-6f;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void TweenSystem::Start(TweenSlot& s) {
       s.fromRotation = s.node->Rotation();
       const Vec3 direction = s.to - s.node->Position();
       s.toRotation =
-          glm::length(direction) > kTinyLength ? LookRotation(direction, kUp) : s.fromRotation;
+          glm::length(direction) > kTinyStepLength ? LookRotation(direction, kUp) : s.fromRotation;
       break;
     }
     case Kind::Scale:
@@ -91,7 +91,8 @@ void TweenSystem::Apply(TweenSlot& s, float eased) {
                               ? s.curve.PointAt(ahead)
                               : s.curve.PointAt(length) + s.curve.EndDirection() * (ahead - length);
       const Vec3 direction = target - position;
-      if (glm::length(direction) > kTinyLength) s.node->SetRotation(LookRotation(direction, kUp));
+      if (glm::length(direction) > kTinyStepLength)
+        s.node->SetRotation(LookRotation(direction, kUp));
       break;
     }
     case Kind::Value:

@@ -15,8 +15,8 @@
 namespace {
 constexpr float kBoardingSeconds = 0.5f;
 constexpr float kRevealRadius = 1.2f;
-constexpr float kCastDistance = 1000.f;
-constexpr int kSamplesPerSegment = 10;
+constexpr float kConfigCastDistance = 1000.f;
+constexpr int kConfigSamplesPerSegment = 10;
 }  // namespace
 
 void BoatConfiguration::OnEnable() {
@@ -59,7 +59,7 @@ void BoatConfiguration::MoveNpc(NpcConfiguration* npc, const std::array<engine::
   engine::Ref<NpcConfiguration> passenger(npc);
   engine::Tweens(GetWorld())
       .MovePath(npc->GetTransform(), pathArray, kBoardingSeconds)
-      .SetSamplesPerSegment(kSamplesPerSegment)
+      .SetSamplesPerSegment(kConfigSamplesPerSegment)
       .OnComplete([passenger] {
         if (!passenger) return;
         passenger->SetMovingAnimation(false);
@@ -95,8 +95,9 @@ bool BoatConfiguration::CanMove() {
   filter.layerMask = engine::physics_defaults::kDefaultQueryLayers;
   filter.ignore = &Owner();
   const engine::Transform& self = GetTransform();
-  auto hit = engine::Physics(GetWorld())
-                 .SphereCast(self.Position(), kRevealRadius, self.Forward(), kCastDistance, filter);
+  auto hit =
+      engine::Physics(GetWorld())
+          .SphereCast(self.Position(), kRevealRadius, self.Forward(), kConfigCastDistance, filter);
   if (!hit) return false;
   if (hit->Tag() == "Boat") {
     auto* ahead = hit->Object().GetComponent<BoatBehaviour>();

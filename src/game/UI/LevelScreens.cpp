@@ -53,7 +53,7 @@ engine::UiText* TextOf(engine::GameObject& object, const ContentNode& where) {
   return text;
 }
 
-float Positive(const ContentNode& node) {
+float PositiveSeconds(const ContentNode& node) {
   const float value = node.Float();
   if (!(value > 0.f)) node.Fail("must be a number of seconds above 0");
   return value;
@@ -78,14 +78,14 @@ LevelScreens BuildLevelScreens(engine::World& world, engine::Transform* parent,
   s.message->_hideMessage = &channels.hideMessage;
   s.message->_obj = &UiChild(root, "MessageBar", where);
   s.message->_message = TextOf(*s.message->_obj, where);
-  s.message->_hideSeconds = Positive(ui["message_seconds"]);
+  s.message->_hideSeconds = PositiveSeconds(ui["message_seconds"]);
 
   s.boosters = &root.AddComponent<UIBooster>();
   s.boosters->_eventSO = &channels.boostersUsed;
   s.boosters->_obj = &UiChild(root, "BoosterBar", where);
   s.boosters->_activeColor = ui["active_color"].Color();
   s.boosters->_disableColor = ui["disable_color"].Color();
-  s.boosters->_lockSeconds = Positive(ui["booster_lock_seconds"]);
+  s.boosters->_lockSeconds = PositiveSeconds(ui["booster_lock_seconds"]);
   engine::UiButton* sort = ButtonIn(root, "sort", where);
   engine::UiButton* shuffle = ButtonIn(root, "shuffle", where);
   engine::UiButton* vip = ButtonIn(root, "vip", where);

@@ -350,7 +350,9 @@ void DesktopAdNetwork::CreateAdView(AdFormat format, const std::string& adUnitId
   if (slot) {
     if (engine::GameObject* root = slot->panel.root.Get()) world_.Destroy(*root);
   }
-  slot.emplace();
+  // Not emplace(): clang decides AdView is not default-constructible while the
+  // network's class is still being read (its members' initialisers come later).
+  slot = AdView{};
   slot->adUnitId = adUnitId;
   slot->position = position;
   slot->panel = BuildAdViewPanel(world_, format, adUnitId, AdViewLayout(format, position, false));

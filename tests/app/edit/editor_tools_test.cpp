@@ -29,9 +29,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kContent = DOCKSIDE_CONTENT_DIR;
+const fs::path kToolsContent = DOCKSIDE_CONTENT_DIR;
 
-std::string Read(const fs::path& file) {
+std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -51,7 +51,7 @@ class EditorTools : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   app::EditorSession Open(const std::string& name, const std::string& text = "") {
     if (!text.empty()) std::ofstream(dir_ / name, std::ios::binary) << text;
-    auto opened = app::EditorSession::Open(dir_ / name, kContent, 1);
+    auto opened = app::EditorSession::Open(dir_ / name, kToolsContent, 1);
     EXPECT_TRUE(std::holds_alternative<app::EditorSession>(opened));
     return std::move(std::get<app::EditorSession>(opened));
   }
@@ -72,8 +72,8 @@ app::EditorVerdict RunJob(app::SolveJob& job, int* steps = nullptr) {
 TEST_F(EditorTools, TheSolverKeyGivesTheSolveCommandsVerdictInSteps) {
   for (const char* file : {"level_002.json", "level_004.json"}) {
     SCOPED_TRACE(file);
-    const LevelText level{file, Read(kContent / "levels" / file)};
-    app::SolveJob job(kContent, level, 4, 3, 2'000'000);
+    const LevelText level{file, ReadFile(kToolsContent / "levels" / file)};
+    app::SolveJob job(kToolsContent, level, 4, 3, 2'000'000);
     EXPECT_NE(job.Progress().find("solving: seed 1 of 4"), std::string::npos) << job.Progress();
     int steps = 0;
     const app::EditorVerdict verdict = RunJob(job, &steps);
@@ -85,7 +85,7 @@ TEST_F(EditorTools, TheSolverKeyGivesTheSolveCommandsVerdictInSteps) {
     options.seeds = {1, 2, 3, 4};
     options.games = 1;
     options.replay = false;
-    const app::LevelFigures figures = app::SolveLevel(kContent, level, options);
+    const app::LevelFigures figures = app::SolveLevel(kToolsContent, level, options);
     ASSERT_FALSE(figures.error) << *figures.error;
     std::vector<uint64_t> winnable;
     for (const app::SeedFigures& s : figures.seeds)
@@ -109,7 +109,7 @@ TEST_F(EditorTools, ALevelThatCannotBeBuiltIsTheVerdictsError) {
       "broken.json",
       R"({"Name": "L", "Scale": {"x": 1, "y": 1, "z": 1}, "Children": [{"Name": "Boat_4_Seat_1",
       "Group": "Group_99"}], "TemplateName": "Template_1", "Min": 1, "Max": 4})"};
-  app::SolveJob job(kContent, level, 2, 1, 1000);
+  app::SolveJob job(kToolsContent, level, 2, 1, 1000);
   const app::EditorVerdict verdict = RunJob(job);
   ASSERT_TRUE(verdict.error);
   EXPECT_NE(verdict.Summary().find("cannot solve"), std::string::npos) << verdict.Summary();
@@ -117,12 +117,12 @@ TEST_F(EditorTools, ALevelThatCannotBeBuiltIsTheVerdictsError) {
 }
 
 TEST_F(EditorTools, TheAnswerPlaysOnTheBoardUntilItIsClearedAndAWrongOneSaysWhere) {
-  const LevelText level{"level_004.json", Read(kContent / "levels" / "level_004.json")};
-  app::SolveJob job(kContent, level, 1, 1, 2'000'000);
+  const LevelText level{"level_004.json", ReadFile(kToolsContent / "levels" / "level_004.json")};
+  app::SolveJob job(kToolsContent, level, 1, 1, 2'000'000);
   const app::EditorVerdict verdict = RunJob(job);
   ASSERT_TRUE(verdict.seed);
   auto play = [&](std::vector<std::string> taps, app::SolutionPlayer& player) {
-    app::LevelSession board(kContent, 1);
+    app::LevelSession board(kToolsContent, 1);
     EXPECT_TRUE(board.Load(level).empty());
     for (int frame = 0; frame < 60 * 300 && player.Step(board, 1.0 / 60); ++frame)
       board.Frame(1.0 / 60);
@@ -144,8 +144,9 @@ TEST_F(EditorTools, TheAnswerPlaysOnTheBoardUntilItIsClearedAndAWrongOneSaysWher
 }
 
 TEST_F(EditorTools, APanelListsTheFaultsAndTheBoardMarksTheirNodes) {
-  app::EditorSession session = Open("marked.json", Read(kContent / "levels" / "level_002.json"));
-  app::LevelSession board(kContent, 1);
+  app::EditorSession session =
+      Open("marked.json", ReadFile(kToolsContent / "levels" / "level_002.json"));
+  app::LevelSession board(kToolsContent, 1);
   ASSERT_TRUE(board.Load({"marked", session.Document().Text()}).empty());
   app::EditorOverlay overlay(board.World(), session);
   ASSERT_FALSE(overlay.FaultLines().empty());
@@ -237,7 +238,7 @@ TEST_F(EditorTools, ContainerAndRunBoundKeysRoundTripThroughSaveAndUndo) {
   ASSERT_EQ(session.Key("S", 0, 0), "saved " + (dir_ / "containers.json").string());
   app::EditorSession again = Open("containers.json");
   EXPECT_EQ(again.Document().Text(), session.Document().Text());
-  EXPECT_EQ(Read(dir_ / "containers.json"), session.Document().Text());
+  EXPECT_EQ(ReadFile(dir_ / "containers.json"), session.Document().Text());
   // Every step undoes, back to the empty level.
   int undone = 0;
   while (session.Key("U", 0, 0) == "undone") ++undone;
@@ -247,7 +248,8 @@ TEST_F(EditorTools, ContainerAndRunBoundKeysRoundTripThroughSaveAndUndo) {
 }
 
 TEST_F(EditorTools, AChangeStopsTheSolveAndDropsItsVerdict) {
-  app::EditorSession session = Open("solve.json", Read(kContent / "levels" / "level_002.json"));
+  app::EditorSession session =
+      Open("solve.json", ReadFile(kToolsContent / "levels" / "level_002.json"));
   EXPECT_EQ(session.Key("V", 0, 0), "solving seeds 1 to 10");
   EXPECT_TRUE(session.Solving());
   EXPECT_EQ(session.Key("V", 0, 0), "refused: the solver is still at work");
@@ -269,14 +271,14 @@ TEST_F(EditorTools, AChangeStopsTheSolveAndDropsItsVerdict) {
 
 TEST_F(EditorTools, TheLastLevelFileOfTheContentIsNamedAsNeverPlayed) {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(kContent / "levels"))
+  for (const auto& entry : fs::directory_iterator(kToolsContent / "levels"))
     if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 2u);
   for (const fs::path& file : {files.back(), files.front()}) {
-    auto doc = LevelDocument::Open(Read(file), file.string());
+    auto doc = LevelDocument::Open(ReadFile(file), file.string());
     ASSERT_TRUE(std::holds_alternative<LevelDocument>(doc));
-    app::LiveFaults live(kContent, 1, file.string());
+    app::LiveFaults live(kToolsContent, 1, file.string());
     live.Update(std::get<LevelDocument>(doc));
     const bool warned =
         std::any_of(live.Faults().begin(), live.Faults().end(), [](const app::LevelFault& f) {

@@ -17,14 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-const fs::path kLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_005.json";
+const fs::path kAnalyticsLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_005.json";
 
 struct AnalyticsSim : ::testing::Test {
   engine::LogCapture quiet;
   test::ScratchDir dir;
 
   Json Sim(Json scenario) {
-    scenario["level_file"] = kLevel.string();
+    scenario["level_file"] = kAnalyticsLevel.string();
     scenario["until"] = {{"seconds", 1}};
     test::WriteBytes(dir / "scenario.json", scenario.dump());
     std::ostringstream out, err;

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json";
+const fs::path kFlagsLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json";
 
 const std::string kAnswer = R"({
   "inter_end": {"key": "on", "expKey": "exp-1", "payload": {"inter_end": 4}},
@@ -53,7 +53,7 @@ struct FlagsSim : ::testing::Test {
 
 TEST_F(FlagsSim, FlagsAreFetchedFromTheServiceAndEachReadFlagIsExposedOnce) {
   service.Answer(kAnswer);
-  const json report = Run({{"level_file", kLevel.string()},
+  const json report = Run({{"level_file", kFlagsLevel.string()},
                            {"settings", Settings()},
                            {"actions",
                             {{{"at", 2.0}, {"read_flag", "inter_end"}},
@@ -110,7 +110,7 @@ TEST_F(FlagsSim, FlagsAreFetchedFromTheServiceAndEachReadFlagIsExposedOnce) {
 // it took in wall time, and the run goes on.
 TEST_F(FlagsSim, AStalledServiceTimesOutInGameTimeAsInPlay) {
   service.Set(test::FlagService::Mode::Stall, kAnswer);
-  const json report = Run({{"level_file", kLevel.string()},
+  const json report = Run({{"level_file", kFlagsLevel.string()},
                            {"settings", Settings("0.5")},
                            {"until", {{"seconds", 2}}}});
   ASSERT_FALSE(report.is_discarded());
@@ -131,7 +131,7 @@ TEST_F(FlagsSim, AStalledServiceTimesOutInGameTimeAsInPlay) {
 
 TEST_F(FlagsSim, MisspelledFlagsAndSettingsThatAreNotValuesAreRefusedByName) {
   int status = 0;
-  json report = Run({{"level_file", kLevel.string()},
+  json report = Run({{"level_file", kFlagsLevel.string()},
                      {"actions", {{{"at", 1}, {"read_flag", "show_review"}}}},
                      {"until", {{"seconds", 1}}}},
                     &status);
@@ -140,7 +140,7 @@ TEST_F(FlagsSim, MisspelledFlagsAndSettingsThatAreNotValuesAreRefusedByName) {
             std::string::npos)
       << report["error"];
 
-  report = Run({{"level_file", kLevel.string()},
+  report = Run({{"level_file", kFlagsLevel.string()},
                 {"settings", {{"experiment.host", {{"nested", true}}}}},
                 {"until", {{"seconds", 1}}}},
                &status);

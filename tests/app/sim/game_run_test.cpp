@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
+struct GameRunOutcome {
   int status;
   json report;
   std::string err;
@@ -42,7 +42,7 @@ class GameRun : public ::testing::Test {
                   content / "levels" / "level_004.json");
     std::ofstream(dir / "settings.json") << json({{"content.dir", content.string()}}).dump();
   }
-  Outcome Sim(json scenario) {
+  GameRunOutcome Sim(json scenario) {
     std::ofstream(dir / "scenario.json") << scenario.dump();
     std::ostringstream out, err;
     const int status = app::Main(
@@ -93,7 +93,7 @@ TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
                          {"actions", actions},
                          {"until", {{"levels", 2}}},
                          {"max_seconds", 200}};
-  const Outcome run = Sim(scenario);
+  const GameRunOutcome run = Sim(scenario);
   ASSERT_EQ(run.status, 0) << run.err;
   const json& r = run.report;
   EXPECT_EQ(r["stopped_by"], "until");
@@ -140,7 +140,8 @@ TEST_F(GameRun, TheTutorialIsWonAndLevelTwoIsRevivedThroughAnExtraDockAndWon) {
   EXPECT_EQ(r["level"]["stored"], 3);
 
   // A second run in the same folder resumes at level 3.
-  const Outcome again = Sim({{"data_dir", (dir / "data").string()}, {"until", {{"seconds", 4}}}});
+  const GameRunOutcome again =
+      Sim({{"data_dir", (dir / "data").string()}, {"until", {{"seconds", 4}}}});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.report["level"]["current"], 3);
   EXPECT_EQ(again.report["level"]["title"], "Level 3");
@@ -154,7 +155,7 @@ TEST_F(GameRun, ADeclinedReviveLosesTheLevelAndARetryPlaysItAgain) {
   actions.push_back(At(1, 14, "press", "retry"));
   const json scenario = {
       {"seed", 7}, {"store", {{"level", 2}}}, {"actions", actions}, {"until", {{"seconds", 25}}}};
-  const Outcome run = Sim(scenario);
+  const GameRunOutcome run = Sim(scenario);
   ASSERT_EQ(run.status, 0) << run.err;
   const json& r = run.report;
   const json& a = r["analytics"];

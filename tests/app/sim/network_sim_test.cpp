@@ -19,7 +19,7 @@ using nlohmann::json;
 
 const fs::path kLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_005.json";
 
-struct Outcome {
+struct NetworkOutcome {
   int status;
   json report;
   std::string err;
@@ -27,7 +27,7 @@ struct Outcome {
 
 class ServiceSim : public ::testing::Test {
  protected:
-  Outcome Sim(json scenario) {
+  NetworkOutcome Sim(json scenario) {
     scenario["level_file"] = kLevel.string();
     test::WriteBytes(dir / "scenario.json", scenario.dump());
     std::ostringstream out, err;
@@ -52,12 +52,12 @@ const json* Change(const json& network, const std::string& what, const json& val
 }
 
 TEST_F(ServiceSim, OfflineFreezesGameTimeFromTheNextCheckUntilThePopupHasShrunkAway) {
-  const Outcome run = Sim({{"actions",
-                            {{{"at", 2}, {"network", "offline"}},
-                             {{"at", 4}, {"press", "NetworkCloseButton"}},  // still offline
-                             {{"at", 5}, {"network", "online"}},
-                             {{"at", 6}, {"press", "NetworkCloseButton"}}}},
-                           {"until", {{"seconds", 8}}}});
+  const NetworkOutcome run = Sim({{"actions",
+                                   {{{"at", 2}, {"network", "offline"}},
+                                    {{"at", 4}, {"press", "NetworkCloseButton"}},  // still offline
+                                    {{"at", 5}, {"network", "online"}},
+                                    {{"at", 6}, {"press", "NetworkCloseButton"}}}},
+                                  {"until", {{"seconds", 8}}}});
   ASSERT_EQ(run.status, 0) << run.err;
   const json& network = run.report["network"];
   ASSERT_EQ(network.size(), 7u) << network.dump();
@@ -95,14 +95,14 @@ TEST_F(ServiceSim, OfflineFreezesGameTimeFromTheNextCheckUntilThePopupHasShrunkA
 
 TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
   const json scenario = {{"data_dir", (dir / "data").string()}, {"until", {{"seconds", 0.5}}}};
-  const Outcome first = Sim(scenario);
+  const NetworkOutcome first = Sim(scenario);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.report["store"]["USER_INFO"],
             R"({"coin":0,"score":0,"level":1,"roundsPlayed":0})");
 
   ASSERT_EQ(Store({"set", "USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"}), 0);
   ASSERT_EQ(Store({"set", "SESSION", "2", "--type", "int"}), 0);
-  const Outcome second = Sim(scenario);
+  const NetworkOutcome second = Sim(scenario);
   ASSERT_EQ(second.status, 0) << second.err;
   // The remote flags' keys are written on the first run; no answer was ever stored.
   EXPECT_EQ(second.report["store"],
@@ -113,7 +113,7 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
 
   // A record that cannot be read back is kept beside the repaired one.
   ASSERT_EQ(Store({"set", "USER_INFO", R"({"coin":4,"level":"seven","roundsPlayed":6})"}), 0);
-  const Outcome third = Sim(scenario);
+  const NetworkOutcome third = Sim(scenario);
   const json& store = third.report["store"];
   EXPECT_EQ(store["USER_INFO"], R"({"coin":4,"score":0,"level":1,"roundsPlayed":6})");
   ASSERT_EQ(store.size(), 5u) << store.dump();
@@ -134,11 +134,11 @@ TEST_F(ServiceSim, NetworkAndPressActionsAreCheckedByName) {
       {{{{"at", 1}, {"press", "NoSuchButton"}}}, "no interface button named \"NoSuchButton\""},
   };
   for (const Case& c : cases) {
-    const Outcome run = Sim({{"actions", c.actions}, {"until", {{"seconds", 2}}}});
+    const NetworkOutcome run = Sim({{"actions", c.actions}, {"until", {{"seconds", 2}}}});
     EXPECT_EQ(run.status, 1) << c.error;
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
   }
-  const Outcome bad = Sim({{"data_dir", 5}, {"until", {{"seconds", 1}}}});
+  const NetworkOutcome bad = Sim({{"data_dir", 5}, {"until", {{"seconds", 1}}}});
   EXPECT_NE(bad.err.find("\"data_dir\" must name a folder"), std::string::npos) << bad.err;
 }
 

@@ -32,7 +32,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const fs::path kLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json";
+const fs::path kReplayLevel = fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json";
 
 fs::path TempFile(const std::string& name) {
   return fs::temp_directory_path() / ("dockside-replay-" + std::to_string(::getpid()) + name);
@@ -51,7 +51,7 @@ Recorded Record(double hz) {
   fs::remove_all(dataDir);
   fs::create_directories(dataDir);
   app::Scenario scenario;
-  scenario.levelFile = kLevel;
+  scenario.levelFile = kReplayLevel;
   scenario.seed = 3;
   scenario.adServices = true;
   engine::SeedGuids(3);
@@ -59,11 +59,11 @@ Recorded Record(double hz) {
   app::SessionOptions options{dataDir, &settings, true};
   app::LevelSession session(DOCKSIDE_CONTENT_DIR, 3, options);
   app::SimRun run(scenario, session, "recording");
-  auto level = ReadLevelFile(kLevel);
+  auto level = ReadLevelFile(kReplayLevel);
   EXPECT_TRUE(session.Load(std::get<LevelText>(level)).empty());
   engine::World& world = session.World();
   app::RunRecorder recorder(
-      world, {{"level_file", kLevel.string()}, {"seed", 3}, {"ads", json::object()}});
+      world, {{"level_file", kReplayLevel.string()}, {"seed", 3}, {"ads", json::object()}});
   const engine::Vec2 view(540, 960);
   const char* boats[] = {"Boat_4_Seat_1", "Boat_6_Seat_1", "Boat_8_Seat_1"};
   size_t nextBoat = 0;
@@ -153,7 +153,7 @@ TEST(Replay, ARecordedRunPlaysAgainToTheSameEndAtEveryFrameRate) {
 }
 
 TEST(Replay, ARecordingWithoutAFrameTimeIsRefusedNamingIt) {
-  const json base = {{"level_file", kLevel.string()},
+  const json base = {{"level_file", kReplayLevel.string()},
                      {"seed", 3},
                      {"frame_times", {0.016, 0.017, 0.016}},
                      {"until", {{"frames", 3}}}};

@@ -17,7 +17,7 @@ namespace {
 using engine::HttpClient;
 using engine::HttpRequest;
 
-bool Await(HttpClient& client, const HttpRequest& request) {
+bool AwaitAnswer(HttpClient& client, const HttpRequest& request) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!request.IsDone() && std::chrono::steady_clock::now() < deadline) {
     client.Poll();
@@ -99,25 +99,25 @@ struct TlsPolicyTest : ::testing::Test {
 
 TEST_F(TlsPolicyTest, APeerCertifiedByTheCaFileIsTrustedAndOnlyWithIt) {
   auto trusted = client.Get(server.Url("/hello"));
-  ASSERT_TRUE(Await(client, *trusted));
+  ASSERT_TRUE(AwaitAnswer(client, *trusted));
   EXPECT_TRUE(trusted->Succeeded()) << trusted->Error();
   EXPECT_EQ(trusted->Body(), "hello");
 
   HttpClient system;  // the system's bundle knows nothing of the test authority
   auto untrusted = system.Get(server.Url("/hello"));
-  ASSERT_TRUE(Await(system, *untrusted));
+  ASSERT_TRUE(AwaitAnswer(system, *untrusted));
   EXPECT_FALSE(untrusted->Succeeded());
   EXPECT_NE(untrusted->Error().find("certificate"), std::string::npos) << untrusted->Error();
 }
 
 TEST_F(TlsPolicyTest, RedirectsAreFollowedToHttpsAndNeverToPlainHttp) {
   auto https = client.Get(server.Url("/to-https"));
-  ASSERT_TRUE(Await(client, *https));
+  ASSERT_TRUE(AwaitAnswer(client, *https));
   EXPECT_TRUE(https->Succeeded()) << https->Error();
   EXPECT_EQ(https->Body(), "hello");
 
   auto http = client.Get(server.Url("/to-http"));
-  ASSERT_TRUE(Await(client, *http));
+  ASSERT_TRUE(AwaitAnswer(client, *http));
   EXPECT_FALSE(http->Succeeded());
   EXPECT_NE(http->Body(), "boom");  // the plain server was never asked
   EXPECT_NE(http->Error().find("GET " + server.Url("/to-http") + ": "), std::string::npos)
@@ -140,7 +140,7 @@ TEST_F(TlsPolicyTest, AWatcherSeesEachRequestStartAndEndAndACapPerRequest) {
   });
   auto capped = client.Get(server.Url("/hello?device_id=x"), {}, 4);
   auto refused = client.Get("http://api.example.net/x");
-  ASSERT_TRUE(Await(client, *capped));
+  ASSERT_TRUE(AwaitAnswer(client, *capped));
   EXPECT_NE(capped->Error().find("larger than 4 bytes"), std::string::npos) << capped->Error();
   const std::string id = std::to_string(capped->Id());
   const std::vector<std::string> expected = {

@@ -9,7 +9,7 @@ namespace {
 using boats::ExpectNear;
 using boats::Vec3;
 
-constexpr Vec3 kAhead{0.f, 0.f, 1.f};
+constexpr Vec3 kBasementAhead{0.f, 0.f, 1.f};
 constexpr Vec3 kRelease{0.f, 0.f, 2.f};
 
 class Basement : public boats::Harbour {
@@ -28,9 +28,9 @@ class Basement : public boats::Harbour {
     const EColorTarget colours[] = {EColorTarget::Red, EColorTarget::Blue, EColorTarget::Green};
     std::vector<BoatBehaviour*> list;
     for (int i = 0; i < n; ++i) {
-      BoatBehaviour& boat =
-          Boat(std::string(1, static_cast<char>('A' + i)),
-               Vec3(-20.f - 3.f * static_cast<float>(i), 0.f, 0.f), kAhead, {.speed = 20.f});
+      BoatBehaviour& boat = Boat(std::string(1, static_cast<char>('A' + i)),
+                                 Vec3(-20.f - 3.f * static_cast<float>(i), 0.f, 0.f),
+                                 kBasementAhead, {.speed = 20.f});
       ConfigOf(boat).ChangeBoatColor(Color(colours[i % 3]));
       list.push_back(&boat);
     }
@@ -77,7 +77,7 @@ TEST_F(Basement, ReleasesOneBoatPerDepartureShowingTheNextColourAndTheCount) {
   EXPECT_EQ(basement._amount->text, "2");
   RunFor(0.5);
   ExpectNear(a->GetTransform().Position(), kRelease);
-  ExpectNear(a->GetTransform().Forward(), kAhead);
+  ExpectNear(a->GetTransform().Forward(), kBasementAhead);
 
   struct Step {
     BoatBehaviour* departs;
@@ -109,7 +109,7 @@ TEST_F(Basement, ReleasesOneBoatPerDepartureShowingTheNextColourAndTheCount) {
 TEST_F(Basement, ALurchReleasesNothingTheNextDepartureDoes) {
   const std::vector<BoatBehaviour*> boats = Boats(2);
   BasementController& basement = Make(boats);
-  BoatBehaviour& blocker = Boat("Blocker", Vec3(0.f, 0.f, 6.f), kAhead);
+  BoatBehaviour& blocker = Boat("Blocker", Vec3(0.f, 0.f, 6.f), kBasementAhead);
   Frames(1);
   RunFor(0.5);
   boats[0]->Move();
@@ -162,7 +162,7 @@ TEST_F(Basement, ALurchDuringTheReleaseComesBackToTheReleasePoint) {
   const std::vector<BoatBehaviour*> boats = Boats(1);
   BoatBehaviour* a = boats[0];
   a->_speedMovingToPath = 2.f;  // the lurch outlasts the push
-  Boat("Blocker", Vec3(0.f, 0.f, 8.f), kAhead);
+  Boat("Blocker", Vec3(0.f, 0.f, 8.f), kBasementAhead);
   Make(boats);
   Frames(2);
   a->Move();

@@ -8,7 +8,7 @@ namespace {
 using boats::kStep;
 using boats::Vec3;
 
-constexpr Vec3 kAhead{0.f, 0.f, 1.f};
+constexpr Vec3 kHiddenAhead{0.f, 0.f, 1.f};
 
 class Hidden : public boats::Harbour {
  protected:
@@ -31,10 +31,10 @@ TEST_F(Hidden, RevealedOnlyWhenTheBoatAheadDepartsAfterTheDelay) {
   Dock(Vec3(31.f, 0.f, 11.f), Vec3(31.f, 0.f, 5.f));
   Wall("TopBoundary", Vec3(0.f, 0.f, 12.f));
   Wall("TopBoundary", Vec3(10.f, 0.f, 12.f));
-  BoatBehaviour& other = Boat("Other", Vec3(10.f, 0.f, 0.f), kAhead);
-  BoatBehaviour& ahead = Boat("Ahead", Vec3(0.f, 0.f, 3.f), kAhead);
+  BoatBehaviour& other = Boat("Other", Vec3(10.f, 0.f, 0.f), kHiddenAhead);
+  BoatBehaviour& ahead = Boat("Ahead", Vec3(0.f, 0.f, 3.f), kHiddenAhead);
   BoatBehaviour& hidden =
-      Boat("Hidden", Vec3(0.f), kAhead, {.kind = ETypeOfBoat::Hidden, .revealDelay = 0.5f});
+      Boat("Hidden", Vec3(0.f), kHiddenAhead, {.kind = ETypeOfBoat::Hidden, .revealDelay = 0.5f});
   EXPECT_EQ(LookOf(hidden), Look::Hidden);
 
   other.Move();  // a boat elsewhere sets off: the way ahead is still blocked
@@ -53,7 +53,7 @@ TEST_F(Hidden, RevealedOnlyWhenTheBoatAheadDepartsAfterTheDelay) {
 
   // Recolouring a revealed boat makes no reveal test: a boat parked in front now
   // changes nothing but the colour.
-  Boat("Parked", Vec3(0.f, 0.f, 3.f), kAhead);
+  Boat("Parked", Vec3(0.f, 0.f, 3.f), kHiddenAhead);
   ConfigOf(hidden).ChangeBoatColor(Color(EColorTarget::Blue));
   EXPECT_EQ(LookOf(hidden), Look::Shown);
   EXPECT_EQ(ConfigOf(hidden)._listRenderer[0]->GetMaterial(), Color(EColorTarget::Blue)->Material);
@@ -76,16 +76,16 @@ TEST_F(Hidden, ColouredByWhatItsWideCastMeetsFirst) {
   for (const Case& c : cases) {
     const Vec3 lane(0.f, 10.f * static_cast<float>(row++), 0.f);
     Wall("Boundary", Vec3(0.f, 0.f, 12.f) + lane, 3.f);
-    if (c.offset >= 0.f) Boat("Parked", Vec3(c.offset, 0.f, 4.f) + lane, kAhead);
+    if (c.offset >= 0.f) Boat("Parked", Vec3(c.offset, 0.f, 4.f) + lane, kHiddenAhead);
     if (c.offset == -2.f) Volume("Dock", Vec3(0.f, 0.f, 4.f) + lane, Vec3(4.f, 4.f, 1.f));
-    BoatBehaviour& hidden = Boat("Hidden", lane, kAhead, {.kind = ETypeOfBoat::Hidden});
+    BoatBehaviour& hidden = Boat("Hidden", lane, kHiddenAhead, {.kind = ETypeOfBoat::Hidden});
     EXPECT_EQ(LookOf(hidden), c.look) << c.ahead;
     EXPECT_FALSE(Blown(hidden)) << c.ahead << ": shown at colouring, without the reveal effect";
   }
 }
 
 TEST_F(Hidden, StaysHiddenWhenItsCastMeetsNothing) {
-  BoatBehaviour& hidden = Boat("Hidden", Vec3(0.f), kAhead, {.kind = ETypeOfBoat::Hidden});
+  BoatBehaviour& hidden = Boat("Hidden", Vec3(0.f), kHiddenAhead, {.kind = ETypeOfBoat::Hidden});
   EXPECT_EQ(LookOf(hidden), Look::Hidden);
   boatMoving.RaiseEvent();
   hidden.OnMovingAction.Raise(&hidden, true);
@@ -95,8 +95,8 @@ TEST_F(Hidden, StaysHiddenWhenItsCastMeetsNothing) {
 }
 
 TEST_F(Hidden, ANormalBoatIsNeverHidden) {
-  Boat("Parked", Vec3(0.f, 0.f, 4.f), kAhead);
-  BoatBehaviour& normal = Boat("Normal", Vec3(0.f), kAhead);
+  Boat("Parked", Vec3(0.f, 0.f, 4.f), kHiddenAhead);
+  BoatBehaviour& normal = Boat("Normal", Vec3(0.f), kHiddenAhead);
   EXPECT_EQ(LookOf(normal), Look::Shown);
   boatMoving.RaiseEvent();
   RunFor(1.0);

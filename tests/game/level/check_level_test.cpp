@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
+struct CheckOutcome {
   int status;
   std::vector<std::string> lines;
   std::string err;
@@ -26,11 +26,11 @@ struct Outcome {
 
 class CheckLevel : public ::testing::Test {
  protected:
-  Outcome Check(std::vector<std::string> files) {
+  CheckOutcome Check(std::vector<std::string> files) {
     std::vector<std::string> args{"--data-dir", (dir / "data").string(), "check-level"};
     args.insert(args.end(), files.begin(), files.end());
     std::ostringstream out, err;
-    Outcome o{app::Main(args, out, err), {}, err.str()};
+    CheckOutcome o{app::Main(args, out, err), {}, err.str()};
     std::istringstream text(out.str());
     for (std::string line; std::getline(text, line);) o.lines.push_back(line);
     return o;
@@ -100,7 +100,7 @@ TEST_F(CheckLevel, RefusesWhatTheLoaderWouldBuildButCannotPlay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = Write("level.json", c.level);
-    const Outcome run = Check({file});
+    const CheckOutcome run = Check({file});
     EXPECT_EQ(run.status, 1);
     ASSERT_FALSE(run.lines.empty());
     bool found = false;
@@ -117,7 +117,7 @@ TEST_F(CheckLevel, WarnsOfRunsOfOneLengthAndPassesTheFile) {
   level["Min"] = 3;
   level["Max"] = 2;
   const std::string file = Write("level.json", level);
-  const Outcome run = Check({file});
+  const CheckOutcome run = Check({file});
   EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
   EXPECT_EQ(run.lines, (std::vector<std::string>{
                            file + ": warning: the root's \"Max\" 2 is not above \"Min\" 3, so "
@@ -133,7 +133,7 @@ TEST_F(CheckLevel, WarnsOfAContainerThatCarriesABoatsKeys) {
   box["Position"]["z"] = 4;
   level["Children"].push_back(box);
   const std::string file = Write("level.json", level);
-  const Outcome run = Check({file});
+  const CheckOutcome run = Check({file});
   EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
   ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
   EXPECT_EQ(
@@ -147,7 +147,7 @@ TEST_F(CheckLevel, ANameCannotForgeALine) {
   const std::string forged = "Boat_4_Seat_1\n" + (dir / "other.json").string() + ": ok\x1b[2K";
   level["Children"][0]["Name"] = forged;
   level["Children"][0]["Group"] = "Group_1\r";
-  const Outcome run = Check({Write("level.json", level)});
+  const CheckOutcome run = Check({Write("level.json", level)});
   EXPECT_EQ(run.status, 1);
   ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
   EXPECT_NE(run.lines[0].find("\"Group_1\\r\""), std::string::npos) << run.lines[0];
@@ -156,18 +156,18 @@ TEST_F(CheckLevel, ANameCannotForgeALine) {
 }
 
 TEST_F(CheckLevel, OptionsAndFoldersAreNotTakenForLevelFiles) {
-  const Outcome option = Check({"--strict", Write("level.json", Base())});
+  const CheckOutcome option = Check({"--strict", Write("level.json", Base())});
   EXPECT_EQ(option.status, 2);
   EXPECT_NE(option.err.find("unknown option \"--strict\""), std::string::npos) << option.err;
 
   fs::create_directories(dir / "levels");
-  const Outcome folder = Check({(dir / "levels").string()});
+  const CheckOutcome folder = Check({(dir / "levels").string()});
   EXPECT_EQ(folder.status, 1);
   ASSERT_EQ(folder.lines.size(), 1u);
   EXPECT_EQ(folder.lines[0], (dir / "levels").string() + ": is a folder, not a level file");
 
   // After "--" a name that looks like an option is a file.
-  const Outcome dashed = Check({"--", "-level.json"});
+  const CheckOutcome dashed = Check({"--", "-level.json"});
   EXPECT_EQ(dashed.status, 1);
   ASSERT_EQ(dashed.lines.size(), 1u);
   EXPECT_EQ(dashed.lines[0], "-level.json: no such file");
@@ -184,11 +184,11 @@ TEST_F(CheckLevel, TheContentsLastLevelFileIsNamedAsNeverPlayed) {
     if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 2u);
-  const Outcome last = Check({files.back().string()});
+  const CheckOutcome last = Check({files.back().string()});
   EXPECT_EQ(last.status, 0);
   ASSERT_EQ(last.lines.size(), 2u) << ::testing::PrintToString(last.lines);
   EXPECT_NE(last.lines[0].find(": warning: never played"), std::string::npos) << last.lines[0];
-  const Outcome first = Check({files.front().string()});
+  const CheckOutcome first = Check({files.front().string()});
   EXPECT_EQ(first.lines, (std::vector<std::string>{files.front().string() + ": ok"}));
 }
 

@@ -15,9 +15,9 @@
 #include "engine/world.h"
 
 namespace {
-constexpr int kSamplesPerSegment = 10;
+constexpr int kVipSamplesPerSegment = 10;
 constexpr float kLookAhead = 0.01f;
-constexpr float kTurnSeconds = 0.01f;
+constexpr float kVipTurnSeconds = 0.01f;
 }  // namespace
 
 void VipSlotBooster::OpenVipSlot() {
@@ -67,7 +67,7 @@ void VipSlotBooster::MoveAlongParabol(engine::Transform& transform) {
   engine::Tweens(GetWorld())
       .MovePath(transform, std::span<const engine::Vec3>(path).subspan(1), _arcSeconds,
                 engine::PathKind::CatmullRom)
-      .SetSamplesPerSegment(kSamplesPerSegment)
+      .SetSamplesPerSegment(kVipSamplesPerSegment)
       .SetLookAhead(kLookAhead)
       .SetEase(engine::Ease::OutQuad)
       .OnComplete([self, &transform] {
@@ -84,5 +84,5 @@ void VipSlotBooster::MoveToDestination(engine::Transform& transform) {
   tweens.MoveTo(transform, target, _glideSeconds).OnComplete([carried] {
     if (BoatBehaviour* b = carried.Get()) b->ToggleRippleParticle(true);
   });
-  tweens.LookAt(transform, target, kTurnSeconds);
+  tweens.LookAt(transform, target, kVipTurnSeconds);
 }

@@ -1,5 +1,7 @@
 #include "NPC/Emoji/EmojiBehaviour.h"
 
+#include <cmath>
+
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/physics/camera.h"
@@ -38,6 +40,11 @@ void EmojiBehaviour::Update() {
   const engine::Vec3 to = camera->GetTransform().Position();
   const engine::Vec3 direction(to.x - from.x, 0.f, to.z - from.z);
   if (glm::dot(direction, direction) < kMinDirectionSquared) return;
-  const engine::Vec3 euler = engine::QuatToEuler(engine::LookRotation(direction));
-  bubble.SetEulerAngles({kBubblePitch, euler.y, euler.z});
+  if (direction == _turnedFor && bubble.Rotation() == _turn) return;
+  // The way is level, so the turn is a heading alone: no roll, and no pitch but the lean.
+  float heading = glm::degrees(std::atan2(direction.x, direction.z));
+  if (heading < 0.f) heading += 360.f;
+  bubble.SetEulerAngles({kBubblePitch, heading, 0.f});
+  _turnedFor = direction;
+  _turn = bubble.Rotation();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -34,4 +35,8 @@ class EmojiBehaviour : public engine::Component {
   // Every passenger turns its bubble every frame: the camera is looked up once,
   // not searched for a few hundred times a frame.
   engine::Ref<engine::Camera> _camera;
+  // The way to the camera the bubble was last turned for, and the turn it got: while
+  // neither the way nor the bubble's turn changed, there is nothing to do.
+  engine::Vec3 _turnedFor{0.f};
+  engine::Quat _turn{1.f, 0.f, 0.f, 0.f};
 };
