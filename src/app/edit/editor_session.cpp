@@ -291,6 +291,20 @@ std::optional<std::string> EditorSession::KeyAction(const std::string& key, doub
     group_ = group_ % 9 + 1;
     return "new boats join Group_" + std::to_string(group_);
   }
+  if (key == "O") {
+    // Out of whichever holder lists it: the holder last selected need not be that one.
+    if (!selected_) return "refused: select a boat in a basement or rail to take it out";
+    const std::string boat = *selected_;
+    if (!IsBoat(boat)) return "refused: " + boat + " is not a boat";
+    const std::optional<std::string> holder = doc_.HolderOf(boat);
+    if (!holder) return "refused: " + boat + " is in no basement or rail";
+    std::string what = "took " + boat + " out of " + *holder;
+    auto fault = doc_.TakeFromHolder(*holder, boat);
+    // A hand-written file may list a boat twice; the next O takes it from the next list.
+    if (auto other = fault ? std::nullopt : doc_.HolderOf(boat))
+      what += " (still in " + *other + ")";
+    return Changed(fault, what);
+  }
   if (!selected_) return std::nullopt;
   const std::string node = *selected_;
   const bool container = !IsBoat(node) && !IsHolder(node);

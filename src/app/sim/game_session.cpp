@@ -43,19 +43,6 @@ engine::ListenerKey Key(const GameSession* session, int slot) {
   return engine::ListenerKey::Of(session, slot);
 }
 
-std::string Text(const sdk::EventValue& value) {
-  return std::visit(
-      [](const auto& v) -> std::string {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>)
-          return v;
-        else if constexpr (std::is_same_v<V, bool>)
-          return v ? "true" : "false";
-        else
-          return std::to_string(v);
-      },
-      value);
-}
 }  // namespace
 
 GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
@@ -67,7 +54,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
       json fields = json::array();
       for (const sdk::EventField& field : event.fields)
-        fields.push_back({field.name, Text(field.value)});
+        fields.push_back({field.name, sdk::ValueText(field.value)});
       Note(analytics_, {{"service", std::string(sdk::ServiceName(event.service))},
                         {"event", event.name},
                         {"fields", fields}});
@@ -248,7 +235,7 @@ bool GameSession::TapDock(const std::string& name) {
       current_->input->TapObject(target, hit);
       return true;
     }
-  engine::Log::Error("sim: no extra dock named \"" + name + "\" to tap");
+  engine::Log::Error("sim: no extra dock named " + engine::Quoted(name) + " to tap");
   return false;
 }
 

@@ -299,6 +299,18 @@ std::optional<std::string> LevelDocument::TakeFromHolder(const std::string& hold
   });
 }
 
+std::optional<std::string> LevelDocument::HolderOf(const std::string& boat) const {
+  std::optional<std::string> found;
+  Walk(tree_, "", [&](const Json& node, const std::string&) {
+    if (found || !IsHolderName(NameOf(node))) return;
+    auto list = node.find("BoatName");
+    if (list != node.end() && list->is_array() &&
+        std::find(list->begin(), list->end(), Json(boat)) != list->end())
+      found = NameOf(node);
+  });
+  return found;
+}
+
 std::optional<std::string> LevelDocument::AddContainer(const std::string& name,
                                                        const Json& position, const Json& rotation,
                                                        const Json& scale) {

@@ -40,6 +40,8 @@ class LevelDocument {
   std::optional<std::string> PutInHolder(const std::string& holder, const std::string& boat,
                                          size_t index);
   std::optional<std::string> TakeFromHolder(const std::string& holder, const std::string& boat);
+  // The basement or rail whose list holds the boat (the first in the file), or nothing.
+  std::optional<std::string> HolderOf(const std::string& boat) const;
   // A container under the root; position relative to it, rotation a quaternion.
   std::optional<std::string> AddContainer(const std::string& name, const engine::Json& position,
                                           const engine::Json& rotation, const engine::Json& scale);

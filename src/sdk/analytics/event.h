@@ -20,6 +20,8 @@ bool ServiceFromName(std::string_view name, AnalyticsService* service);
 
 // A field keeps the type it was given: texts stay texts, whole numbers stay whole.
 using EventValue = std::variant<std::string, int64_t, double, bool>;
+// The value as plain text: a text as it is, true/false, numbers in decimal.
+std::string ValueText(const EventValue& value);
 
 struct EventField {
   std::string name;

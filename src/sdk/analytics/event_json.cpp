@@ -1,6 +1,7 @@
 #include "sdk/analytics/event_json.h"
 
 #include <array>
+#include <type_traits>
 
 namespace sdk {
 namespace {
@@ -13,6 +14,20 @@ engine::Json ValueJson(const EventValue& value) {
 }
 
 }  // namespace
+
+std::string ValueText(const EventValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::string>)
+          return v;
+        else if constexpr (std::is_same_v<V, bool>)
+          return v ? "true" : "false";
+        else
+          return std::to_string(v);
+      },
+      value);
+}
 
 std::string_view ServiceName(AnalyticsService service) {
   return kServiceNames[static_cast<size_t>(service)];

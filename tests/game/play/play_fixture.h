@@ -84,20 +84,6 @@ struct SentEvent {
   std::vector<std::pair<std::string, std::string>> fields;
 };
 
-inline std::string Text(const sdk::EventValue& value) {
-  return std::visit(
-      [](const auto& v) -> std::string {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::string>)
-          return v;
-        else if constexpr (std::is_same_v<V, bool>)
-          return v ? "true" : "false";
-        else
-          return std::to_string(v);
-      },
-      value);
-}
-
 // The events the gameplay raises, as opposed to those of the ad mediation's own reports
 // (loads, impressions, revenue, watch time), which come and go with the ad network.
 inline bool IsGameplayEvent(const std::string& name) {
@@ -140,7 +126,7 @@ class EventLog {
     sdk::Analytics(world).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
       SentEvent sent{std::string(sdk::ServiceName(event.service)), event.name, {}};
       for (const sdk::EventField& field : event.fields)
-        sent.fields.emplace_back(field.name, Text(field.value));
+        sent.fields.emplace_back(field.name, sdk::ValueText(field.value));
       all_.push_back(sent);
       if (IsGameplayEvent(sent.name)) gameplay_.push_back(std::move(sent));
     });
