@@ -47,6 +47,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "sdk/ads/desktop_ad_network.h"
+#include "support/five_colours_content.h"
 #include "xvfb.h"
 
 namespace {
@@ -393,19 +394,9 @@ class PlayersRoad : public ::testing::Test {
     audio_ = std::make_unique<test::ScopedEnv>("SDL_AUDIODRIVER", "dummy");
     dir_ = fs::temp_directory_path() / ("dockside-road-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "shots");
-    // The game's content with level 2 of five one-colour boats; levels 3 and 4 are
-    // the shipped levels 2 and 3.
     const fs::path content = dir_ / "content";
-    fs::copy(DOCKSIDE_CONTENT_DIR, content, fs::copy_options::recursive);
-    fs::remove_all(content / "levels");
-    fs::create_directories(content / "levels");
-    fs::copy_file(fs::path(ROAD_LEVELS_DIR) / "five_colours.json",
-                  content / "levels" / "level_002.json");
-    fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json",
-                  content / "levels" / "level_003.json");
-    // Past the last file the game draws a level at random: one more keeps level 3 itself.
-    fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_003.json",
-                  content / "levels" / "level_004.json");
+    test::CopyContentWithFiveColoursLevel(DOCKSIDE_CONTENT_DIR,
+                                          fs::path(ROAD_LEVELS_DIR) / "five_colours.json", content);
     // The desktop build's ads, as `make play` has them, with a rewarded ad the player
     // may close after two seconds instead of fifteen.
     std::ofstream(dir_ / "settings.json")

@@ -16,6 +16,7 @@
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "UI/LevelPopups.h"
+#include "app/sim/button_press.h"
 #include "app/sim/game_ads.h"
 #include "app/sim/session.h"
 #include "engine/device/device_facts.h"
@@ -161,22 +162,7 @@ GameSession::PressResult GameSession::PressInterface(const std::string& name) {
         if (button->Owner().Name() != name) continue;
         if (!found || button->IsActiveAndEnabled()) found = button;
       }
-  if (!found) {
-    engine::Log::Error("sim: no interface button named " + engine::Quoted(name) + " to press");
-    return PressResult::NoSuchButton;
-  }
-  timeline_->Record("press", {name});
-  // A player can only press what is shown.
-  if (!found->IsActiveAndEnabled()) {
-    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not shown; not pressed");
-    return PressResult::NotShown;
-  }
-  if (!found->interactable) {
-    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not interactable");
-    return PressResult::NotInteractable;
-  }
-  found->Press();
-  return PressResult::Pressed;
+  return PressFoundButton(found, name, *timeline_);
 }
 
 void GameSession::Frame(double dt) {

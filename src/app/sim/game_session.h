@@ -14,6 +14,7 @@
 
 #include "Level/MainScene.h"
 #include "app/services.h"
+#include "app/sim/button_press.h"
 #include "app/sim/network_report.h"
 #include "app/sim/session.h"
 #include "app/sim/sim_world.h"
@@ -63,7 +64,7 @@ class GameSession {
   bool TapDock(const std::string& name);
   // The game's buttons by name (sort, shuffle, vip, continue, retry, watch,
   // cancel), else an interface button by its object's name, as a tap on it would.
-  enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable };
+  using PressResult = ButtonPress;
   PressResult Press(const std::string& button);
   // What the device reports from now on: a local network, or no connection.
   void SetNetwork(bool online);

@@ -181,22 +181,7 @@ LevelSession::Press LevelSession::PressButton(const std::string& name) {
     found = button;
     if (button->IsActiveAndEnabled()) break;
   }
-  if (!found) {
-    engine::Log::Error("sim: no interface button named " + engine::Quoted(name) + " to press");
-    return Press::NoSuchButton;
-  }
-  timeline_->Record("press", {name});
-  // A player can only press what is shown.
-  if (!found->IsActiveAndEnabled()) {
-    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not shown; not pressed");
-    return Press::NotShown;
-  }
-  if (!found->interactable) {
-    engine::Log::Warning("sim: button " + engine::Quoted(name) + " is not interactable");
-    return Press::NotInteractable;
-  }
-  found->Press();
-  return Press::Pressed;
+  return PressFoundButton(found, name, *timeline_);
 }
 
 bool LevelSession::Idle() const {

@@ -11,6 +11,7 @@
 
 #include "Level/LevelScene.h"
 #include "app/services.h"
+#include "app/sim/button_press.h"
 #include "app/sim/network_report.h"
 #include "app/sim/sim_world.h"
 #include "app/sim/timeline.h"
@@ -61,7 +62,7 @@ class LevelSession {
   // What the device reports from now on: a local network, or no connection at all.
   void SetNetwork(bool online);
   // Presses an interface button by its object's name, as a completed tap on it would.
-  enum class Press { Pressed, NoSuchButton, NotShown, NotInteractable };
+  using Press = ButtonPress;
   Press PressButton(const std::string& name);
   // The screen (pixels) that pointer positions refer to from now on, as a window's
   // view gives the camera and the pointer before each frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "Monetization/Consent/ConsentDialog.h"
 #include "Monetization/Inform/Inform.h"
@@ -122,17 +123,21 @@ ShowAdResult ApplovinMaxController::FailedGates() const {
   return result;
 }
 
+bool ApplovinMaxController::RefuseInterstitial(
+    const std::function<void(ShowAdResult)>& onResult) const {
+  std::optional<ShowAdResult> refusal;
+  if (!GatesPass())
+    refusal = FailedGates();
+  else if (!IsInterstitialAvailable())
+    refusal = ShowAdResult::AdNotAvailable;
+  if (refusal && onResult) onResult(*refusal);
+  return refusal.has_value();
+}
+
 void ApplovinMaxController::ShowInterstitial(std::function<void(ShowAdResult)> onResult,
                                              const std::string& placement) {
   ++requests_.interstitial;
-  if (!GatesPass()) {
-    if (onResult) onResult(FailedGates());
-    return;
-  }
-  if (!IsInterstitialAvailable()) {
-    if (onResult) onResult(ShowAdResult::AdNotAvailable);
-    return;
-  }
+  if (RefuseInterstitial(onResult)) return;
   OnInterAdCompleted = std::move(onResult);
   exceptFocusAd = true;
   _spentWatchAdTime = RealNow();
@@ -141,14 +146,7 @@ void ApplovinMaxController::ShowInterstitial(std::function<void(ShowAdResult)> o
 
 void ApplovinMaxController::ShowInterstitialWithScreenText(
     std::function<void(ShowAdResult)> onResult, const std::string& placement) {
-  if (!GatesPass()) {
-    if (onResult) onResult(FailedGates());
-    return;
-  }
-  if (!IsInterstitialAvailable()) {
-    if (onResult) onResult(ShowAdResult::AdNotAvailable);
-    return;
-  }
+  if (RefuseInterstitial(onResult)) return;
   onInterstitialScreenTextCompleted = std::move(onResult);
   exceptFocusAd = true;
   if (!inform) {

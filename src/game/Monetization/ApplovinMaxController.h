@@ -148,6 +148,8 @@ class ApplovinMaxController : public KX::Utils::Singleton<ApplovinMaxController>
   void OnSdkInitialized();
   bool GatesPass() const { return !isNoAd && isTurnOnAd && IsInitialized; }
   ShowAdResult FailedGates() const;
+  // Answers `onResult` and returns true when no interstitial can be shown now.
+  bool RefuseInterstitial(const std::function<void(ShowAdResult)>& onResult) const;
   void SetUpAppOpen();
   void SetUpInterstitial();
   void SetUpRewarded();

@@ -13,6 +13,7 @@
 #include "../../engine/store/scratch_dir.h"
 #include "app/commands.h"
 #include "engine/log.h"
+#include "support/five_colours_content.h"
 
 namespace {
 
@@ -31,15 +32,8 @@ class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path content = dir / "content";
-    fs::copy(DOCKSIDE_CONTENT_DIR, content, fs::copy_options::recursive);
-    fs::remove_all(content / "levels");
-    fs::create_directories(content / "levels");
-    fs::copy_file(fs::path(SIM_LEVELS_DIR) / "five_colours.json",
-                  content / "levels" / "level_002.json");
-    fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_002.json",
-                  content / "levels" / "level_003.json");
-    fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / "level_003.json",
-                  content / "levels" / "level_004.json");
+    test::CopyContentWithFiveColoursLevel(DOCKSIDE_CONTENT_DIR,
+                                          fs::path(SIM_LEVELS_DIR) / "five_colours.json", content);
     std::ofstream(dir / "settings.json") << json({{"content.dir", content.string()}}).dump();
   }
   GameRunOutcome Sim(json scenario) {
