@@ -182,13 +182,7 @@ class Vip : public PlayFixture {
     game->Open(2);
   }
   void TearDown() override { game.reset(); }
-  BoatBehaviour& BoatNamed(const std::string& name) {
-    return *game->Level()
-                .Groups()
-                ->GetBoatConfigByName(name)
-                ->Owner()
-                .GetComponent<BoatBehaviour>();
-  }
+  BoatBehaviour& BoatNamed(const std::string& name) { return game->BoatNamed(name); }
   void TapOn(BoatBehaviour& boat) {
     engine::CastHit hit;
     hit.point = boat.GetTransform().Position();

@@ -168,6 +168,9 @@ class Game {
 
   engine::World& World() { return world_; }
   LevelController& Level() { return *main.controller; }
+  BoatBehaviour& BoatNamed(const std::string& name) {
+    return *Level().Groups()->GetBoatConfigByName(name)->Owner().GetComponent<BoatBehaviour>();
+  }
   KX::Ad::ApplovinMaxController& Ads() { return *KX::Ad::ApplovinMaxController::Instance(); }
   sdk::ads::DesktopAdNetwork& Network() { return sdk::ads::AdNetwork(world_); }
   AmplitudeRemote& Remote() { return *services::Remote(); }

@@ -32,13 +32,7 @@ class Taps : public PlayFixture {
     engine::Pointer(game->World()).SetViewSize(camera->ViewportSize());
   }
   void TearDown() override { game.reset(); }
-  BoatBehaviour& BoatNamed(const std::string& name) {
-    return *game->Level()
-                .Groups()
-                ->GetBoatConfigByName(name)
-                ->Owner()
-                .GetComponent<BoatBehaviour>();
-  }
+  BoatBehaviour& BoatNamed(const std::string& name) { return game->BoatNamed(name); }
   void TapOn(BoatBehaviour& boat) {
     const engine::Vec3 p = camera->WorldToScreenPoint(boat.GetTransform().Position());
     engine::Pointer(game->World()).QueueTap({p.x, p.y});
