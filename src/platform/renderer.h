@@ -14,6 +14,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/ui_system.h"
+#include "platform/draw_shortcuts.h"
 #include "platform/font_atlas.h"
 #include "platform/image.h"
 #include "platform/particle_look.h"
@@ -37,6 +38,9 @@ struct GpuMesh;
 struct RenderOptions {
   // Draw each material's symbol on its meshes ("display.colour_blind_symbols").
   bool colourBlindSymbols = false;
+  // Draw the same picture with less work (draw_shortcuts.h, the cheaper quad programs);
+  // off only to check that it is the same.
+  bool shortcuts = true;
 };
 
 struct RenderStats {
@@ -92,6 +96,10 @@ class Renderer {
   void IssueMeshes();
   void IssueWorldQuads();
   void IssueInterface();
+  // Sets the quad programs' uniforms; the world pass clips at `clipPlane` where
+  // GL_CLIP_DISTANCE0 is on.
+  const QuadPrograms& UseQuadPrograms(const engine::Mat4& viewProjection,
+                                      const engine::Vec4& clipPlane);
   bool SameAsPresented(int width, int height) const;
   void RememberPresented(int width, int height);
   // Glyph quads of `text` whose block's top-left is `origin`; `right` and `down` span one
@@ -103,10 +111,16 @@ class Renderer {
   // One program per shaders::MeshVariant, with the locations a draw sets.
   struct MeshProgram {
     std::unique_ptr<GlProgram> program;
-    int model = -1, normal = -1, color = -1, uvOffset = -1, uvScale = -1;
+    int model = -1, normal = -1, color = -1, uvOffset = -1, uvScale = -1, clipPlane = -1;
   };
   MeshProgram meshPrograms_[3];
-  std::unique_ptr<GlProgram> quadProgram_;
+  // One program per shaders::QuadVariant.
+  struct QuadProgram {
+    std::unique_ptr<GlProgram> program;
+    int viewProjection = -1, texture = -1, clipPlane = -1;
+  };
+  QuadProgram quadPrograms_[4];
+  QuadPrograms quadSet_;
   std::unique_ptr<QuadBatch> batch_;       // the interface
   std::unique_ptr<QuadBatch> worldBatch_;  // the transparent world pass
   std::unique_ptr<TextureCache> textures_;
@@ -162,6 +176,21 @@ class Renderer {
 
   ViewRect view_;
   RenderStats stats_;
+
+  // This frame's shortcuts (draw_shortcuts.cpp), found before it is issued.
+  bool shortcuts_ = true;
+  struct Backdrop {
+    int index = -1;  // of the plane in opaque_ that is drawn as the clear colour
+    engine::Vec3 colour{0};
+    engine::Vec4 clipPlane{0};  // what lies below it is clipped away
+  };
+  Backdrop backdrop_;
+  static constexpr int kMostCovers = 4;
+  ViewBounds covers_[kMostCovers];  // opaque interface rectangles
+  int coverCount_ = 0;
+  void FindShortcuts(int width, int height);
+  // Wholly behind an opaque interface rectangle or off the view.
+  bool Hidden(const PendingMesh& mesh) const;
 
   // What the last frame drawn by DrawIfChanged showed; the lists keep their room.
   struct Presented {

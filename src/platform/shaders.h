@@ -18,8 +18,17 @@ extern const char* const kMeshFragment;
 // The full source of one variant of kMeshVertex or kMeshFragment.
 std::string MeshSource(const char* body, MeshVariant variant);
 // Textured, coloured quads: sprites, particles, texts and the user interface; a quad
-// with a corner radius is cut to a rounded rectangle.
+// with a corner radius is cut to a rounded rectangle. Each draws with the cheapest of
+// four programs that shows it right; TexturedRounded shows any quad.
+enum class QuadVariant {
+  Plain,            // one colour: the interface's untextured rectangles
+  Rounded,          // one colour, rounded corners
+  Textured,         // an image or glyph, square corners
+  TexturedRounded,  // both
+};
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
+// The full source of one variant of kQuadVertex or kQuadFragment.
+std::string QuadSource(const char* body, QuadVariant variant);
 
 }  // namespace platform::shaders
