@@ -30,8 +30,8 @@ bool BoxOnView(const Mat4& toClip, Vec3 low, Vec3 high, Vec2 viewSize, ViewBound
   bounds.low = Vec2(1e30f);
   bounds.high = Vec2(-1e30f);
   for (int c = 0; c < 8; ++c) {
-    const Vec4 clip =
-        toClip * Vec4((c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y, (c & 4) ? high.z : low.z, 1);
+    const Vec4 clip = toClip * Vec4((c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y,
+                                    (c & 4) ? high.z : low.z, 1);
     if (clip.w <= 1e-6f) return false;
     const Vec2 pixel = Vec2((clip.x / clip.w + 1) * 0.5f, (1 - clip.y / clip.w) * 0.5f) * viewSize;
     bounds.low = glm::min(bounds.low, pixel);
