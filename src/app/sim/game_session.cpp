@@ -63,9 +63,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     });
     start_.Finish();
     content_ = LevelContent::Load(*assets_);
-    timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->levelIndex = [this] { return LevelIndex(); };
-    timeline_->WatchChannels(*assets_);
     RegisterGameScenes(*world_, *assets_, *content_,
                        [this](MainScene& scene) { OnLevelScene(scene); });
     engine::SceneManager& scenes = world_->Scenes();
@@ -143,15 +141,6 @@ void GameSession::SetScreen(double width, double height) {
   const engine::Vec2 view(static_cast<float>(width), static_cast<float>(height));
   engine::Pointer(*world_).SetViewSize(view);
   if (current_ && current_->level.camera) current_->level.camera->SetViewportSize(view);
-}
-
-double GameSession::RunTime() const {
-  return world_->GetClock().UnscaledTime();
-}
-
-void GameSession::SetNetwork(bool online) {
-  network_.SetOnline(*world_, online);
-  timeline_->Record("network", {online ? "online" : "offline"});
 }
 
 GameSession::PressResult GameSession::PressInterface(const std::string& name) {

@@ -96,8 +96,6 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
       start_.AddAdServices();
     }
     start_.Finish();
-    timeline_ = std::make_unique<Timeline>(*world_);
-    timeline_->WatchChannels(*assets_);
     scene_ = BuildLevelScene(*world_, *assets_);
     timeline_->WatchDockArea(*scene_.pickup);
     for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
@@ -163,15 +161,6 @@ void LevelSession::Frame(double dt) {
   }
   world_->Frame(dt);
   network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());
-}
-
-double LevelSession::RunTime() const {
-  return world_->GetClock().UnscaledTime();
-}
-
-void LevelSession::SetNetwork(bool online) {
-  network_.SetOnline(*world_, online);
-  timeline_->Record("network", {online ? "online" : "offline"});
 }
 
 LevelSession::Press LevelSession::PressButton(const std::string& name) {

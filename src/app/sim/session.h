@@ -59,17 +59,16 @@ class LevelSession {
   Tap TapBoat(const std::string& name);
   void Frame(double dt);
 
-  // What the device reports from now on: a local network, or no connection at all.
-  void SetNetwork(bool online);
+  // What the device reports from now on (SimWorld).
+  void SetNetwork(bool online) { start_.SetNetwork(online); }
   // Presses an interface button by its object's name, as a completed tap on it would.
   using Press = ButtonPress;
   Press PressButton(const std::string& name);
   // The screen (pixels) that pointer positions refer to from now on, as a window's
   // view gives the camera and the pointer before each frame.
   void SetView(const engine::Vec2& pixels);
-  // The run's own clock: every frame's step, whatever the time scale (game time stands
-  // still while the network popup is open; this does not).
-  double RunTime() const;
+  // The run's own clock (SimWorld).
+  double RunTime() const { return start_.RunTime(); }
 
   // No tween runs and no routine waits on time; a running rail belt is at rest.
   bool Idle() const;
@@ -92,15 +91,15 @@ class LevelSession {
   const engine::Json& Events() const { return events_; }
 
  private:
-  // The world, the log, the services, the network log and the assets, as every sim run
-  // starts; the names below are its parts.
+  // The world, the log, the services, the network log, the assets and the timeline, as
+  // every sim run starts; the names below are its parts.
   SimWorld start_;
   std::unique_ptr<engine::World>& world_ = start_.world;
   std::unique_ptr<LevelAssets>& assets_ = start_.assets;
   std::vector<engine::LogLine>& log_ = start_.log;
   ServiceObjects& services_ = start_.services;
   NetworkLog& network_ = start_.network;
-  std::unique_ptr<Timeline> timeline_;
+  std::unique_ptr<Timeline>& timeline_ = start_.timeline;
   std::unique_ptr<AdsReport> ads_;
   LevelScene scene_;
   std::vector<std::string> errors_;
