@@ -28,7 +28,6 @@
 #include "engine/store/world_store.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
-#include "engine/ui/ui_button.h"
 #include "engine/world.h"
 #include "sdk/ads/desktop_ad_network.h"
 #include "sdk/analytics/analytics_sdk.h"
@@ -143,17 +142,6 @@ void GameSession::SetScreen(double width, double height) {
   if (current_ && current_->level.camera) current_->level.camera->SetViewportSize(view);
 }
 
-GameSession::PressResult GameSession::PressInterface(const std::string& name) {
-  engine::UiButton* found = nullptr;
-  for (engine::Scene* scene : world_->Scenes().LoadedScenes())
-    for (engine::GameObject* root : scene->RootObjects())
-      for (engine::UiButton* button : root->GetComponentsInChildren<engine::UiButton>(true)) {
-        if (button->Owner().Name() != name) continue;
-        if (!found || button->IsActiveAndEnabled()) found = button;
-      }
-  return PressFoundButton(found, name, *timeline_);
-}
-
 void GameSession::Frame(double dt) {
   world_->Frame(dt);
   network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());
@@ -224,7 +212,7 @@ GameSession::PressResult GameSession::Press(const std::string& button) {
   // Every button is the level's interface button of that name, pressed as a player
   // would: a booster locked after a use, or a popup's button while it is closed,
   // is not pressed.
-  return PressInterface(button);
+  return PressButtonNamed(*world_, button, *timeline_);
 }
 
 bool GameSession::LevelEnded() const {

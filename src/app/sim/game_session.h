@@ -91,7 +91,6 @@ class GameSession {
   void OnActivated(const std::string& name);
   void WatchNewBoats();
   void Note(nlohmann::json& list, nlohmann::json entry) const;
-  PressResult PressInterface(const std::string& name);
 
   // The world, the log, the services, the network log, the assets and the timeline, as
   // every sim run starts; the names below are its parts.

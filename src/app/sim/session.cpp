@@ -29,7 +29,6 @@
 #include "engine/store/world_store.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
-#include "engine/ui/ui_button.h"
 #include "engine/world.h"
 #include "sdk/analytics/analytics_sdk.h"
 #include "sdk/analytics/event_json.h"
@@ -164,13 +163,7 @@ void LevelSession::Frame(double dt) {
 }
 
 LevelSession::Press LevelSession::PressButton(const std::string& name) {
-  engine::UiButton* found = nullptr;
-  for (engine::UiButton* button : All<engine::UiButton>(*world_)) {
-    if (button->Owner().Name() != name) continue;
-    found = button;
-    if (button->IsActiveAndEnabled()) break;
-  }
-  return PressFoundButton(found, name, *timeline_);
+  return PressButtonNamed(*world_, name, *timeline_);
 }
 
 bool LevelSession::Idle() const {
