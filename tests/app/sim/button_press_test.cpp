@@ -30,8 +30,8 @@ TEST(ButtonPress, OfButtonsSharingANameTheTopmostShownIsPressed) {
       {{false, false, false}, true, app::ButtonPress::NotShown, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.shown[0] << c.shown[1] << c.shown[2] << " "
-                                      << c.topInteractable);
+    SCOPED_TRACE(::testing::Message()
+                 << c.shown[0] << c.shown[1] << c.shown[2] << " " << c.topInteractable);
     engine::LogCapture quiet;
     test::UiWorld ui;
     engine::GameObject& low = engine::ui::CanvasRoot(ui.world, "Low", 0);
