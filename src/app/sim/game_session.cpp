@@ -163,21 +163,12 @@ void GameSession::WatchNewBoats() {
 GameSession::Tap GameSession::TapBoat(const std::string& name) {
   GroupManager* groups = current_ ? current_->controller->Groups() : nullptr;
   BoatConfiguration* boat = groups ? groups->GetBoatConfigByName(name) : nullptr;
-  if (!boat) {
-    engine::Log::Error("sim: no boat named " + engine::Quoted(name) + " to tap");
-    return Tap::NoSuchBoat;
-  }
-  timeline_->Record("tap", {name});
-  // A tap is a ray against the board: a hidden object has no volume to hit.
-  if (!boat->Owner().ActiveInHierarchy()) {
-    engine::Log::Warning("sim: boat " + engine::Quoted(name) +
-                         " cannot be tapped (inside a basement, or gone); not moved");
-    return Tap::NotTappable;
-  }
+  const Tap tap = CheckBoatTap(boat, name, *timeline_);
+  if (tap != Tap::Tapped) return tap;
   engine::CastHit hit;
   hit.point = boat->GetTransform().Position();
   current_->input->TapObject(&boat->Owner(), hit);
-  return Tap::Tapped;
+  return tap;
 }
 
 void GameSession::TapScreen(double x, double y) {

@@ -14,6 +14,7 @@
 
 #include "Level/MainScene.h"
 #include "app/services.h"
+#include "app/sim/boat_tap.h"
 #include "app/sim/button_press.h"
 #include "app/sim/network_report.h"
 #include "app/sim/session.h"
@@ -58,7 +59,7 @@ class GameSession {
 
   // Actions; false when they find nothing to act on (the log says why).
   // A boat that a tap cannot reach (inside a basement, or gone) is not tapped.
-  enum class Tap { Tapped, NoSuchBoat, NotTappable };
+  using Tap = BoatTap;
   Tap TapBoat(const std::string& name);
   void TapScreen(double x, double y);
   bool TapDock(const std::string& name);

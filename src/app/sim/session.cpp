@@ -130,19 +130,9 @@ std::vector<BoatConfiguration*> LevelSession::Boats() const {
 LevelSession::Tap LevelSession::TapBoat(const std::string& name) {
   BoatConfiguration* boat = scene_.groups->GetBoatConfigByName(name);
   auto* behaviour = boat ? boat->Owner().GetComponent<BoatBehaviour>() : nullptr;
-  if (!behaviour) {
-    engine::Log::Error("sim: no boat named " + engine::Quoted(name) + " to tap");
-    return Tap::NoSuchBoat;
-  }
-  timeline_->Record("tap", {name});
-  // A tap is a ray against the board: a hidden object has no volume to hit.
-  if (!boat->Owner().ActiveInHierarchy()) {
-    engine::Log::Warning("sim: boat " + engine::Quoted(name) +
-                         " cannot be tapped (inside a basement, or gone); not moved");
-    return Tap::NotTappable;
-  }
-  behaviour->Move();
-  return Tap::Moved;
+  const Tap tap = CheckBoatTap(behaviour ? boat : nullptr, name, *timeline_);
+  if (tap == Tap::Tapped) behaviour->Move();
+  return tap;
 }
 
 void LevelSession::SetView(const engine::Vec2& pixels) {

@@ -11,6 +11,7 @@
 
 #include "Level/LevelScene.h"
 #include "app/services.h"
+#include "app/sim/boat_tap.h"
 #include "app/sim/button_press.h"
 #include "app/sim/network_report.h"
 #include "app/sim/sim_world.h"
@@ -55,7 +56,7 @@ class LevelSession {
   const std::vector<std::string>& Load(const LevelText& level);
   // The boat's move operation, as a tap on it would call it. A boat that a tap
   // cannot reach (inside a basement, or gone) is not moved; the refusal is logged.
-  enum class Tap { Moved, NoSuchBoat, NotTappable };
+  using Tap = BoatTap;
   Tap TapBoat(const std::string& name);
   void Frame(double dt);
 
