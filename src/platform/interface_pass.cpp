@@ -96,7 +96,9 @@ void Renderer::IssueInterface() {
   if (batch_->QuadCount() == 0) return;
   const Vec2 viewSize(view_.width, view_.height);
   const engine::Mat4 ortho = glm::ortho(0.f, viewSize.x, viewSize.y, 0.f, -1.f, 1.f);
-  const QuadPrograms& programs = UseQuadPrograms(ortho, Vec4(0));
+  // Clipping stays as the world pass left it, clipping nothing here: the software
+  // rasteriser makes a program's code again for each way it clips.
+  const QuadPrograms& programs = UseQuadPrograms(ortho, Vec4(0, 0, 0, 1));
   glBindSampler(0, clampSampler_);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);

@@ -40,16 +40,14 @@ void QuadBatch::ChooseVariants(bool cheap, GLuint plain) {
 void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, engine::Vec2 uvMax,
                     const engine::Vec4& color, engine::Vec2 half, float radius) {
   using shaders::QuadVariant;
-  QuadVariant variant = QuadVariant::TexturedRounded;
+  QuadVariant variant = QuadVariant::Textured;
   bool opaque = false;
   if (cheap_) {
     // The fragment program discards what comes out under this alpha, and a texel's
     // alpha is at most 1: such a quad would leave every pixel as it was.
     if (color.a < 0.004f) return;
-    const bool textured = texture != plain_, rounded = radius > 0;
-    variant = textured ? (rounded ? QuadVariant::TexturedRounded : QuadVariant::Textured)
-                       : (rounded ? QuadVariant::Rounded : QuadVariant::Plain);
-    opaque = variant == QuadVariant::Plain && color.a >= 1;
+    if (texture == plain_) variant = QuadVariant::Untextured;
+    opaque = variant == QuadVariant::Untextured && radius <= 0 && color.a >= 1;
   }
   const size_t quad = vertices_.size() / 4;
   if (runs_.empty() || runs_.back().texture != texture || runs_.back().variant != variant ||

@@ -29,7 +29,7 @@ class GlProgram;
 // The programs a batch draws with, by shaders::QuadVariant, each in use with its
 // uniforms set.
 struct QuadPrograms {
-  const GlProgram* byVariant[4] = {};
+  const GlProgram* byVariant[2] = {};
 };
 
 class QuadBatch {
@@ -47,7 +47,7 @@ class QuadBatch {
   void Add(GLuint texture, const QuadCorners& corners, engine::Vec2 uvMin, engine::Vec2 uvMax,
            const engine::Vec4& color, engine::Vec2 halfSize = {0, 0}, float radius = 0);
   // Draws what was added, each run with its program of `programs` and blending on
-  // (off for a run of opaque plain quads), then empties the batch. Leaves blending on
+  // (off for a run of opaque square untextured quads), then empties the batch. Leaves blending on
   // and the last program in use. Returns the number of draw calls.
   int Flush(const QuadPrograms& programs);
   // Empties the batch without drawing.
@@ -57,7 +57,7 @@ class QuadBatch {
   struct Run {
     GLuint texture;
     shaders::QuadVariant variant;
-    bool opaque;  // plain quads of full alpha: drawn without blending
+    bool opaque;  // untextured square quads of full alpha: drawn without blending
     size_t firstQuad;
     size_t quads;
     bool operator==(const Run&) const = default;

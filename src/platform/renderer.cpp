@@ -78,8 +78,7 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
     p.uvScale = p.program->Uniform("uUvScale");
     p.clipPlane = p.program->Uniform("uClipPlane");
   }
-  for (auto variant : {shaders::QuadVariant::Plain, shaders::QuadVariant::Rounded,
-                       shaders::QuadVariant::Textured, shaders::QuadVariant::TexturedRounded}) {
+  for (auto variant : {shaders::QuadVariant::Untextured, shaders::QuadVariant::Textured}) {
     QuadProgram& p = quadPrograms_[static_cast<int>(variant)];
     p.program = std::make_unique<GlProgram>();
     const std::string vertex = shaders::QuadSource(shaders::kQuadVertex, variant);
@@ -234,8 +233,8 @@ void Renderer::Issue(int width, int height) {
   if (backdrop_.index >= 0) glEnable(GL_CLIP_DISTANCE0);
   IssueMeshes();
   IssueWorldQuads();
-  glDisable(GL_CLIP_DISTANCE0);
   IssueInterface();
+  glDisable(GL_CLIP_DISTANCE0);
   glBindSampler(0, 0);
 }
 

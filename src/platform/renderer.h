@@ -119,7 +119,7 @@ class Renderer {
     std::unique_ptr<GlProgram> program;
     int viewProjection = -1, texture = -1, clipPlane = -1;
   };
-  QuadProgram quadPrograms_[4];
+  QuadProgram quadPrograms_[2];
   QuadPrograms quadSet_;
   std::unique_ptr<QuadBatch> batch_;       // the interface
   std::unique_ptr<QuadBatch> worldBatch_;  // the transparent world pass

@@ -65,7 +65,7 @@ std::string MeshSource(const char* body, MeshVariant variant) {
 }
 
 // A quad's colour, corner radius and half size are the same at its four corners, so
-// they are not blended across it. The source is built four ways (see QuadVariant); it
+// they are not blended across it. The source is built two ways (see QuadVariant); it
 // starts after the #version line.
 const char* const kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -79,21 +79,17 @@ flat out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
-#ifdef ROUNDED
 out vec2 vShape;
 flat out vec2 vHalf;
 flat out float vRadius;
-#endif
 void main() {
   vColor = aColor;
 #ifdef TEXTURED
   vUv = aUv;
 #endif
-#ifdef ROUNDED
   vShape = aShape.xy;
   vHalf = aShape.zw;
   vRadius = aRadius;
-#endif
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
   gl_ClipDistance[0] = dot(uClipPlane, vec4(aPosition, 1.0));
 }
@@ -105,11 +101,9 @@ flat in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-#ifdef ROUNDED
 in vec2 vShape;
 flat in vec2 vHalf;
 flat in float vRadius;
-#endif
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -117,26 +111,19 @@ void main() {
 #else
   vec4 c = vColor;
 #endif
-#ifdef ROUNDED
   if (vRadius > 0.0) {
     vec2 q = abs(vShape) - vHalf + vec2(vRadius);
     float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vRadius;
     c.a *= clamp(0.5 - d, 0.0, 1.0);
   }
-#endif
-#if defined(TEXTURED) || defined(ROUNDED)
   if (c.a < 0.004) discard;
-#endif
   fragColor = c;
 }
 )";
 
 std::string QuadSource(const char* body, QuadVariant variant) {
   std::string source = "#version 330 core\n";
-  if (variant == QuadVariant::Textured || variant == QuadVariant::TexturedRounded)
-    source += "#define TEXTURED\n";
-  if (variant == QuadVariant::Rounded || variant == QuadVariant::TexturedRounded)
-    source += "#define ROUNDED\n";
+  if (variant == QuadVariant::Textured) source += "#define TEXTURED\n";
   return source + body;
 }
 

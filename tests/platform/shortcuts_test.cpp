@@ -28,8 +28,8 @@ using engine::Vec3;
 
 constexpr int kWidth = 270, kHeight = 480;
 
-engine::MeshRenderer& Mesh(engine::World& world, const char* name, engine::MeshShape shape,
-                           Vec3 at, Vec3 size, const engine::Material& material) {
+engine::MeshRenderer& Mesh(engine::World& world, const char* name, engine::MeshShape shape, Vec3 at,
+                           Vec3 size, const engine::Material& material) {
   engine::GameObject& o = world.CreateObject(name);
   o.GetTransform().SetPosition(at);
   auto& mesh = o.AddComponent<engine::MeshRenderer>();
