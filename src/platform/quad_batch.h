@@ -46,6 +46,22 @@ class QuadBatch {
     bool operator==(const Run&) const = default;
   };
   const std::vector<QuadVertex>& Vertices() const { return vertices_; }
+  // Holds, in their order, the quads of `vertices` (laid out in `runs`) whose four
+  // corners `keep` takes, and nothing else.
+  template <class Keep>
+  void AssignKept(const std::vector<QuadVertex>& vertices, const std::vector<Run>& runs,
+                  Keep keep) {
+    Clear();
+    for (const Run& run : runs)
+      for (size_t q = run.firstQuad; q < run.firstQuad + run.quads; ++q) {
+        const QuadVertex* corners = &vertices[q * 4];
+        if (!keep(corners)) continue;
+        if (runs_.empty() || runs_.back().texture != run.texture)
+          runs_.push_back({run.texture, vertices_.size() / 4, 0});
+        ++runs_.back().quads;
+        vertices_.insert(vertices_.end(), corners, corners + 4);
+      }
+  }
   const std::vector<Run>& Runs() const { return runs_; }
 
  private:
