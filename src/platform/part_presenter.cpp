@@ -12,8 +12,7 @@ PartPresenter::PartPresenter(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   Display* display = info.info.x11.display;
-  if (!epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer"))
-    return;
+  if (!epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer")) return;
   display_ = display;
   drawable_ = info.info.x11.window;  // a window is its own GLX drawable
   copy_ = [](void* d, unsigned long drawable, int x, int y, int width, int height) {

@@ -21,8 +21,7 @@ class PartPresenter {
   void Present(std::span<const PixelRect> rects) const;
 
  private:
-  using Copy = void (*)(void* display, unsigned long drawable, int x, int y, int width,
-                        int height);
+  using Copy = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
   Copy copy_ = nullptr;
   void* display_ = nullptr;
   unsigned long drawable_ = 0;

@@ -5,11 +5,10 @@
 // software rasteriser neither bins nor shades the rest), and the rest of the picture
 // stays as it was.
 //
-// The picture stays one that a whole redraw would give: every mesh and quad on it is
-// drawn whole as it was last drawn. Something that moved by less than
-// redrawFromPixels is left as drawn (and its move adds up for later), unless a box to
-// draw meets it: then it is drawn again where it is now, and where it was and is
-// joins the boxes.
+// The picture stays one that a whole redraw would give: every mesh and quad on it
+// shows whole as it was last drawn. Something that moved by less than
+// redrawFromPixels is left as it was drawn, in the boxes too (its move adds up
+// against that, as whether to draw at all does), so it needs no box of its own.
 
 #include <epoxy/gl.h>
 
@@ -59,8 +58,7 @@ bool QuadBounds(const QuadVertex* corners, const Mat4* toClip, Vec2 viewSize, Sc
   box = {};
   for (int c = 0; c < 4; ++c) {
     Vec2 pixel = Vec2(corners[c].position);
-    if (toClip && !ViewPixel(*toClip * Vec4(corners[c].position, 1), viewSize, pixel))
-      return false;
+    if (toClip && !ViewPixel(*toClip * Vec4(corners[c].position, 1), viewSize, pixel)) return false;
     box.Add(pixel);
   }
   return true;
@@ -97,10 +95,9 @@ void Renderer::IssueChanged(int width, int height) {
       total.meshes += stats_.meshes;
       total.quads += stats_.quads;
       total.drawCalls += stats_.drawCalls;
-      drawnRects_[drawnCount_++] = {view_.x + static_cast<int>(box.low.x),
-                                    height - view_.y - static_cast<int>(box.high.y),
-                                    static_cast<int>(box.high.x - box.low.x),
-                                    static_cast<int>(box.high.y - box.low.y)};
+      drawnRects_[drawnCount_++] = {
+          view_.x + static_cast<int>(box.low.x), height - view_.y - static_cast<int>(box.high.y),
+          static_cast<int>(box.high.x - box.low.x), static_cast<int>(box.high.y - box.low.y)};
     }
     stats_ = total;
     batch_->Clear();
@@ -110,10 +107,10 @@ void Renderer::IssueChanged(int width, int height) {
   targetHolds_ = true;
 }
 
-// Sorts each mesh and quad into slots_ and gathers the boxes to draw again into
-// dirty_. False when the whole view is to be drawn: nothing kept to compare with, the
-// eye or the view moved, things came or went, something changed whose bounds cannot
-// be told, or the boxes cover more than look.partialRedrawUpToShare of the view.
+// Sorts each mesh and quad into slots_ and gathers the boxes to draw again (where
+// what changed enough was and is) into dirty_. False when the whole view is to be drawn: nothing
+// kept to compare with, the eye or the view moved, things came or went, something changed whose
+// bounds cannot be told, or the boxes cover more than look.partialRedrawUpToShare of the view.
 bool Renderer::ChangedArea(int width, int height) {
   const Presented& p = presented_;
   dirty_.count = 0;
@@ -210,26 +207,7 @@ bool Renderer::ChangedArea(int width, int height) {
     dirty_.Add(slot.was, most);
     dirty_.Add(slot.is, most);
   }
-  while (TakeTouched()) {
-  }
   return dirty_.Area() <= look_.partialRedrawUpToShare * viewSize.x * viewSize.y;
-}
-
-// Takes the small moves that a box to draw meets, and their boxes; true if any.
-bool Renderer::TakeTouched() {
-  bool took = false;
-  for (Slot& slot : slots_) {
-    if (slot.state != Slot::Small) continue;
-    bool meets = false;
-    for (int i = 0; i < dirty_.count && !meets; ++i)
-      meets = dirty_.boxes[i].Meets(slot.was) || dirty_.boxes[i].Meets(slot.is);
-    if (!meets) continue;
-    slot.state = Slot::Taken;
-    dirty_.Add(slot.was, look_.partialRedrawBoxes);
-    dirty_.Add(slot.is, look_.partialRedrawBoxes);
-    took = true;
-  }
-  return took;
 }
 
 // What shows once the boxes are drawn: the frame's meshes and quads, but those moved a
@@ -238,7 +216,8 @@ void Renderer::RememberTaken() {
   Presented& p = presented_;
   size_t s = 0;
   // Meshes in this frame's order, each as it shows.
-  for (auto [was, is] : {std::pair{&p.opaque, &opaque_}, std::pair{&p.transparent, &transparent_}}) {
+  for (auto [was, is] :
+       {std::pair{&p.opaque, &opaque_}, std::pair{&p.transparent, &transparent_}}) {
     drawnMeshes_ = *was;
     for (size_t i = 0; i < is->size(); ++i, ++s)
       (*was)[i] = slots_[s].state == Slot::Small ? drawnMeshes_[slots_[s].from] : (*is)[i];
@@ -249,8 +228,7 @@ void Renderer::RememberTaken() {
       if (slots_[s].state != Slot::Small) std::copy_n(is->begin() + q, 4, was->begin() + q);
 }
 
-// Draws the part of the view in `box` again from what is remembered as shown: what
-// meets a box was taken, so that is this frame.
+// Draws the part of the view in `box` again from what is remembered as shown.
 void Renderer::IssueBox(int width, int height, const ScreenBox& box) {
   const Presented& p = presented_;
   const Vec2 viewSize(view_.width, view_.height);

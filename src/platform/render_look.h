@@ -55,7 +55,7 @@ struct RenderLook {
   // rectangle around what changed; a larger change redraws the whole view. 0 always
   // redraws the whole view.
   float partialRedrawUpToShare = 0.4f;
-  int partialRedrawBoxes = 3;  // at most, each drawn on its own (1 to 4)
+  int partialRedrawBoxes = 4;  // at most, each drawn on its own (1 to 8)
 
   MotionLook motion;
 };

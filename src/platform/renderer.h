@@ -108,7 +108,6 @@ class Renderer {
   // copied to the window.
   void IssueChanged(int width, int height);
   bool ChangedArea(int width, int height);
-  bool TakeTouched();
   void RememberTaken();
   void IssueBox(int width, int height, const ScreenBox& box);
   void ScissorToBox(int height) const;
@@ -199,9 +198,8 @@ class Renderer {
   size_t drawnCount_ = 0;
   const ScreenBox* box_ = nullptr;  // the part of the view Issue draws; null: all of it
   DirtyArea dirty_;
-  // Each mesh and quad of the frame against the one last drawn in its place: the same,
-  // moved by under redrawFromPixels (left as drawn unless a box to draw meets it), or
-  // to draw again; where it was and where it is.
+  // Each mesh and quad of the frame against itself as last drawn: the same, moved by
+  // under redrawFromPixels (left as drawn), or to draw again; where it was and is.
   struct Slot {
     enum State : uint8_t { Same, Small, Taken } state;
     uint32_t from;  // a mesh's place in the frame last drawn (meshes sort by depth)

@@ -15,28 +15,34 @@ ScreenBox Joined(const ScreenBox& a, const ScreenBox& b) {
 void DirtyArea::Add(const ScreenBox& box, int most) {
   if (box.Empty()) return;
   most = std::clamp(most, 1, kMostBoxes);
-  int best = -1;
-  float bestGrowth = 0;
-  for (int i = 0; i < count; ++i) {
-    const float growth = Joined(boxes[i], box).Area() - boxes[i].Area();
-    if (best < 0 || growth < bestGrowth) {
-      best = i;
-      bestGrowth = growth;
-    }
+  // Inside one held already: nothing to add.
+  for (int i = 0; i < count; ++i)
+    if (Joined(boxes[i], box).Area() <= boxes[i].Area()) return;
+  ScreenBox all[kMostBoxes + 1];
+  std::copy_n(boxes, count, all);
+  all[count] = box;
+  int n = count + 1;
+  // While too many, or two overlap (their pixels would be drawn twice), the two whose
+  // joining grows the area least become one.
+  for (;;) {
+    int a = -1, b = -1;
+    float least = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) {
+        const float growth = Joined(all[i], all[j]).Area() - all[i].Area() - all[j].Area();
+        if (n <= most && !all[i].Meets(all[j])) continue;
+        if (a < 0 || growth < least) {
+          a = i;
+          b = j;
+          least = growth;
+        }
+      }
+    if (a < 0) break;
+    all[a].Add(all[b]);
+    all[b] = all[--n];
   }
-  if (best >= 0 && (count >= most || bestGrowth <= box.Area())) {
-    boxes[best].Add(box);
-    // A grown box can now overlap another: the two become one, so no pixel is drawn twice.
-    for (int i = 0; i < count; ++i) {
-      if (i == best || !boxes[i].Meets(boxes[best])) continue;
-      boxes[best].Add(boxes[i]);
-      boxes[i] = boxes[--count];
-      if (best == count) best = i;
-      i = -1;
-    }
-    return;
-  }
-  boxes[count++] = box;
+  std::copy_n(all, n, boxes);
+  count = n;
 }
 
 float DirtyArea::Area() const {

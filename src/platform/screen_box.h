@@ -36,12 +36,12 @@ struct ScreenBox {
 // A few boxes around what changed, each drawn again on its own: the belt and a
 // passenger bobbing across the board cost two small boxes, not the large one around both.
 struct DirtyArea {
-  static constexpr int kMostBoxes = 4;
+  static constexpr int kMostBoxes = 8;
   ScreenBox boxes[kMostBoxes];
   int count = 0;
 
-  // Takes `box` in as a box of its own while fewer than `most` are held, unless joining
-  // it to one held costs no more area; else it joins the one it grows least.
+  // Takes `box` in as a box of its own; boxes that overlap, and while more than `most`
+  // are held the two whose joining adds the least area, become one.
   void Add(const ScreenBox& box, int most);
   float Area() const;
 };
