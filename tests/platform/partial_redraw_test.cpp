@@ -98,18 +98,37 @@ struct Change {
 };
 
 const Change kChanges[] = {
-    {"a box moved a few pixels", [](Board& b) { b.Move(*b.mover, {0.3f, 0, 0}); }, true, {}},
-    {"a texture slid along its mesh", [](Board& b) { b.belt.mainTextureOffset.x += 0.05f; },
-     true, {}},
-    {"an interface colour changed", [](Board& b) { b.bar->color = {0.5f, 0.1f, 0.1f, 1}; }, true,
+    {"a box moved a few pixels",
+     [](Board& b) {
+       b.Move(*b.mover, {0.3f, 0, 0});
+     },
+     true,
+     {}},
+    {"a texture slid along its mesh",
+     [](Board& b) { b.belt.mainTextureOffset.x += 0.05f; },
+     true,
+     {}},
+    {"an interface colour changed",
+     [](Board& b) {
+       b.bar->color = {0.5f, 0.1f, 0.1f, 1};
+     },
+     true,
      {}},
     {"a box moved while a ball crept under half a pixel",
      [](Board& b) {
        b.Move(*b.mover, {0, 0, 0.3f});
        b.Move(*b.creeper, {0.002f, 0, 0});
      },
-     true, [](Board& b) { b.Move(*b.creeper, {-0.002f, 0, 0}); }},
-    {"the eye moved", [](Board& b) { b.Move(*b.camera, {0.2f, 0, 0}); }, false, {}},
+     true,
+     [](Board& b) {
+       b.Move(*b.creeper, {-0.002f, 0, 0});
+     }},
+    {"the eye moved",
+     [](Board& b) {
+       b.Move(*b.camera, {0.2f, 0, 0});
+     },
+     false,
+     {}},
     {"most of the view changed colour", [](Board& b) { b.grey.color.g = 0.7f; }, false, {}},
 };
 

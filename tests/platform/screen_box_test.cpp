@@ -2,11 +2,11 @@
 // nothing, boxes that overlap become one (no pixel is drawn twice), and past the most
 // allowed the two whose joining adds the least area join.
 
+#include "platform/screen_box.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/screen_box.h"
 
 namespace {
 
@@ -31,9 +31,14 @@ TEST(DirtyArea, CoversWhatChangedInFewBoxesThatDoNotOverlap) {
       {"two overlapping", {Box(0, 0, 10, 10), Box(5, 0, 15, 10)}, 4, 1, 150},
       {"a third joining the nearer two",
        {Box(0, 0, 10, 10), Box(12, 0, 22, 10), Box(200, 200, 210, 210)},
-       2, 2, 320},
-      {"a box that bridges two", {Box(0, 0, 10, 10), Box(20, 0, 30, 10), Box(8, 0, 22, 10)}, 4,
-       1, 300},
+       2,
+       2,
+       320},
+      {"a box that bridges two",
+       {Box(0, 0, 10, 10), Box(20, 0, 30, 10), Box(8, 0, 22, 10)},
+       4,
+       1,
+       300},
       {"an empty box", {ScreenBox{}}, 4, 0, 0},
   };
   for (const Case& c : cases) {
