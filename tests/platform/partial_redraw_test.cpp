@@ -175,7 +175,9 @@ class PartialRedraw : public ::testing::Test {
       reference.Draw(board.world, kW, kH, {});
       EXPECT_EQ(DifferingPixels(picture, reference.ReadPixels(kW, kH)), 0);
       // The draws that miss the part drawn are not made.
-      if (c.partial) EXPECT_LT(drawCalls, reference.Stats().drawCalls);
+      if (c.partial) {
+        EXPECT_LT(drawCalls, reference.Stats().drawCalls);
+      }
       if (c.shown) board.world.Frame(1.0 / 60);
     }
     platform::OffscreenTarget::BindWindow();
