@@ -108,9 +108,10 @@ void Renderer::IssueChanged(int width, int height) {
 }
 
 // Sorts each mesh and quad into slots_ and gathers the boxes to draw again (where
-// what changed enough was and is) into dirty_. False when the whole view is to be drawn: nothing
-// kept to compare with, the eye or the view moved, things came or went, something changed whose
-// bounds cannot be told, or the boxes cover more than look.partialRedrawUpToShare of the view.
+// what changed enough was and is) into dirty_. False when the whole view is to be
+// drawn: nothing kept to compare with, the eye or the view moved, things came or went,
+// something changed whose bounds cannot be told, or the boxes cover more than
+// look.partialRedrawUpToShare of the view.
 bool Renderer::ChangedArea(int width, int height) {
   const Presented& p = presented_;
   dirty_.count = 0;
