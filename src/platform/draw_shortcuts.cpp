@@ -26,20 +26,6 @@ Vec3 LookRgb(const engine::Color& c, float k) {
 }
 }  // namespace
 
-bool BoxOnView(const Mat4& toClip, Vec3 low, Vec3 high, Vec2 viewSize, ViewBounds& bounds) {
-  bounds.low = Vec2(1e30f);
-  bounds.high = Vec2(-1e30f);
-  for (int c = 0; c < 8; ++c) {
-    const Vec4 clip = toClip * Vec4((c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y,
-                                    (c & 4) ? high.z : low.z, 1);
-    if (clip.w <= 1e-6f) return false;
-    const Vec2 pixel = Vec2((clip.x / clip.w + 1) * 0.5f, (1 - clip.y / clip.w) * 0.5f) * viewSize;
-    bounds.low = glm::min(bounds.low, pixel);
-    bounds.high = glm::max(bounds.high, pixel);
-  }
-  return true;
-}
-
 bool PlaneFillsView(const Mat4& model, const Mat4& viewProjection) {
   // Mirrored, its face turns away (the renderer culls back faces).
   if (!(glm::determinant(glm::mat3(model)) > 0)) return false;
@@ -106,20 +92,16 @@ void Renderer::FindShortcuts(int width, int height) {
   for (const QuadBatch::Run& run : batch_->Runs()) {
     if (!run.opaque) continue;
     for (size_t q = run.firstQuad; q < run.firstQuad + run.quads; ++q) {
-      ViewBounds rect{Vec2(1e30f), Vec2(-1e30f)};
-      for (int c = 0; c < 4; ++c) {
-        rect.low = glm::min(rect.low, Vec2(vertices[q * 4 + c].position));
-        rect.high = glm::max(rect.high, Vec2(vertices[q * 4 + c].position));
-      }
-      auto area = [](const ViewBounds& b) { return (b.high.x - b.low.x) * (b.high.y - b.low.y); };
+      ScreenBox rect;
+      for (int c = 0; c < 4; ++c) rect.Add(Vec2(vertices[q * 4 + c].position));
       if (coverCount_ < kMostCovers) {
         covers_[coverCount_++] = rect;
         continue;
       }
-      ViewBounds* smallest = std::min_element(
+      ScreenBox* smallest = std::min_element(
           covers_, covers_ + kMostCovers,
-          [&](const ViewBounds& a, const ViewBounds& b) { return area(a) < area(b); });
-      if (area(*smallest) < area(rect)) *smallest = rect;
+          [](const ScreenBox& a, const ScreenBox& b) { return a.Area() < b.Area(); });
+      if (smallest->Area() < rect.Area()) *smallest = rect;
     }
   }
 }
@@ -128,7 +110,7 @@ bool Renderer::Hidden(const PendingMesh& mesh) const {
   if (!shortcuts_) return false;
   const Vec2 viewSize(view_.width, view_.height);
   const GpuMesh& gpu = *meshes_[mesh.gpu];
-  ViewBounds bounds;
+  ScreenBox bounds;
   if (!BoxOnView(eye_.viewProjection * mesh.model, gpu.low, gpu.high, viewSize, bounds))
     return false;
   // A pixel's margin on each side against rounding in the bounds and the rasteriser.

@@ -8,27 +8,9 @@
 
 #include "engine/math.h"
 #include "platform/render_look.h"
+#include "platform/screen_box.h"
 
 namespace platform {
-
-// A rectangle of view pixels, y down from the view's top-left.
-struct ViewBounds {
-  engine::Vec2 low{0}, high{0};
-  bool Inside(const ViewBounds& outer) const {
-    return low.x >= outer.low.x && low.y >= outer.low.y && high.x <= outer.high.x &&
-           high.y <= outer.high.y;
-  }
-  bool Meets(const ViewBounds& other) const {
-    return low.x < other.high.x && other.low.x < high.x && low.y < other.high.y &&
-           other.low.y < high.y;
-  }
-};
-
-// The bounds on a view of `viewSize` pixels of the box from `low` to `high` placed by
-// `toClip` (view-projection times model); false when a corner is at or behind the eye,
-// where the bounds say nothing.
-bool BoxOnView(const engine::Mat4& toClip, engine::Vec3 low, engine::Vec3 high,
-               engine::Vec2 viewSize, ViewBounds& bounds);
 
 // Whether the plane mesh placed by `model` (the unit square in its XZ plane, facing +Y)
 // shows its face at every pixel of the view of `viewProjection`, between its near and

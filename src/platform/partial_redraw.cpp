@@ -27,15 +27,6 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-// Where a point of clip space shows, in view pixels from the top-left; nothing for a
-// point at or behind the eye.
-bool ViewPixel(const Vec4& clip, Vec2 viewSize, Vec2& pixel) {
-  if (clip.w <= 1e-6f) return false;
-  const Vec2 ndc = Vec2(clip) / clip.w;
-  pixel = Vec2((ndc.x + 1) * 0.5f, (1 - ndc.y) * 0.5f) * viewSize;
-  return true;
-}
-
 Vec3 BoxCorner(const GpuMesh& gpu, int c) {
   return {(c & 1) ? gpu.high.x : gpu.low.x, (c & 2) ? gpu.high.y : gpu.low.y,
           (c & 4) ? gpu.high.z : gpu.low.z};
@@ -44,13 +35,7 @@ Vec3 BoxCorner(const GpuMesh& gpu, int c) {
 // A mesh lies inside the box around its shape, so on screen (seen from ahead) inside
 // the box around that box's corners. False when a corner is at or behind the eye.
 bool MeshBounds(const Mat4& toClip, const GpuMesh& gpu, Vec2 viewSize, ScreenBox& box) {
-  box = {};
-  for (int c = 0; c < 8; ++c) {
-    Vec2 pixel;
-    if (!ViewPixel(toClip * Vec4(BoxCorner(gpu, c), 1), viewSize, pixel)) return false;
-    box.Add(pixel);
-  }
-  return true;
+  return BoxOnView(toClip, gpu.low, gpu.high, viewSize, box);
 }
 
 // A quad's corners, placed in the world (`toClip`) or already in view pixels (null).

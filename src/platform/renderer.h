@@ -203,7 +203,7 @@ class Renderer {
   };
   Backdrop backdrop_;
   static constexpr int kMostCovers = 4;
-  ViewBounds covers_[kMostCovers];  // opaque interface rectangles
+  ScreenBox covers_[kMostCovers];  // opaque interface rectangles
   int coverCount_ = 0;
   void FindShortcuts(int width, int height);
   // Wholly behind an opaque interface rectangle or off the view.

@@ -12,6 +12,26 @@ ScreenBox Joined(const ScreenBox& a, const ScreenBox& b) {
 }
 }  // namespace
 
+bool ViewPixel(const engine::Vec4& clip, engine::Vec2 viewSize, engine::Vec2& pixel) {
+  if (clip.w <= 1e-6f) return false;
+  const engine::Vec2 ndc = engine::Vec2(clip) / clip.w;
+  pixel = engine::Vec2((ndc.x + 1) * 0.5f, (1 - ndc.y) * 0.5f) * viewSize;
+  return true;
+}
+
+bool BoxOnView(const engine::Mat4& toClip, engine::Vec3 low, engine::Vec3 high,
+               engine::Vec2 viewSize, ScreenBox& box) {
+  box = {};
+  for (int c = 0; c < 8; ++c) {
+    const engine::Vec3 corner((c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y,
+                              (c & 4) ? high.z : low.z);
+    engine::Vec2 pixel;
+    if (!ViewPixel(toClip * engine::Vec4(corner, 1), viewSize, pixel)) return false;
+    box.Add(pixel);
+  }
+  return true;
+}
+
 void DirtyArea::Add(const ScreenBox& box, int most) {
   if (box.Empty()) return;
   most = std::clamp(most, 1, kMostBoxes);

@@ -30,8 +30,22 @@ struct ScreenBox {
     return !Empty() && !box.Empty() && low.x <= box.high.x && box.low.x <= high.x &&
            low.y <= box.high.y && box.low.y <= high.y;
   }
+  bool Inside(const ScreenBox& outer) const {
+    return low.x >= outer.low.x && low.y >= outer.low.y && high.x <= outer.high.x &&
+           high.y <= outer.high.y;
+  }
   float Area() const { return Empty() ? 0.f : (high.x - low.x) * (high.y - low.y); }
 };
+
+// Where a point of clip space shows on a view of `viewSize` pixels; false for a point at
+// or behind the eye.
+bool ViewPixel(const engine::Vec4& clip, engine::Vec2 viewSize, engine::Vec2& pixel);
+
+// The bounds on the view of the box from `low` to `high` placed by `toClip`
+// (view-projection times model); false when a corner is at or behind the eye, where the
+// bounds say nothing.
+bool BoxOnView(const engine::Mat4& toClip, engine::Vec3 low, engine::Vec3 high,
+               engine::Vec2 viewSize, ScreenBox& box);
 
 // A few boxes around what changed, each drawn again on its own: the belt and a
 // passenger bobbing across the board cost two small boxes, not the large one around both.

@@ -40,12 +40,12 @@ TEST(DrawShortcuts, APlaneFillsTheViewOnlyWhenEveryCornerRayMeetsItsFace) {
 
 TEST(DrawShortcuts, TheBoundsOfABoxOnTheViewHoldItAndSayNothingBehindTheEye) {
   const Vec2 view(270, 480);
-  platform::ViewBounds bounds;
+  platform::ScreenBox bounds;
   ASSERT_TRUE(platform::BoxOnView(ViewProjection() * Placed({0, 0, 0}, {1, 1, 1}), Vec3(-0.5f),
                                   Vec3(0.5f), view, bounds));
   // The camera looks at the box's centre: the middle of the view, inside a box a
   // few tens of pixels across.
-  EXPECT_TRUE(platform::ViewBounds({{130, 235}, {140, 245}}).Inside(bounds));
+  EXPECT_TRUE((platform::ScreenBox{{130, 235}, {140, 245}}.Inside(bounds)));
   EXPECT_TRUE(bounds.Inside({{80, 180}, {190, 300}}));
   EXPECT_FALSE(platform::BoxOnView(ViewProjection() * Placed({0, 9, -12}, {1, 1, 1}), Vec3(-0.5f),
                                    Vec3(0.5f), view, bounds))
