@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/game_object.h"
+#include "engine/physics/box_overlap.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_body.h"
 #include "engine/world.h"
@@ -190,6 +191,13 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
   // test into its penetration solver: the exact answer is cheaper.
   if (a.body_->spec.kind == detail::ShapeKind::Sphere) return SphereOverlaps(*a.body_, *b.body_);
   if (b.body_->spec.kind == detail::ShapeKind::Sphere) return SphereOverlaps(*b.body_, *a.body_);
+  // Boxes (boats, docks, the board's edges) mostly lie clearly apart or clearly inside
+  // each other: Bullet's penetration solver is then only asked what is already sure.
+  if (a.body_->spec.kind == detail::ShapeKind::Box &&
+      b.body_->spec.kind == detail::ShapeKind::Box) {
+    const detail::BoxVerdict verdict = detail::ClassifyBoxes(a.body_->Box(), b.body_->Box());
+    if (verdict != detail::BoxVerdict::Unsure) return verdict == detail::BoxVerdict::Inside;
+  }
   PenetrationCallback result;
   bullet_->world.contactPairTest(&a.body_->object, &b.body_->object, result);
   return result.penetrating;
