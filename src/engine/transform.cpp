@@ -17,6 +17,7 @@ void Transform::MarkDirty(bool position, bool basis) {
   // asked stops the walk. Whoever watches Version() reads the placement, which cleans
   // the chain, so it sees the next rise.
   ++version_;
+  if (basis) ++basisVersion_;
   const bool newPosition = position && !positionDirty_;
   const bool newBasis = basis && !basisDirty_;
   if (!newPosition && !newBasis) return;

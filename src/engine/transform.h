@@ -60,6 +60,8 @@ class Transform {
 
   // Rises whenever the world placement of this node may have changed.
   uint64_t Version() const { return version_; }
+  // Rises whenever its world rotation or scale may have changed (a move alone leaves it).
+  uint64_t BasisVersion() const { return basisVersion_; }
 
  private:
   friend class GameObject;
@@ -95,6 +97,7 @@ class Transform {
   mutable bool matrixDirty_ = true;
   mutable bool inverseDirty_ = true;
   uint64_t version_ = 0;
+  uint64_t basisVersion_ = 0;
 };
 
 }  // namespace engine

@@ -17,8 +17,8 @@ constexpr float kParallelSine = 1e-3f;
 
 // The boxes' gap along the unit axis `axis` (negative: they overlap along it by that
 // much), of boxes with half extents `ha` and `hb`.
-float Gap(const Vec3& axis, const Vec3& offset, const glm::mat3& ra, const Vec3& ha, const glm::mat3& rb,
-          const Vec3& hb) {
+float Gap(const Vec3& axis, const Vec3& offset, const glm::mat3& ra, const Vec3& ha,
+          const glm::mat3& rb, const Vec3& hb) {
   float reach = 0.f;
   for (int i = 0; i < 3; ++i) {
     reach += ha[i] * std::abs(glm::dot(ra[i], axis));

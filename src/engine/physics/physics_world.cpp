@@ -131,10 +131,17 @@ void PhysicsWorld::Leave(Collider& collider) {
 
 void PhysicsWorld::Place(Collider& collider) {
   const Transform& transform = collider.GetTransform();
-  const detail::ShapeSpec spec = collider.Shape(transform.LossyScale());
-  collider.body_->Place(spec, detail::ColliderPose(transform, collider.Center(), spec));
+  if (!collider.dirty_ && collider.body_->Built() &&
+      transform.BasisVersion() == collider.syncedBasis_) {
+    // Moved only (most moves): the shape and its turn are what they were.
+    collider.body_->MoveTo(transform.TransformPoint(collider.Center()));
+  } else {
+    const detail::ShapeSpec spec = collider.Shape(transform.LossyScale());
+    collider.body_->Place(spec, detail::ColliderPose(transform, collider.Center(), spec));
+  }
   // Read after the placement: reading it is what lets the next change raise the version.
   collider.syncedVersion_ = transform.Version();
+  collider.syncedBasis_ = transform.BasisVersion();
   collider.dirty_ = false;
 }
 

@@ -146,11 +146,13 @@ Sequence TweenSystem::MakeSequence(const Object& target) {
 void TweenSystem::End(TweenHandle handle) {
   tweens_.Retire(handle.index);
   releaseTweens_.push_back(handle.index);
+  orderStale_ = true;
 }
 
 void TweenSystem::End(SequenceHandle handle) {
   sequences_.Retire(handle.index);
   releaseSequences_.push_back(handle.index);
+  orderStale_ = true;
 }
 
 void TweenSystem::EndSilently(SequenceHandle handle) {

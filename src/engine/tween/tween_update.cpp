@@ -205,11 +205,14 @@ void TweenSystem::Flush() {
       sequences_.Release(index);
     }
   }
-  std::erase_if(order_, [this](const LiveEntry& e) {
-    if (e.sequence) return !sequences_.Matches(e.index, e.generation);
-    return !tweens_.Matches(e.index, e.generation) ||
-           tweens_[e.index].sequence != tween_detail::kNoIndex;
-  });
+  if (orderStale_) {
+    std::erase_if(order_, [this](const LiveEntry& e) {
+      if (e.sequence) return !sequences_.Matches(e.index, e.generation);
+      return !tweens_.Matches(e.index, e.generation) ||
+             tweens_[e.index].sequence != tween_detail::kNoIndex;
+    });
+    orderStale_ = false;
+  }
   --busy_;
 }
 

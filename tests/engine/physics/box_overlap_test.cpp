@@ -1,12 +1,13 @@
 // The quick box verdict against Bullet's own closest-point test: wherever the quick
 // test is sure, Bullet must agree, and it must be sure of nearly every pair.
 
+#include "engine/physics/box_overlap.h"
+
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "engine/physics/box_overlap.h"
 #include "engine/physics/collision_body.h"
 
 namespace {
@@ -79,10 +80,10 @@ TEST(BoxVerdict, AgreesWithBulletWheneverItIsSure) {
   for (int n = 0; n < kPairs; ++n) {
     auto box = [&] {
       BoxCase c;
-      c.half = Vec3(0.05f + 2.f * unit(random), 0.05f + 2.f * unit(random),
-                    0.05f + 2.f * unit(random));
-      c.pose.origin = Vec3(6.f * unit(random) - 3.f, 2.f * unit(random) - 1.f,
-                           6.f * unit(random) - 3.f);
+      c.half =
+          Vec3(0.05f + 2.f * unit(random), 0.05f + 2.f * unit(random), 0.05f + 2.f * unit(random));
+      c.pose.origin =
+          Vec3(6.f * unit(random) - 3.f, 2.f * unit(random) - 1.f, 6.f * unit(random) - 3.f);
       // Most of a board stands square or at a heading; some boxes turn every way.
       if (n % 3 == 0) {
         c.pose.rotation = glm::normalize(Quat(unit(random) - 0.5f, unit(random) - 0.5f,
