@@ -125,7 +125,8 @@ bool TweenSystem::Update(TweenHandle handle, float t) {
   TweenSlot& s = tweens_[handle.index];
   if (!s.started) Start(s);
   Apply(s, EaseValue(s.ease, t));
-  if (!Continues(handle)) return false;
+  // Only a value tween's apply runs a callback; the others only set a placement.
+  if (s.kind == Kind::Value && !Continues(handle)) return false;
   if (s.onUpdate) {
     s.onUpdate();
     if (!Continues(handle)) return false;
