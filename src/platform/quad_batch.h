@@ -46,6 +46,32 @@ class QuadBatch {
     bool operator==(const Run&) const = default;
   };
   const std::vector<QuadVertex>& Vertices() const { return vertices_; }
+  // Whether two runs draw alike (all but where their quads lie).
+  static bool SameKind(Run a, const Run& b) {
+    a.firstQuad = b.firstQuad;
+    a.quads = b.quads;
+    return a == b;
+  }
+  // Holds, in their order, the quads of `vertices` (laid out in `runs`) whose four
+  // corners `keep` takes, and nothing else.
+  template <class Keep>
+  void AssignKept(const std::vector<QuadVertex>& vertices, const std::vector<Run>& runs,
+                  Keep keep) {
+    Clear();
+    for (const Run& run : runs)
+      for (size_t q = run.firstQuad; q < run.firstQuad + run.quads; ++q) {
+        const QuadVertex* corners = &vertices[q * 4];
+        if (!keep(corners)) continue;
+        if (runs_.empty() || !SameKind(runs_.back(), run)) {
+          Run kept = run;
+          kept.firstQuad = vertices_.size() / 4;
+          kept.quads = 0;
+          runs_.push_back(kept);
+        }
+        ++runs_.back().quads;
+        vertices_.insert(vertices_.end(), corners, corners + 4);
+      }
+  }
   const std::vector<Run>& Runs() const { return runs_; }
 
  private:

@@ -16,6 +16,7 @@
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
 #include "platform/gpu_mesh.h"
+#include "platform/kept_picture.h"
 #include "platform/mesh_factory.h"
 #include "platform/shaders.h"
 #include "platform/texture_cache.h"
@@ -53,6 +54,7 @@ GLuint MakeSampler(GLint wrap) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+  kept_.reset();
   meshes_.clear();
   batch_.reset();
   worldBatch_.reset();
@@ -182,6 +184,9 @@ Mat4 Renderer::MotionOf(const engine::Transform& node) const {
 void Renderer::Draw(engine::World& world, int width, int height, const RenderOptions& options) {
   Gather(world, width, height, options);
   RememberPresented(width, height);
+  // Drawn elsewhere or over the kept picture: that is no longer what shows.
+  if (kept_) kept_->Forget();
+  targetHolds_ = false;
   Issue(width, height);
 }
 
@@ -193,8 +198,7 @@ bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
     worldBatch_->Clear();
     return false;
   }
-  RememberPresented(width, height);
-  Issue(width, height);
+  IssueChanged(width, height);
   return true;
 }
 
@@ -209,7 +213,7 @@ void Renderer::Gather(engine::World& world, int width, int height, const RenderO
 
 void Renderer::Issue(int width, int height) {
   stats_ = {};
-  glDisable(GL_SCISSOR_TEST);
+  ScissorToBox(height);
   glViewport(0, 0, width, height);
   glClearColor(look_.clearColor.r, look_.clearColor.g, look_.clearColor.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -219,6 +223,7 @@ void Renderer::Issue(int width, int height) {
   IssueWorldQuads();
   IssueInterface();
   glBindSampler(0, 0);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOptions& options) {

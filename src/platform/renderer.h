@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/particle_look.h"
 #include "platform/quad_batch.h"
 #include "platform/render_look.h"
+#include "platform/screen_box.h"
 #include "platform/view_fit.h"
 
 namespace engine {
@@ -31,6 +33,7 @@ class World;
 namespace platform {
 
 class GlProgram;
+class KeptPicture;
 class TextureCache;
 struct GpuMesh;
 
@@ -65,6 +68,12 @@ class Renderer {
   bool DrawIfChanged(engine::World& world, int width, int height, const RenderOptions& options);
   // The next DrawIfChanged draws: what was presented is gone (exposed, resized).
   void Invalidate() { presented_.valid = false; }
+  // Whether the framebuffer drawn into keeps its picture from one DrawIfChanged to the
+  // next (a window shown by copying parts of it): then a changed frame is drawn there,
+  // and in part; else it is drawn into a picture of the renderer's own and copied out.
+  void SetTargetKeepsPicture(bool keeps) { targetKeeps_ = keeps; }
+  // The parts of the drawable the last DrawIfChanged that drew drew again.
+  std::span<const PixelRect> DrawnRects() const { return {drawnRects_, drawnCount_}; }
   // The game view of the last Draw, in drawable pixels.
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
@@ -94,6 +103,14 @@ class Renderer {
   void IssueInterface();
   bool SameAsPresented(int width, int height) const;
   void RememberPresented(int width, int height);
+  // Partial redraw (partial_redraw.cpp): a changed frame is drawn into the kept
+  // picture, only in the boxes around what changed when they are small, and then
+  // copied to the window.
+  void IssueChanged(int width, int height);
+  bool ChangedArea(int width, int height);
+  void RememberTaken();
+  void IssueBox(int width, int height, const ScreenBox& box);
+  void ScissorToBox(int height) const;
   // Glyph quads of `text` whose block's top-left is `origin`; `right` and `down` span one
   // line height each. World texts go to the sorted list, interface texts to the batch.
   void AddText(const std::string& text, float align, engine::Vec3 origin, engine::Vec3 right,
@@ -174,6 +191,23 @@ class Renderer {
     std::vector<QuadBatch::Run> worldRuns, interfaceRuns;
   };
   Presented presented_;
+  std::unique_ptr<KeptPicture> kept_;
+  bool targetKeeps_ = false;
+  bool targetHolds_ = false;  // the target keeps and shows the picture presented_ tells
+  PixelRect drawnRects_[DirtyArea::kMostBoxes];
+  size_t drawnCount_ = 0;
+  const ScreenBox* box_ = nullptr;  // the part of the view Issue draws; null: all of it
+  DirtyArea dirty_;
+  // Each mesh and quad of the frame against itself as last drawn: the same, moved by
+  // under redrawFromPixels (left as drawn), or to draw again; where it was and is.
+  struct Slot {
+    enum State : uint8_t { Same, Small, Taken } state;
+    uint32_t from;  // a mesh's place in the frame last drawn (meshes sort by depth)
+    ScreenBox was, is;
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::pair<const engine::MeshRenderer*, uint32_t>> drawnOrder_;
+  std::vector<PendingMesh> drawnMeshes_;
 };
 
 }  // namespace platform

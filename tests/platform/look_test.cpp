@@ -30,6 +30,8 @@ TEST(RenderLook, AFaultyFileIsAnErrorNamingItAndTheField) {
       {R"({"light": {"direction": [0, 1]}})", "direction"},
       {R"({"motion": {"walkHz": "fast"}})", "walkHz"},
       {R"({"referenceSize": [0, 960]})", "referenceSize"},
+      {R"({"partialRedrawUpToShare": 1.5})", "partialRedrawUpToShare"},
+      {R"({"partialRedrawBoxes": 0})", "partialRedrawBoxes"},
   };
   for (const Case& c : cases) {
     std::ofstream(file) << c.text;
