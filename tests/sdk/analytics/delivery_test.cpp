@@ -192,7 +192,16 @@ TEST(Delivery, AFullOutboxDropsTheOldestAndSaysSo) {
   for (size_t i = 0; i < kept.size(); ++i)
     EXPECT_NE(kept[i].json.find("\"n\":" + std::to_string(i + 3)), std::string::npos)
         << kept[i].json;
-  EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "dropped the 2 oldest undelivered events"));
+  // The recorder's thread may have written the five in more than one batch, each saying
+  // what it dropped: together they dropped two.
+  size_t dropped = 0;
+  const std::string said = "dropped the ";
+  for (const engine::LogLine& line : log.Lines())
+    if (const size_t at = line.text.find(said);
+        line.level == engine::LogLevel::Warning && at != std::string::npos &&
+        line.text.find(" oldest undelivered events") != std::string::npos)
+      dropped += std::stoul(line.text.substr(at + said.size()));
+  EXPECT_EQ(dropped, 2u);
 }
 
 // The device id lives with the outbox: the same on every run of a data folder, another
