@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Level/Content/FileCache.h"
+
 namespace fs = std::filesystem;
 
 LevelAssets::LevelAssets(ContentNode scene, fs::path contentDir)
@@ -141,7 +143,12 @@ void LevelAssets::ReadLevels() {
   }
 }
 
-std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
+namespace {
+
+// Every session reads every level file: a settled one is read once per process.
+FileCache<std::string> levelTexts;
+
+std::variant<LevelText, std::string> ReadLevelFileFromDisk(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) return path.string() + ": no such file";
@@ -150,9 +157,8 @@ std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
     return path.string() + ": is a folder, not a level file";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path.string() + ": cannot be read";
-  // Every session reads every level: a plain file goes straight into a string of its
-  // size, not through a second buffer; anything else (or a file that changed size
-  // meanwhile) is read as a stream.
+  // A plain file goes straight into a string of its size, not through a second
+  // buffer; anything else (or a file that changed size meanwhile) is read as a stream.
   if (status.type() == fs::file_type::regular) {
     const std::uintmax_t size = fs::file_size(path, error);
     if (!error) {
@@ -167,4 +173,18 @@ std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return LevelText{path.string(), text.str()};
+}
+
+}  // namespace
+
+std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
+  const std::string name = path.string();
+  const std::optional<FileStamp> stamp = SettledStamp(name);
+  if (stamp)
+    if (std::shared_ptr<const std::string> text = levelTexts.Find(name, *stamp))
+      return LevelText{name, *text};
+  auto level = ReadLevelFileFromDisk(path);
+  if (auto* text = std::get_if<LevelText>(&level); text && stamp)
+    levelTexts.Keep(name, *stamp, std::make_shared<const std::string>(text->text));
+  return level;
 }

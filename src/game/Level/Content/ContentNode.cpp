@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Level/Content/FileCache.h"
 #include "engine/quote.h"
 
 using nlohmann::json;
@@ -112,11 +113,19 @@ std::vector<std::string> ContentNode::Strings() const {
 ContentNode LoadContentFile(const std::string& path) {
   if (std::error_code ec; std::filesystem::is_directory(path, ec))
     throw ContentError(path + ": is a folder, not a content file");
+  // Parsed content is never changed, so one parse of a settled file serves every session.
+  static FileCache<json> parsed;
+  const std::optional<FileStamp> stamp = SettledStamp(path);
+  if (stamp)
+    if (std::shared_ptr<const json> root = parsed.Find(path, *stamp))
+      return ContentNode(root, path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
-  return ParseContentText(text.str(), path);
+  ContentNode node = ParseContentText(text.str(), path);
+  if (stamp) parsed.Keep(path, *stamp, node.Root());
+  return node;
 }
 
 ContentNode ParseContentText(std::string_view text, const std::string& name) {

@@ -41,6 +41,7 @@ class ContentNode {
   std::vector<std::string> Strings() const;
 
   const nlohmann::json& Json() const { return *node_; }
+  const std::shared_ptr<const nlohmann::json>& Root() const { return root_; }
   const std::string& Path() const { return path_; }
   [[noreturn]] void Fail(std::string_view what) const;
 
