@@ -1,0 +1,53 @@
+// Content read once per process serves later sessions only while the file on disk is
+// the one it was read from.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../../engine/store/scratch_dir.h"
+#include "Level/Content/ContentNode.h"
+#include "Level/Content/FileCache.h"
+#include "Level/LevelAssets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kShippedContent = DOCKSIDE_CONTENT_DIR;
+
+void WriteCacheFile(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string LevelTextOf(const fs::path& file) {
+  auto level = ReadLevelFile(file);
+  return std::get<LevelText>(level).text;
+}
+
+TEST(FileCache, ASettledFileIsParsedOnceAndReadOnce) {
+  const std::string scene = (kShippedContent / "scene.json").string();
+  ASSERT_TRUE(SettledStamp(scene));
+  EXPECT_EQ(LoadContentFile(scene).Root(), LoadContentFile(scene).Root());
+
+  const fs::path level = kShippedContent / "levels" / "level_005.json";
+  std::ifstream in(level, std::ios::binary);
+  const std::string onDisk{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(LevelTextOf(level), onDisk);
+  EXPECT_EQ(LevelTextOf(level), onDisk);
+}
+
+TEST(FileCache, AFileJustWrittenIsReadAgainEachTime) {
+  test::ScratchDir dir;
+  const fs::path file = dir.Path() / "level.json";
+  EXPECT_FALSE(SettledStamp(file.string())) << "missing";
+  EXPECT_FALSE(SettledStamp(dir.Path().string())) << "a folder";
+  // Same size, within one tick of the file clock: only the change time's age tells.
+  for (const std::string text : {R"({"n": 1})", R"({"n": 2})", R"({"n": 3})"}) {
+    WriteCacheFile(file, text);
+    EXPECT_FALSE(SettledStamp(file.string()));
+    EXPECT_EQ(LevelTextOf(file), text);
+    EXPECT_EQ(LoadContentFile(file.string())["n"].Int(), text[6] - '0');
+  }
+}
+
+}  // namespace
