@@ -32,10 +32,11 @@ class FontAtlas {
   // Returns an error naming the file and the fault, or nothing.
   std::optional<std::string> Load(const std::filesystem::path& file, int pixelSize = 64);
 
-  // The atlas is square, AtlasSide() pixels a side, rows top to bottom; empty once
-  // released.
+  // AtlasWidth() by AtlasHeight() pixels (each a power of two), rows top to bottom;
+  // empty once released.
   const std::vector<uint8_t>& Coverage() const { return coverage_; }
-  int AtlasSide() const { return side_; }
+  int AtlasWidth() const { return width_; }
+  int AtlasHeight() const { return height_; }
   void ReleaseCoverage() { std::vector<uint8_t>().swap(coverage_); }
   bool Loaded() const { return loaded_; }
   // Width in em units of the widest line.
@@ -51,7 +52,8 @@ class FontAtlas {
   const Glyph* Find(char32_t c) const;
   std::vector<std::pair<char32_t, Glyph>> glyphs_;
   std::vector<uint8_t> coverage_;
-  int side_ = 0;
+  int width_ = 0;
+  int height_ = 0;
   bool loaded_ = false;
   float ascent_ = 0.8f;  // em units from the line top to the baseline
 };

@@ -88,7 +88,7 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
   if (auto e = font_.Load(look_.font)) {
     engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
   } else {
-    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasSide(), font_.AtlasSide(),
+    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasWidth(), font_.AtlasHeight(),
                                           font_.Coverage().data());
     font_.ReleaseCoverage();
   }
