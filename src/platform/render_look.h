@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/render/color.h"
@@ -51,6 +52,10 @@ struct RenderLook {
   // many pixels or more since it was drawn, and no colour, image or text has changed:
   // a board at rest costs next to nothing. 0 redraws on any change at all.
   float redrawFromPixels = 0.5f;
+  // Images play can show at any moment (the passengers' emoji bubbles): made one a
+  // frame after the first frame is on screen, so neither the first frame nor a frame
+  // of play waits on making one.
+  std::vector<std::string> imagesAhead;
 
   MotionLook motion;
 };

@@ -69,6 +69,11 @@ class Renderer {
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
 
+  // Makes the next of look.imagesAhead not made yet; the loop calls it after a frame is
+  // on screen. False once every one is made (it then costs nothing).
+  bool MakeImageAhead();
+  size_t ImagesMadeAhead() const { return imagesAheadMade_; }
+
   // The drawable's pixels as drawn so far, rows top to bottom, opaque.
   Image ReadPixels(int width, int height) const;
 
@@ -113,6 +118,8 @@ class Renderer {
   // By engine::MeshShape, then the same shapes' coarse level (MeshDetail::Coarse).
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
   FontAtlas font_;
+  size_t imagesAheadNext_ = 0;  // into look_.imagesAhead
+  size_t imagesAheadMade_ = 0;
   unsigned fontTexture_ = 0;
   unsigned repeatSampler_ = 0;
   unsigned clampSampler_ = 0;

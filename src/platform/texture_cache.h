@@ -28,6 +28,7 @@ class TextureCache {
   // One byte a pixel, sampled as white with that byte as alpha (the font atlas).
   GLuint PutCoverage(const std::string& name, int width, int height, const uint8_t* coverage);
   size_t Count() const { return textures_.size(); }
+  bool Has(std::string_view name) const { return textures_.find(name) != textures_.end(); }
 
  private:
   GLuint Bind(const std::string& name);
