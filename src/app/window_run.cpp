@@ -95,6 +95,8 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     preparing = std::async(std::launch::deferred, prepare);  // no thread to spare: in turn
   }
 
+  // FreeType rasterises the font meanwhile the window and the GL driver start.
+  std::future<platform::FontLoad> font = platform::LoadFontAhead(look.font);
   platform::Window window;
   platform::WindowConfig config;
   config.width = static_cast<int>(look.referenceSize.x);
@@ -105,7 +107,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
   platform::Renderer renderer;
-  if (auto error = renderer.Init(look, contentDir)) {
+  if (auto error = renderer.Init(look, contentDir, std::move(font))) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;
   }

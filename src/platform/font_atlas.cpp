@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace platform {
 
@@ -172,6 +173,19 @@ void FontAtlas::Layout(std::string_view text, float align, std::vector<GlyphQuad
     }
     top += 1;
     start = end + 1;
+  }
+}
+
+std::future<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize) {
+  auto load = [file = std::move(file), pixelSize] {
+    FontLoad loaded{file, {}, std::nullopt};
+    loaded.error = loaded.atlas.Load(file, pixelSize);
+    return loaded;
+  };
+  try {
+    return std::async(std::launch::async, load);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, load);  // no thread to spare: when asked
   }
 }
 

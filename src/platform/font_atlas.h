@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,15 @@ class FontAtlas {
   bool loaded_ = false;
   float ascent_ = 0.8f;  // em units from the line top to the baseline
 };
+
+// A font rasterised on a thread of its own (a few milliseconds of FreeType), so the
+// window and the GL driver can start meanwhile; `error` as Load gives it.
+struct FontLoad {
+  std::filesystem::path file;
+  FontAtlas atlas;
+  std::optional<std::string> error;
+};
+std::future<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize = 64);
 
 // UTF-8 to code points; a malformed byte becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -62,7 +62,8 @@ Renderer::~Renderer() {
 }
 
 std::optional<std::string> Renderer::Init(const RenderLook& look,
-                                          const std::filesystem::path& contentDir) {
+                                          const std::filesystem::path& contentDir,
+                                          std::future<FontLoad> font) {
   look_ = look;
   for (auto variant :
        {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
@@ -85,7 +86,7 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
   for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse})
     for (engine::MeshShape shape : kShapes)
       meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape, detail)));
-  if (auto e = font_.Load(look_.font)) {
+  if (auto e = TakeFont(std::move(font))) {
     engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
   } else {
     fontTexture_ = textures_->PutCoverage("@font", font_.AtlasWidth(), font_.AtlasHeight(),

@@ -40,6 +40,23 @@ TEST(FontAtlas, MissingOrDamagedFontsAreErrorsNamingTheFile) {
   EXPECT_FALSE(font.Loaded());
 }
 
+// Loaded on a thread of its own while the window starts: the same atlas, the same errors.
+TEST(FontAtlas, LoadedAheadItIsTheAtlasALoadMakes) {
+  const platform::RenderLook look;
+  platform::FontLoad ahead = platform::LoadFontAhead(look.font).get();
+  ASSERT_EQ(ahead.error, std::nullopt) << "fonts-dejavu-core";
+  EXPECT_EQ(ahead.file, look.font);
+  platform::FontAtlas font;
+  ASSERT_EQ(font.Load(look.font), std::nullopt);
+  EXPECT_EQ(ahead.atlas.Coverage(), font.Coverage());
+  EXPECT_FLOAT_EQ(ahead.atlas.Measure("Level 12"), font.Measure("Level 12"));
+
+  platform::FontLoad missing = platform::LoadFontAhead("/no/such/font.ttf").get();
+  ASSERT_TRUE(missing.error.has_value());
+  EXPECT_NE(missing.error->find("/no/such/font.ttf"), std::string::npos);
+  EXPECT_FALSE(missing.atlas.Loaded());
+}
+
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(platform::DecodeUtf8("a\xC3\xA9z"), U"a\u00E9z");
   EXPECT_EQ(platform::DecodeUtf8("\xE2\x98\x85"), U"\u2605");
