@@ -26,6 +26,7 @@ bool Renderer::MakeImageAhead() {
     const std::string& name = look_.imagesAhead[imagesAheadNext_++];
     if (textures_->Has(name)) continue;  // shown already
     textures_->Get(name);
+    textures_->MakePending();
     ++imagesAheadMade_;
     return true;
   }

@@ -182,6 +182,7 @@ Mat4 Renderer::MotionOf(const engine::Transform& node) const {
 
 void Renderer::Draw(engine::World& world, int width, int height, const RenderOptions& options) {
   Gather(world, width, height, options);
+  textures_->MakePending();
   RememberPresented(width, height);
   Issue(width, height);
 }
@@ -189,6 +190,7 @@ void Renderer::Draw(engine::World& world, int width, int height, const RenderOpt
 bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
                              const RenderOptions& options) {
   Gather(world, width, height, options);
+  textures_->MakePending();  // the images this frame asked for first
   if (SameAsPresented(width, height)) {
     batch_->Clear();
     worldBatch_->Clear();

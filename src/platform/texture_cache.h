@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -21,7 +23,12 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
+  // A generated image not made yet gets its texture name now and its pixels at the next
+  // MakePending, so the several a first frame needs are drawn side by side.
   GLuint Get(std::string_view name);
+  // Draws the generated images asked for since the last call, on threads of their own
+  // when there are several, and uploads them. Costs nothing when none are waiting.
+  void MakePending();
   GLuint White() { return Get("white"); }
   // Uploads an image under a name of the caller's.
   GLuint Put(const std::string& name, const Image& image);
@@ -34,6 +41,7 @@ class TextureCache {
   GLuint Bind(const std::string& name);
   std::filesystem::path imagesDir_;
   std::map<std::string, GLuint, std::less<>> textures_;
+  std::vector<std::pair<std::string_view, GLuint>> pending_;  // generated names
 };
 
 }  // namespace platform
