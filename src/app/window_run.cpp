@@ -95,8 +95,6 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     preparing = std::async(std::launch::deferred, prepare);  // no thread to spare: in turn
   }
 
-  // FreeType rasterises the font meanwhile the window and the GL driver start.
-  std::future<platform::FontLoad> font = platform::LoadFontAhead(look.font);
   platform::Window window;
   platform::WindowConfig config;
   config.width = static_cast<int>(look.referenceSize.x);
@@ -106,6 +104,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.err << "dockside: " << *error << "\n";
     return 1;
   }
+  // FreeType rasterises the font while the renderer builds its programs. Not before
+  // the window opens: SDL's start may fork (D-Bus), and a thread allocating meanwhile
+  // can leave an allocator's lock held in the child (seen under AddressSanitizer).
+  std::future<platform::FontLoad> font = platform::LoadFontAhead(look.font);
   platform::Renderer renderer;
   if (auto error = renderer.Init(look, contentDir, std::move(font))) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";

@@ -60,7 +60,7 @@ class FontAtlas {
 };
 
 // A font rasterised on a thread of its own (a few milliseconds of FreeType), so the
-// window and the GL driver can start meanwhile; `error` as Load gives it.
+// renderer can build its programs meanwhile; `error` as Load gives it.
 struct FontLoad {
   std::filesystem::path file;
   FontAtlas atlas;
