@@ -70,6 +70,7 @@ LoopResult RunScreenshot(engine::World& world, Window& window, Renderer& rendere
 LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
                    const LoopOptions& options) {
   if (options.screenshot) return RunScreenshot(world, window, renderer, options);
+  renderer.SetTargetKeepsPicture(window.KeepsPicture());
   LoopResult result;
   engine::PointerInput& pointer = engine::Pointer(world);
   Clock::time_point last = Clock::now();
@@ -102,7 +103,7 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
       if (drawn) {
         if (options.afterDraw) options.afterDraw(w, h);
         mark = ThreadCpuSeconds();
-        window.Swap();
+        window.Present(renderer.DrawnRects());
         cost.present = ThreadCpuSeconds() - mark;
         cost.drawn = true;
         ++result.drawn;

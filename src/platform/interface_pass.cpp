@@ -95,16 +95,16 @@ void Renderer::GatherInterface(engine::World& world) {
 void Renderer::IssueInterface() {
   if (batch_->QuadCount() == 0) return;
   const Vec2 viewSize(view_.width, view_.height);
-  quadProgram_->Use();
   const engine::Mat4 ortho = glm::ortho(0.f, viewSize.x, viewSize.y, 0.f, -1.f, 1.f);
-  glUniformMatrix4fv(quadProgram_->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
-  glUniform1i(quadProgram_->Uniform("uTexture"), 0);
+  // Clipping stays as the world pass left it, clipping nothing here: the software
+  // rasteriser makes a program's code again for each way it clips.
+  const QuadPrograms& programs = UseQuadPrograms(ortho, Vec4(0, 0, 0, 1));
   glBindSampler(0, clampSampler_);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   stats_.quads += static_cast<int>(batch_->QuadCount());
-  stats_.drawCalls += batch_->Flush();
+  stats_.drawCalls += batch_->Flush(programs);
   glDisable(GL_BLEND);
 }
 

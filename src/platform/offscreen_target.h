@@ -16,6 +16,7 @@ class OffscreenTarget {
   bool Complete() const { return complete_; }
   void Bind() const;
   static void BindWindow();
+  unsigned Framebuffer() const { return framebuffer_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 

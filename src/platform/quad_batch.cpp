@@ -32,10 +32,27 @@ QuadBatch::~QuadBatch() {
   glDeleteVertexArrays(1, &vao_);
 }
 
+void QuadBatch::ChooseVariants(bool cheap, GLuint plain) {
+  cheap_ = cheap;
+  plain_ = plain;
+}
+
 void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, engine::Vec2 uvMax,
                     const engine::Vec4& color, engine::Vec2 half, float radius) {
+  using shaders::QuadVariant;
+  QuadVariant variant = QuadVariant::Textured;
+  bool opaque = false;
+  if (cheap_) {
+    // The fragment program discards what comes out under this alpha, and a texel's
+    // alpha is at most 1: such a quad would leave every pixel as it was.
+    if (color.a < 0.004f) return;
+    if (texture == plain_) variant = QuadVariant::Untextured;
+    opaque = variant == QuadVariant::Untextured && radius <= 0 && color.a >= 1;
+  }
   const size_t quad = vertices_.size() / 4;
-  if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, quad, 0});
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().variant != variant ||
+      runs_.back().opaque != opaque)
+    runs_.push_back({texture, variant, opaque, quad, 0});
   ++runs_.back().quads;
   const engine::Vec2 uv[4] = {uvMin, {uvMin.x, uvMax.y}, uvMax, {uvMax.x, uvMin.y}};
   const engine::Vec2 local[4] = {
@@ -44,7 +61,7 @@ void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, en
     vertices_.push_back({c.p[i], uv[i], color, {local[i].x, local[i].y, half.x, half.y}, radius});
 }
 
-int QuadBatch::Flush() {
+int QuadBatch::Flush(const QuadPrograms& programs) {
   if (runs_.empty()) return 0;
   const size_t quads = vertices_.size() / 4;
   glBindVertexArray(vao_);
@@ -65,12 +82,29 @@ int QuadBatch::Flush() {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
   int calls = 0;
+  const GlProgram* current = nullptr;
+  bool blending = true;
+  glEnable(GL_BLEND);
   for (const Run& run : runs_) {
+    const GlProgram* program = programs.byVariant[static_cast<int>(run.variant)];
+    if (program != current) {
+      current = program;
+      program->Use();
+    }
+    if (run.opaque == blending) {
+      blending = !run.opaque;
+      if (blending) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+    }
     glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
                    BufferOffset(run.firstQuad * 6 * sizeof(uint32_t)));
     ++calls;
   }
+  if (!blending) glEnable(GL_BLEND);
   glBindVertexArray(0);
   Clear();
   return calls;

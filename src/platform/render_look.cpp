@@ -3,6 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/screen_box.h"
+
 namespace platform {
 
 namespace {
@@ -61,6 +63,8 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
   r.Number(root, "symbolSize", look.symbolSize);
   r.Number(root, "coarseMeshBelowPixels", look.coarseMeshBelowPixels);
   r.Number(root, "redrawFromPixels", look.redrawFromPixels);
+  r.Number(root, "partialRedrawUpToShare", look.partialRedrawUpToShare);
+  r.Number(root, "partialRedrawBoxes", look.partialRedrawBoxes);
   if (root.contains("imagesAhead")) {
     const json& names = root["imagesAhead"];
     bool names_ok = names.is_array();
@@ -102,6 +106,11 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
   if (!r.error.empty()) return r.error;
   if (!(look.referenceSize.x > 0 && look.referenceSize.y > 0))
     return file.string() + ": referenceSize must be positive";
+  if (!(look.partialRedrawUpToShare >= 0 && look.partialRedrawUpToShare <= 1))
+    return file.string() + ": partialRedrawUpToShare must be between 0 and 1";
+  if (look.partialRedrawBoxes < 1 || look.partialRedrawBoxes > DirtyArea::kMostBoxes)
+    return file.string() + ": partialRedrawBoxes must be 1 to " +
+           std::to_string(DirtyArea::kMostBoxes);
   return std::nullopt;
 }
 

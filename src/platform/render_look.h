@@ -52,6 +52,11 @@ struct RenderLook {
   // many pixels or more since it was drawn, and no colour, image or text has changed:
   // a board at rest costs next to nothing. 0 redraws on any change at all.
   float redrawFromPixels = 0.5f;
+  // A frame that changed in no more than this share of the view redraws only the
+  // rectangle around what changed; a larger change redraws the whole view. 0 always
+  // redraws the whole view.
+  float partialRedrawUpToShare = 0.4f;
+  int partialRedrawBoxes = 4;  // at most, each drawn on its own (1 to 8)
   // Images play can show at any moment (the passengers' emoji bubbles): made one a
   // frame after the first frame is on screen, so neither the first frame nor a frame
   // of play waits on making one.

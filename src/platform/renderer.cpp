@@ -16,6 +16,7 @@
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
 #include "platform/gpu_mesh.h"
+#include "platform/kept_picture.h"
 #include "platform/mesh_factory.h"
 #include "platform/shaders.h"
 #include "platform/texture_cache.h"
@@ -53,6 +54,7 @@ GLuint MakeSampler(GLint wrap) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+  kept_.reset();
   meshes_.clear();
   batch_.reset();
   worldBatch_.reset();
@@ -77,9 +79,19 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
     p.color = p.program->Uniform("uColor");
     p.uvOffset = p.program->Uniform("uUvOffset");
     p.uvScale = p.program->Uniform("uUvScale");
+    p.clipPlane = p.program->Uniform("uClipPlane");
   }
-  quadProgram_ = std::make_unique<GlProgram>();
-  if (auto e = quadProgram_->Build("quad", shaders::kQuadVertex, shaders::kQuadFragment)) return e;
+  for (auto variant : {shaders::QuadVariant::Untextured, shaders::QuadVariant::Textured}) {
+    QuadProgram& p = quadPrograms_[static_cast<int>(variant)];
+    p.program = std::make_unique<GlProgram>();
+    const std::string vertex = shaders::QuadSource(shaders::kQuadVertex, variant);
+    const std::string fragment = shaders::QuadSource(shaders::kQuadFragment, variant);
+    if (auto e = p.program->Build("quad", vertex.c_str(), fragment.c_str())) return e;
+    p.viewProjection = p.program->Uniform("uViewProjection");
+    p.texture = p.program->Uniform("uTexture");
+    p.clipPlane = p.program->Uniform("uClipPlane");
+    quadSet_.byVariant[static_cast<int>(variant)] = p.program.get();
+  }
   batch_ = std::make_unique<QuadBatch>();
   worldBatch_ = std::make_unique<QuadBatch>();
   textures_ = std::make_unique<TextureCache>(contentDir / "images");
@@ -184,6 +196,9 @@ void Renderer::Draw(engine::World& world, int width, int height, const RenderOpt
   Gather(world, width, height, options);
   textures_->MakePending();
   RememberPresented(width, height);
+  // Drawn elsewhere or over the kept picture: that is no longer what shows.
+  if (kept_) kept_->Forget();
+  targetHolds_ = false;
   Issue(width, height);
 }
 
@@ -196,13 +211,15 @@ bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
     worldBatch_->Clear();
     return false;
   }
-  RememberPresented(width, height);
-  Issue(width, height);
+  IssueChanged(width, height);
   return true;
 }
 
 void Renderer::Gather(engine::World& world, int width, int height, const RenderOptions& options) {
   view_ = FitView(width, height, look_.referenceSize.x / look_.referenceSize.y);
+  shortcuts_ = options.shortcuts;
+  batch_->ChooseVariants(shortcuts_, textures_->White());
+  worldBatch_->ChooseVariants(shortcuts_, textures_->White());
   eye_ = CameraFor(world, view_);
   UpdateMotion(world);
   GatherMeshes(world, eye_, options);
@@ -212,16 +229,21 @@ void Renderer::Gather(engine::World& world, int width, int height, const RenderO
 
 void Renderer::Issue(int width, int height) {
   stats_ = {};
-  glDisable(GL_SCISSOR_TEST);
+  ScissorToBox(height);
   glViewport(0, 0, width, height);
-  glClearColor(look_.clearColor.r, look_.clearColor.g, look_.clearColor.b, 1);
+  FindShortcuts(width, height);
+  const Vec3 clear = backdrop_.index >= 0 ? backdrop_.colour : Rgb(look_.clearColor);
+  glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(view_.x, height - view_.y - view_.height, view_.width, view_.height);
   glActiveTexture(GL_TEXTURE0);
+  if (backdrop_.index >= 0) glEnable(GL_CLIP_DISTANCE0);
   IssueMeshes();
   IssueWorldQuads();
   IssueInterface();
+  glDisable(GL_CLIP_DISTANCE0);
   glBindSampler(0, 0);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOptions& options) {
@@ -290,6 +312,7 @@ void Renderer::IssueMeshes() {
     glUniform3fv(program.Uniform("uGroundAmbient"), 1,
                  glm::value_ptr(Rgb(look_.groundAmbient, look_.ambient)));
     glUniform1i(program.Uniform("uTexture"), 0);
+    glUniform4fv(p.clipPlane, 1, glm::value_ptr(backdrop_.clipPlane));
   }
   unsigned current = std::size(meshPrograms_);
   glBindSampler(0, repeatSampler_);
@@ -323,12 +346,14 @@ void Renderer::IssueMeshes() {
     ++stats_.drawCalls;
   };
 
-  for (const PendingMesh& p : opaque_) draw(p);
+  for (size_t i = 0; i < opaque_.size(); ++i)
+    if (static_cast<int>(i) != backdrop_.index && !Hidden(opaque_[i])) draw(opaque_[i]);
   if (!transparent_.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const PendingMesh& p : transparent_) draw(p);
+    for (const PendingMesh& p : transparent_)
+      if (!Hidden(p)) draw(p);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -8,17 +8,20 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/ui_system.h"
+#include "platform/draw_shortcuts.h"
 #include "platform/font_atlas.h"
 #include "platform/image.h"
 #include "platform/particle_look.h"
 #include "platform/quad_batch.h"
 #include "platform/render_look.h"
+#include "platform/screen_box.h"
 #include "platform/view_fit.h"
 
 namespace engine {
@@ -31,12 +34,16 @@ class World;
 namespace platform {
 
 class GlProgram;
+class KeptPicture;
 class TextureCache;
 struct GpuMesh;
 
 struct RenderOptions {
   // Draw each material's symbol on its meshes ("display.colour_blind_symbols").
   bool colourBlindSymbols = false;
+  // Draw the same picture with less work (draw_shortcuts.h, the cheaper quad programs);
+  // off only to check that it is the same.
+  bool shortcuts = true;
 };
 
 struct RenderStats {
@@ -67,6 +74,12 @@ class Renderer {
   bool DrawIfChanged(engine::World& world, int width, int height, const RenderOptions& options);
   // The next DrawIfChanged draws: what was presented is gone (exposed, resized).
   void Invalidate() { presented_.valid = false; }
+  // Whether the framebuffer drawn into keeps its picture from one DrawIfChanged to the
+  // next (a window shown by copying parts of it): then a changed frame is drawn there,
+  // and in part; else it is drawn into a picture of the renderer's own and copied out.
+  void SetTargetKeepsPicture(bool keeps) { targetKeeps_ = keeps; }
+  // The parts of the drawable the last DrawIfChanged that drew drew again.
+  std::span<const PixelRect> DrawnRects() const { return {drawnRects_, drawnCount_}; }
   // The game view of the last Draw, in drawable pixels.
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
@@ -101,8 +114,20 @@ class Renderer {
   void IssueMeshes();
   void IssueWorldQuads();
   void IssueInterface();
+  // Sets the quad programs' uniforms; the world pass clips at `clipPlane` where
+  // GL_CLIP_DISTANCE0 is on.
+  const QuadPrograms& UseQuadPrograms(const engine::Mat4& viewProjection,
+                                      const engine::Vec4& clipPlane);
   bool SameAsPresented(int width, int height) const;
   void RememberPresented(int width, int height);
+  // Partial redraw (partial_redraw.cpp): a changed frame is drawn into the kept
+  // picture, only in the boxes around what changed when they are small, and then
+  // copied to the window.
+  void IssueChanged(int width, int height);
+  bool ChangedArea(int width, int height);
+  void RememberTaken();
+  void IssueBox(int width, int height, const ScreenBox& box);
+  void ScissorToBox(int height) const;
   // Glyph quads of `text` whose block's top-left is `origin`; `right` and `down` span one
   // line height each. World texts go to the sorted list, interface texts to the batch.
   void AddText(const std::string& text, float align, engine::Vec3 origin, engine::Vec3 right,
@@ -112,10 +137,16 @@ class Renderer {
   // One program per shaders::MeshVariant, with the locations a draw sets.
   struct MeshProgram {
     std::unique_ptr<GlProgram> program;
-    int model = -1, normal = -1, color = -1, uvOffset = -1, uvScale = -1;
+    int model = -1, normal = -1, color = -1, uvOffset = -1, uvScale = -1, clipPlane = -1;
   };
   MeshProgram meshPrograms_[3];
-  std::unique_ptr<GlProgram> quadProgram_;
+  // One program per shaders::QuadVariant.
+  struct QuadProgram {
+    std::unique_ptr<GlProgram> program;
+    int viewProjection = -1, texture = -1, clipPlane = -1;
+  };
+  QuadProgram quadPrograms_[2];
+  QuadPrograms quadSet_;
   std::unique_ptr<QuadBatch> batch_;       // the interface
   std::unique_ptr<QuadBatch> worldBatch_;  // the transparent world pass
   std::unique_ptr<TextureCache> textures_;
@@ -174,6 +205,21 @@ class Renderer {
   ViewRect view_;
   RenderStats stats_;
 
+  // This frame's shortcuts (draw_shortcuts.cpp), found before it is issued.
+  bool shortcuts_ = true;
+  struct Backdrop {
+    int index = -1;  // of the plane in opaque_ that is drawn as the clear colour
+    engine::Vec3 colour{0};
+    engine::Vec4 clipPlane{0};  // what lies below it is clipped away
+  };
+  Backdrop backdrop_;
+  static constexpr int kMostCovers = 4;
+  ScreenBox covers_[kMostCovers];  // opaque interface rectangles
+  int coverCount_ = 0;
+  void FindShortcuts(int width, int height);
+  // Wholly behind an opaque interface rectangle or off the view.
+  bool Hidden(const PendingMesh& mesh) const;
+
   // What the last frame drawn by DrawIfChanged showed; the lists keep their room.
   struct Presented {
     bool valid = false;
@@ -185,6 +231,23 @@ class Renderer {
     std::vector<QuadBatch::Run> worldRuns, interfaceRuns;
   };
   Presented presented_;
+  std::unique_ptr<KeptPicture> kept_;
+  bool targetKeeps_ = false;
+  bool targetHolds_ = false;  // the target keeps and shows the picture presented_ tells
+  PixelRect drawnRects_[DirtyArea::kMostBoxes];
+  size_t drawnCount_ = 0;
+  const ScreenBox* box_ = nullptr;  // the part of the view Issue draws; null: all of it
+  DirtyArea dirty_;
+  // Each mesh and quad of the frame against itself as last drawn: the same, moved by
+  // under redrawFromPixels (left as drawn), or to draw again; where it was and is.
+  struct Slot {
+    enum State : uint8_t { Same, Small, Taken } state;
+    uint32_t from;  // a mesh's place in the frame last drawn (meshes sort by depth)
+    ScreenBox was, is;
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::pair<const engine::MeshRenderer*, uint32_t>> drawnOrder_;
+  std::vector<PendingMesh> drawnMeshes_;
 };
 
 }  // namespace platform

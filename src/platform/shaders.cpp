@@ -19,6 +19,7 @@ uniform vec3 uLightDirection;  // the way the light travels, normalised
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec4 uClipPlane;  // in the world; used where GL_CLIP_DISTANCE0 is on
 LIGHT out vec3 vLight;
 #ifdef TEXTURED
 uniform vec2 uUvOffset;
@@ -33,6 +34,7 @@ void main() {
   vUv = aUv * uUvScale + uUvOffset;
 #endif
   gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  gl_ClipDistance[0] = dot(uClipPlane, uModel * vec4(aPosition, 1.0));
 }
 )";
 
@@ -62,37 +64,55 @@ std::string MeshSource(const char* body, MeshVariant variant) {
   return source + body;
 }
 
-const char* const kQuadVertex = R"(#version 330 core
+// A quad's colour, corner radius and half size are the same at its four corners, so
+// they are not blended across it. The source is built two ways (see QuadVariant); it
+// starts after the #version line.
+const char* const kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;   // position in the rectangle from its centre, half size
 layout(location = 4) in float aRadius;
 uniform mat4 uViewProjection;
+uniform vec4 uClipPlane;  // used where GL_CLIP_DISTANCE0 is on
+flat out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vShape;
-out float vRadius;
+#endif
+out vec2 vShape;
+flat out vec2 vHalf;
+flat out float vRadius;
 void main() {
-  vUv = aUv;
   vColor = aColor;
-  vShape = aShape;
+#ifdef TEXTURED
+  vUv = aUv;
+#endif
+  vShape = aShape.xy;
+  vHalf = aShape.zw;
   vRadius = aRadius;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
+  gl_ClipDistance[0] = dot(uClipPlane, vec4(aPosition, 1.0));
 }
 )";
 
-const char* const kQuadFragment = R"(#version 330 core
+const char* const kQuadFragment = R"(
+flat in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-in float vRadius;
 uniform sampler2D uTexture;
+#endif
+in vec2 vShape;
+flat in vec2 vHalf;
+flat in float vRadius;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 c = texture(uTexture, vUv) * vColor;
+#else
+  vec4 c = vColor;
+#endif
   if (vRadius > 0.0) {
-    vec2 q = abs(vShape.xy) - vShape.zw + vec2(vRadius);
+    vec2 q = abs(vShape) - vHalf + vec2(vRadius);
     float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vRadius;
     c.a *= clamp(0.5 - d, 0.0, 1.0);
   }
@@ -100,5 +120,11 @@ void main() {
   fragColor = c;
 }
 )";
+
+std::string QuadSource(const char* body, QuadVariant variant) {
+  std::string source = "#version 330 core\n";
+  if (variant == QuadVariant::Textured) source += "#define TEXTURED\n";
+  return source + body;
+}
 
 }  // namespace platform::shaders

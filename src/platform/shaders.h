@@ -18,8 +18,16 @@ extern const char* const kMeshFragment;
 // The full source of one variant of kMeshVertex or kMeshFragment.
 std::string MeshSource(const char* body, MeshVariant variant);
 // Textured, coloured quads: sprites, particles, texts and the user interface; a quad
-// with a corner radius is cut to a rounded rectangle.
+// with a corner radius is cut to a rounded rectangle. The interface's untextured
+// rectangles draw with a program that does not sample; each program the software
+// rasteriser first meets costs it a compile and its code's memory, so there are two.
+enum class QuadVariant {
+  Untextured,  // one colour, square or rounded corners
+  Textured,    // any quad
+};
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
+// The full source of one variant of kQuadVertex or kQuadFragment.
+std::string QuadSource(const char* body, QuadVariant variant);
 
 }  // namespace platform::shaders

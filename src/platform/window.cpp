@@ -89,6 +89,7 @@ std::optional<std::string> Window::Open(const WindowConfig& config) {
            std::to_string(epoxy_gl_version() % 10) + "; the game needs 3.3";
   // Frames are paced by sleeping, so the swap never has to wait for the display.
   SDL_GL_SetSwapInterval(0);
+  parts_ = PartPresenter(window_);
   return std::nullopt;
 }
 
@@ -175,6 +176,13 @@ void Window::SetHidden(bool hidden) {
 
 void Window::Swap() {
   SDL_GL_SwapWindow(window_);
+}
+
+void Window::Present(std::span<const PixelRect> rects) {
+  if (parts_.Available())
+    parts_.Present(rects);
+  else
+    Swap();
 }
 
 bool Window::FullScreen() const {

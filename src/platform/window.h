@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "platform/part_presenter.h"
 #include "platform/view_fit.h"
 
 struct SDL_Window;
@@ -50,6 +52,11 @@ class Window {
   // Hides or shows the window, as minimising it would (benchmarks of a hidden game).
   void SetHidden(bool hidden);
   void Swap();
+  // Whether Present keeps the back buffer's picture (it shows parts of it by copying).
+  bool KeepsPicture() const { return parts_.Available(); }
+  // Shows the parts `rects` of what was drawn: copied out of the back buffer, which
+  // keeps its picture, where the window can; else by a swap of the whole.
+  void Present(std::span<const PixelRect> rects);
   // Whether the window was shown, uncovered or resized since the last call: what it
   // showed must then be drawn again.
   bool TakeExposed() { return std::exchange(exposed_, false); }
@@ -72,6 +79,7 @@ class Window {
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  PartPresenter parts_;
   bool sdlStarted_ = false;
   bool exposed_ = true;
   bool signalsHeld_ = false;

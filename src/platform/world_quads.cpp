@@ -136,19 +136,26 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
 
 void Renderer::IssueWorldQuads() {
   if (worldBatch_->QuadCount() == 0) return;
-  quadProgram_->Use();
-  glUniformMatrix4fv(quadProgram_->Uniform("uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(eye_.viewProjection));
-  glUniform1i(quadProgram_->Uniform("uTexture"), 0);
+  const QuadPrograms& programs = UseQuadPrograms(eye_.viewProjection, backdrop_.clipPlane);
   glBindSampler(0, clampSampler_);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   stats_.quads += static_cast<int>(worldBatch_->QuadCount());
-  stats_.drawCalls += worldBatch_->Flush();
+  stats_.drawCalls += worldBatch_->Flush(programs);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+const QuadPrograms& Renderer::UseQuadPrograms(const Mat4& viewProjection, const Vec4& clipPlane) {
+  for (const QuadProgram& p : quadPrograms_) {
+    p.program->Use();
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(p.texture, 0);
+    glUniform4fv(p.clipPlane, 1, glm::value_ptr(clipPlane));
+  }
+  return quadSet_;
 }
 
 void Renderer::AddText(const std::string& text, float align, Vec3 origin, Vec3 right, Vec3 down,

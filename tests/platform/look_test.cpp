@@ -40,6 +40,8 @@ TEST(RenderLook, AFaultyFileIsAnErrorNamingItAndTheField) {
       {R"({"referenceSize": [0, 960]})", "referenceSize"},
       {R"({"imagesAhead": ["emoji_happy", 3]})", "imagesAhead"},
       {R"({"imagesAhead": "emoji_happy"})", "imagesAhead"},
+      {R"({"partialRedrawUpToShare": 1.5})", "partialRedrawUpToShare"},
+      {R"({"partialRedrawBoxes": 0})", "partialRedrawBoxes"},
   };
   for (const Case& c : cases) {
     std::ofstream(file) << c.text;

@@ -1,12 +1,12 @@
 #pragma once
 // A scenario's press on an interface button, as a player's completed tap on it would
-// be: only a button that is shown and interactable is pressed, and every refusal is
-// logged with the button's name.
+// be: of the buttons of that name the one a player sees, pressed only when it is shown
+// and interactable; every refusal is logged with the button's name.
 
 #include <string>
 
 namespace engine {
-class UiButton;
+class World;
 }
 
 namespace app {
@@ -15,7 +15,8 @@ class Timeline;
 
 enum class ButtonPress { Pressed, NoSuchButton, NotShown, NotInteractable };
 
-// `found` is the button of that name the session chose, or none.
-ButtonPress PressFoundButton(engine::UiButton* found, const std::string& name, Timeline& timeline);
+// Both kinds of sim run press through here, so two buttons of one name are chosen
+// alike: of those shown the topmost (drawn last), else the first of the name.
+ButtonPress PressButtonNamed(engine::World& world, const std::string& name, Timeline& timeline);
 
 }  // namespace app

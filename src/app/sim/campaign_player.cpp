@@ -35,6 +35,9 @@ constexpr double kPopupDelay[2] = {0.4, 1.5};
 constexpr double kSetUpWait = 10.0;
 // A rewarded ad asked for and not yet come: asked for again after this long.
 constexpr double kAdWait = 20.0;
+// Watches of one offer that did not pay (no ad came, or it closed without its reward)
+// before the player gives the offer up.
+constexpr int kUnpaidWatches = 2;
 
 LevelScene Board(GameSession& session) {
   LevelScene board = session.Current()->level;
@@ -94,7 +97,10 @@ void LevelPlayer::Act(GameSession& session, double now) {
   if (!scene || phase_ == Phase::Done || scene->controller->IsReloading()) return;
   if (!scene->controller->Groups()) return;  // not set up yet
   // A full-screen ad covers the game: the player watches it to its end.
-  if (sdk::ads::AdNetwork(session.World()).Showing()) return;
+  if (sdk::ads::AdNetwork(session.World()).Showing()) {
+    if (watched_) adSeen_ = true;
+    return;
+  }
   if (Popups(session, now)) return;
   if (now < nextThink_) return;
   switch (phase_) {
@@ -129,16 +135,26 @@ bool LevelPlayer::Popups(GameSession& session, double now) {
   else if (popups.IsShown("out_of_space"))
     button = "retry";
   else if (popups.IsShown("slot"))
-    button = "watch";
+    button = unpaidWatches_ < kUnpaidWatches ? "watch" : "cancel";
   if (!button) {
     popupSeen_.reset();
-    if (watched_) ++revives_;  // the offer went once its ad had paid: the dock is open
+    // The offer went after a watch (not a cancel): its ad paid and the dock is open.
+    if (pressedButton_ == "watch") ++revives_;
+    pressedButton_.clear();
     watched_.reset();
+    adSeen_ = false;
+    unpaidWatches_ = 0;
     return false;
   }
-  // A "watch" asks for an ad, which may take a while to come; pressed again only
-  // when none came.
-  if (watched_ && pressedButton_ == button && now - *watched_ < kAdWait) return true;
+  // A "watch" asks for an ad, which may take a while to come. The offer still up
+  // once its ad has come and gone, or when none came, means the watch did not pay:
+  // watched again, and in the end given up (a lost revive is then retried).
+  if (watched_) {
+    if (!adSeen_ && now - *watched_ < kAdWait) return true;
+    ++unpaidWatches_;
+    watched_.reset();
+    adSeen_ = false;
+  }
   if (!popupSeen_) popupSeen_ = now + Uniform(kPopupDelay[0], kPopupDelay[1]);
   if (now < *popupSeen_) return true;
   popupSeen_.reset();
@@ -152,11 +168,13 @@ bool LevelPlayer::Popups(GameSession& session, double now) {
   } else if (pressed == "retry") {
     lost_ = true;
     phase_ = Phase::Done;
-  } else {
+  } else if (pressed == "watch") {
     watched_ = now;
     // The plan assumed the docks it had; with one more it goes on greedily.
     if (phase_ == Phase::Plan) phase_ = Phase::Greedy;
     lastTap_ = now;
+  } else {
+    unpaidWatches_ = 0;
   }
   nextThink_ = now + Uniform(kPace[0], kPace[1]);
   return true;

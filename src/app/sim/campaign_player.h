@@ -4,7 +4,8 @@
 // board to settle, asks the solver for a winning order of taps on the queue the
 // game drew and plays it; where the solver finds none (or the game and the plan
 // part ways) it plays greedily, using the boosters when stuck. A revive
-// offer is taken, a won level continued, a lost one retried.
+// offer is taken (and given up when its ads do not pay), a won level continued, a
+// lost one retried.
 
 #include <cstdint>
 #include <optional>
@@ -69,6 +70,8 @@ class LevelPlayer {
   bool waitingSettle_ = false;
   std::optional<double> popupSeen_;
   std::optional<double> watched_;  // when "watch" was last pressed on the offer shown
+  bool adSeen_ = false;            // an ad has shown since that press
+  int unpaidWatches_ = 0;          // watches of the offer shown that did not pay
   std::string pressedButton_;
   std::vector<std::string> plan_;
   std::string vipBoat_;  // chosen for the VIP dock, tapped once the selection mode is on

@@ -51,8 +51,6 @@ std::optional<std::string> Refused(const Scenario& s) {
   if (s.adServices)
     return "a campaign plays the desktop build's ads as a game run does: it takes no \"ads\" "
            "or \"consent\"";
-  if (s.rewarded != Scenario::Rewarded::Rewarded)
-    return "a campaign's player watches its rewarded ads to the end: it takes no \"rewarded_ad\"";
   if (s.until != Scenario::Until::StoredLevel)
     return "a campaign stops at {\"until\": {\"stored_level\": N}}";
   return std::nullopt;

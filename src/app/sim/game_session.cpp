@@ -28,7 +28,6 @@
 #include "engine/store/world_store.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
-#include "engine/ui/ui_button.h"
 #include "engine/world.h"
 #include "sdk/ads/desktop_ad_network.h"
 #include "sdk/analytics/analytics_sdk.h"
@@ -63,9 +62,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     });
     start_.Finish();
     content_ = LevelContent::Load(*assets_);
-    timeline_ = std::make_unique<Timeline>(*world_);
     timeline_->levelIndex = [this] { return LevelIndex(); };
-    timeline_->WatchChannels(*assets_);
     RegisterGameScenes(*world_, *assets_, *content_,
                        [this](MainScene& scene) { OnLevelScene(scene); });
     engine::SceneManager& scenes = world_->Scenes();
@@ -145,26 +142,6 @@ void GameSession::SetScreen(double width, double height) {
   if (current_ && current_->level.camera) current_->level.camera->SetViewportSize(view);
 }
 
-double GameSession::RunTime() const {
-  return world_->GetClock().UnscaledTime();
-}
-
-void GameSession::SetNetwork(bool online) {
-  network_.SetOnline(*world_, online);
-  timeline_->Record("network", {online ? "online" : "offline"});
-}
-
-GameSession::PressResult GameSession::PressInterface(const std::string& name) {
-  engine::UiButton* found = nullptr;
-  for (engine::Scene* scene : world_->Scenes().LoadedScenes())
-    for (engine::GameObject* root : scene->RootObjects())
-      for (engine::UiButton* button : root->GetComponentsInChildren<engine::UiButton>(true)) {
-        if (button->Owner().Name() != name) continue;
-        if (!found || button->IsActiveAndEnabled()) found = button;
-      }
-  return PressFoundButton(found, name, *timeline_);
-}
-
 void GameSession::Frame(double dt) {
   world_->Frame(dt);
   network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());
@@ -186,21 +163,12 @@ void GameSession::WatchNewBoats() {
 GameSession::Tap GameSession::TapBoat(const std::string& name) {
   GroupManager* groups = current_ ? current_->controller->Groups() : nullptr;
   BoatConfiguration* boat = groups ? groups->GetBoatConfigByName(name) : nullptr;
-  if (!boat) {
-    engine::Log::Error("sim: no boat named " + engine::Quoted(name) + " to tap");
-    return Tap::NoSuchBoat;
-  }
-  timeline_->Record("tap", {name});
-  // A tap is a ray against the board: a hidden object has no volume to hit.
-  if (!boat->Owner().ActiveInHierarchy()) {
-    engine::Log::Warning("sim: boat " + engine::Quoted(name) +
-                         " cannot be tapped (inside a basement, or gone); not moved");
-    return Tap::NotTappable;
-  }
+  const Tap tap = CheckBoatTap(boat, name, *timeline_);
+  if (tap != Tap::Tapped) return tap;
   engine::CastHit hit;
   hit.point = boat->GetTransform().Position();
   current_->input->TapObject(&boat->Owner(), hit);
-  return Tap::Tapped;
+  return tap;
 }
 
 void GameSession::TapScreen(double x, double y) {
@@ -235,7 +203,7 @@ GameSession::PressResult GameSession::Press(const std::string& button) {
   // Every button is the level's interface button of that name, pressed as a player
   // would: a booster locked after a use, or a popup's button while it is closed,
   // is not pressed.
-  return PressInterface(button);
+  return PressButtonNamed(*world_, button, *timeline_);
 }
 
 bool GameSession::LevelEnded() const {

@@ -14,6 +14,7 @@
 
 #include "Level/MainScene.h"
 #include "app/services.h"
+#include "app/sim/boat_tap.h"
 #include "app/sim/button_press.h"
 #include "app/sim/network_report.h"
 #include "app/sim/session.h"
@@ -58,7 +59,7 @@ class GameSession {
 
   // Actions; false when they find nothing to act on (the log says why).
   // A boat that a tap cannot reach (inside a basement, or gone) is not tapped.
-  enum class Tap { Tapped, NoSuchBoat, NotTappable };
+  using Tap = BoatTap;
   Tap TapBoat(const std::string& name);
   void TapScreen(double x, double y);
   bool TapDock(const std::string& name);
@@ -66,10 +67,9 @@ class GameSession {
   // cancel), else an interface button by its object's name, as a tap on it would.
   using PressResult = ButtonPress;
   PressResult Press(const std::string& button);
-  // What the device reports from now on: a local network, or no connection.
-  void SetNetwork(bool online);
-  // The run's own clock: every frame's step, whatever the time scale.
-  double RunTime() const;
+  // What the device reports, and the run's clock (SimWorld).
+  void SetNetwork(bool online) { start_.SetNetwork(online); }
+  double RunTime() const { return start_.RunTime(); }
 
   void SetScreen(double width, double height);
 
@@ -92,18 +92,17 @@ class GameSession {
   void OnActivated(const std::string& name);
   void WatchNewBoats();
   void Note(nlohmann::json& list, nlohmann::json entry) const;
-  PressResult PressInterface(const std::string& name);
 
-  // The world, the log, the services, the network log and the assets, as every sim run
-  // starts; the names below are its parts.
+  // The world, the log, the services, the network log, the assets and the timeline, as
+  // every sim run starts; the names below are its parts.
   SimWorld start_;
   std::unique_ptr<engine::World>& world_ = start_.world;
   std::unique_ptr<LevelAssets>& assets_ = start_.assets;
   std::vector<engine::LogLine>& log_ = start_.log;
   ServiceObjects& services_ = start_.services;
   NetworkLog& network_ = start_.network;
+  std::unique_ptr<Timeline>& timeline_ = start_.timeline;
   std::unique_ptr<LevelContent> content_;
-  std::unique_ptr<Timeline> timeline_;
   std::optional<LevelText> override_;
   std::optional<MainScene> staged_, current_;
   std::vector<double> levelStarts_;

@@ -29,7 +29,6 @@
 #include "engine/store/world_store.h"
 #include "engine/transform.h"
 #include "engine/tween/tween_system.h"
-#include "engine/ui/ui_button.h"
 #include "engine/world.h"
 #include "sdk/analytics/analytics_sdk.h"
 #include "sdk/analytics/event_json.h"
@@ -96,8 +95,6 @@ LevelSession::LevelSession(const std::filesystem::path& contentDir, uint64_t see
       start_.AddAdServices();
     }
     start_.Finish();
-    timeline_ = std::make_unique<Timeline>(*world_);
-    timeline_->WatchChannels(*assets_);
     scene_ = BuildLevelScene(*world_, *assets_);
     timeline_->WatchDockArea(*scene_.pickup);
     for (const DockNode& dock : scene_.docks) timeline_->WatchDock(*dock.dock);
@@ -133,19 +130,9 @@ std::vector<BoatConfiguration*> LevelSession::Boats() const {
 LevelSession::Tap LevelSession::TapBoat(const std::string& name) {
   BoatConfiguration* boat = scene_.groups->GetBoatConfigByName(name);
   auto* behaviour = boat ? boat->Owner().GetComponent<BoatBehaviour>() : nullptr;
-  if (!behaviour) {
-    engine::Log::Error("sim: no boat named " + engine::Quoted(name) + " to tap");
-    return Tap::NoSuchBoat;
-  }
-  timeline_->Record("tap", {name});
-  // A tap is a ray against the board: a hidden object has no volume to hit.
-  if (!boat->Owner().ActiveInHierarchy()) {
-    engine::Log::Warning("sim: boat " + engine::Quoted(name) +
-                         " cannot be tapped (inside a basement, or gone); not moved");
-    return Tap::NotTappable;
-  }
-  behaviour->Move();
-  return Tap::Moved;
+  const Tap tap = CheckBoatTap(behaviour ? boat : nullptr, name, *timeline_);
+  if (tap == Tap::Tapped) behaviour->Move();
+  return tap;
 }
 
 void LevelSession::SetView(const engine::Vec2& pixels) {
@@ -165,23 +152,8 @@ void LevelSession::Frame(double dt) {
   network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());
 }
 
-double LevelSession::RunTime() const {
-  return world_->GetClock().UnscaledTime();
-}
-
-void LevelSession::SetNetwork(bool online) {
-  network_.SetOnline(*world_, online);
-  timeline_->Record("network", {online ? "online" : "offline"});
-}
-
 LevelSession::Press LevelSession::PressButton(const std::string& name) {
-  engine::UiButton* found = nullptr;
-  for (engine::UiButton* button : All<engine::UiButton>(*world_)) {
-    if (button->Owner().Name() != name) continue;
-    found = button;
-    if (button->IsActiveAndEnabled()) break;
-  }
-  return PressFoundButton(found, name, *timeline_);
+  return PressButtonNamed(*world_, name, *timeline_);
 }
 
 bool LevelSession::Idle() const {

@@ -11,6 +11,7 @@
 
 #include "Level/LevelScene.h"
 #include "app/services.h"
+#include "app/sim/boat_tap.h"
 #include "app/sim/button_press.h"
 #include "app/sim/network_report.h"
 #include "app/sim/sim_world.h"
@@ -55,21 +56,20 @@ class LevelSession {
   const std::vector<std::string>& Load(const LevelText& level);
   // The boat's move operation, as a tap on it would call it. A boat that a tap
   // cannot reach (inside a basement, or gone) is not moved; the refusal is logged.
-  enum class Tap { Moved, NoSuchBoat, NotTappable };
+  using Tap = BoatTap;
   Tap TapBoat(const std::string& name);
   void Frame(double dt);
 
-  // What the device reports from now on: a local network, or no connection at all.
-  void SetNetwork(bool online);
+  // What the device reports from now on (SimWorld).
+  void SetNetwork(bool online) { start_.SetNetwork(online); }
   // Presses an interface button by its object's name, as a completed tap on it would.
   using Press = ButtonPress;
   Press PressButton(const std::string& name);
   // The screen (pixels) that pointer positions refer to from now on, as a window's
   // view gives the camera and the pointer before each frame.
   void SetView(const engine::Vec2& pixels);
-  // The run's own clock: every frame's step, whatever the time scale (game time stands
-  // still while the network popup is open; this does not).
-  double RunTime() const;
+  // The run's own clock (SimWorld).
+  double RunTime() const { return start_.RunTime(); }
 
   // No tween runs and no routine waits on time; a running rail belt is at rest.
   bool Idle() const;
@@ -92,15 +92,15 @@ class LevelSession {
   const engine::Json& Events() const { return events_; }
 
  private:
-  // The world, the log, the services, the network log and the assets, as every sim run
-  // starts; the names below are its parts.
+  // The world, the log, the services, the network log, the assets and the timeline, as
+  // every sim run starts; the names below are its parts.
   SimWorld start_;
   std::unique_ptr<engine::World>& world_ = start_.world;
   std::unique_ptr<LevelAssets>& assets_ = start_.assets;
   std::vector<engine::LogLine>& log_ = start_.log;
   ServiceObjects& services_ = start_.services;
   NetworkLog& network_ = start_.network;
-  std::unique_ptr<Timeline> timeline_;
+  std::unique_ptr<Timeline>& timeline_ = start_.timeline;
   std::unique_ptr<AdsReport> ads_;
   LevelScene scene_;
   std::vector<std::string> errors_;

@@ -43,12 +43,23 @@ void SimWorld::AddAdServices() {
 void SimWorld::Finish() {
   network.Start(*world);
   assets = LevelAssets::Load(contentDir_);
+  timeline = std::make_unique<Timeline>(*world);
+  timeline->WatchChannels(*assets);
 }
 
 void SimWorld::Close() {
   world.reset();
   if (logSink_ >= 0) engine::Log::RemoveSink(logSink_);
   logSink_ = -1;
+}
+
+void SimWorld::SetNetwork(bool online) {
+  network.SetOnline(*world, online);
+  timeline->Record("network", {online ? "online" : "offline"});
+}
+
+double SimWorld::RunTime() const {
+  return world->GetClock().UnscaledTime();
 }
 
 RunFolder::RunFolder(const std::optional<std::filesystem::path>& dataDir) {

@@ -2,8 +2,9 @@
 // The start both kinds of sim run share, a level run and a game run alike: one place
 // that builds the world on the seed, keeps the log from its first line, puts the device
 // on a local network (never this machine's), builds the run's services with the store on
-// the data folder, starts the network log and loads the content's assets. And the data
-// folder of a sim run: the scenario's, or a fresh one made for the run.
+// the data folder, starts the network log, loads the content's assets and starts the
+// timeline on their channels. And the data folder of a sim run: the scenario's, or a
+// fresh one made for the run.
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/services.h"
 #include "app/sim/network_report.h"
+#include "app/sim/timeline.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -45,17 +47,26 @@ class SimWorld {
 
   // The ad controller over the desktop ad network and consent SDK, scripted.
   void AddAdServices();
-  // Starts the network log and loads the content's assets; throws ContentError.
+  // Starts the network log, loads the content's assets and watches their channels in
+  // the timeline; throws ContentError.
   void Finish();
   // Destroys the world (its scenes first) and stops keeping the log; the assets stay
   // for whatever pointed into them to go after.
   void Close();
+
+  // What the device reports from now on: a local network, or no connection at all. The
+  // machine's own network is never asked.
+  void SetNetwork(bool online);
+  // The run's own clock: every frame's step, whatever the time scale (game time stands
+  // still while the network popup is open; this does not).
+  double RunTime() const;
 
   std::unique_ptr<engine::World> world;
   std::vector<engine::LogLine> log;
   ServiceObjects services;
   NetworkLog network;
   std::unique_ptr<LevelAssets> assets;
+  std::unique_ptr<Timeline> timeline;
 
  private:
   std::filesystem::path contentDir_, dataDir_;

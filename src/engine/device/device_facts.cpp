@@ -141,13 +141,34 @@ void DeviceFacts::ApplySettings(const Settings& settings) {
                  " must be true or false, not '" + text + "'; the network is read from the device");
     forcedOffline_ = false;
   }
+  NetworkReachability();
+}
+
+void DeviceFacts::SetForcedOffline(bool offline) {
+  forcedOffline_ = offline;
+  NetworkReachability();
+}
+
+void DeviceFacts::SetSimulatedReachability(std::optional<Reachability> reachability) {
+  simulated_ = reachability;
+  NetworkReachability();
 }
 
 Reachability DeviceFacts::NetworkReachability() const {
-  if (forcedOffline_) return Reachability::None;
-  if (simulated_) return *simulated_;
-  ListNetworkInterfaces(interfaces_);
-  return ReachabilityOf(interfaces_);
+  Reachability answer;
+  if (forcedOffline_) {
+    answer = Reachability::None;
+  } else if (simulated_) {
+    answer = *simulated_;
+  } else {
+    ListNetworkInterfaces(interfaces_);
+    answer = ReachabilityOf(interfaces_);
+  }
+  if (last_ != answer) {
+    last_ = answer;
+    OnReachabilityChanged.Raise(answer);
+  }
+  return answer;
 }
 
 DeviceFacts& Device(World& world) {

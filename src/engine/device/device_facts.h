@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/multicast.h"
 #include "engine/settings.h"
 
 namespace engine {
@@ -59,16 +60,20 @@ class DeviceFacts {
  public:
   // "device.offline": true makes the device report no network (tests, offline play).
   void ApplySettings(const Settings& settings);
-  void SetForcedOffline(bool offline) { forcedOffline_ = offline; }
+  void SetForcedOffline(bool offline);
   bool ForcedOffline() const { return forcedOffline_; }
   // Headless runs and tests tell the device what it has instead of asking the machine,
   // so a run never depends on where it runs; nothing reads the machine again once set.
-  void SetSimulatedReachability(std::optional<Reachability> reachability) {
-    simulated_ = reachability;
-  }
+  void SetSimulatedReachability(std::optional<Reachability> reachability);
   bool Simulated() const { return simulated_.has_value(); }
   // "device.offline" wins over everything; then the simulated answer; else the machine's.
   Reachability NetworkReachability() const;
+  // Each answer that differs from the one before (the first one too): at once when the
+  // run changes what the device has (the setters above), at the next ask when the
+  // machine's network changes. Whatever follows the connection listens here, so it
+  // hears what the network checker hears.
+  Multicast<Reachability> OnReachabilityChanged;
+  std::optional<Reachability> LastAnswer() const { return last_; }
 
   // In pixels; 0 x 0 until a window reports its size (headless runs have none).
   ScreenSize Screen() const { return screen_; }
@@ -80,6 +85,7 @@ class DeviceFacts {
   bool forcedOffline_ = false;
   mutable std::vector<NetworkInterface> interfaces_;  // reused by each reachability check
   std::optional<Reachability> simulated_;
+  mutable std::optional<Reachability> last_;
   ScreenSize screen_;
 };
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 
 #include "engine/quote.h"
+#include "engine/store/kept_aside.h"
 
 namespace engine::store_file {
 namespace {
@@ -21,9 +21,6 @@ constexpr int64_t kApplicationId = 0x446B5331;
 constexpr int64_t kFormatVersion = 1;
 // Another process (the game, the store command) may hold the file for a moment.
 constexpr int kBusyTimeoutMs = 2000;
-
-// Side files SQLite may leave beside the store; they belong to the file they sit by.
-constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
 enum class Verdict { Sound, Bad, Unusable };
 
@@ -183,33 +180,6 @@ Attempt TryOpen(const fs::path& file) {
     attempt.db = nullptr;
   }
   return attempt;
-}
-
-fs::path AsideName(const fs::path& file) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  const std::string base = file.string() + ".damaged-" + stamp;
-  fs::path aside = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(aside, ec) || fs::exists(aside.string() + "-journal", ec); ++n)
-    aside = base + "-" + std::to_string(n);
-  return aside;
-}
-
-// The journal goes first: a journal left behind would be taken for the new file's own.
-std::error_code MoveAside(const fs::path& file, const fs::path& aside) {
-  std::error_code ec;
-  for (const char* suffix : kCompanions) {
-    const fs::path companion = file.string() + suffix;
-    if (!fs::exists(companion, ec)) continue;
-    fs::rename(companion, aside.string() + suffix, ec);
-    if (ec) return ec;
-  }
-  fs::rename(file, aside, ec);
-  return ec;
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ void BoatBehaviour::SetRandomFrameInAnimation() {
     for (const auto& clip : _animator->Clips())
       if (clip.name == kIdleClip) idle = &clip;
   if (!idle) {
-    engine::Log::Error(std::string("Animation clip not found: ") + kIdleClip);
+    std::string message = "Animation clip not found: ";
+    message += kIdleClip;
+    engine::Log::Error(message);
     return;
   }
   const float r = GetWorld().GetRandom().Range(0.f, idle->length);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/device/device_facts.h"
 #include "engine/log.h"
 #include "engine/net/http_client.h"
 #include "engine/settings_keys.h"
@@ -86,6 +87,15 @@ AnalyticsSdk& InstallAnalytics(engine::World& world, AnalyticsOptions options) {
   }
   const engine::Clock* clock = &world.GetClock();
   slot->sdk = std::make_unique<AnalyticsSdk>(std::move(options), [clock] { return clock->Time(); });
+  // Uploads follow what the device reports, the answer the network checker reads: with
+  // no connection the events wait in the outbox, and go once it is back.
+  engine::DeviceFacts& device = engine::Device(world);
+  if (std::optional<engine::Reachability> now = device.LastAnswer())
+    slot->sdk->Product().SetOffline(*now == engine::Reachability::None);
+  device.OnReachabilityChanged.Add(
+      engine::ListenerKey::Of(slot, 0), [slot](engine::Reachability r) {
+        if (slot->sdk) slot->sdk->Product().SetOffline(r == engine::Reachability::None);
+      });
   return *slot->sdk;
 }
 

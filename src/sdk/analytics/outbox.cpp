@@ -4,10 +4,10 @@
 #include <uuid/uuid.h>
 
 #include <array>
-#include <ctime>
 #include <system_error>
 
 #include "engine/device/device_facts.h"
+#include "engine/store/kept_aside.h"
 
 namespace sdk {
 namespace {
@@ -61,19 +61,6 @@ std::string TryOpen(const fs::path& file, sqlite3** db, bool* bad) {
   return fault;
 }
 
-fs::path AsideName(const fs::path& file) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  fs::path aside = file.string() + ".damaged-" + stamp;
-  std::error_code ec;
-  for (int n = 2; fs::exists(aside, ec); ++n)
-    aside = file.string() + ".damaged-" + stamp + "-" + std::to_string(n);
-  return aside;
-}
-
 }  // namespace
 
 std::string NewInsertId() {
@@ -95,11 +82,8 @@ Outbox::Opening Outbox::Open(const fs::path& file, size_t capacity) {
   if (!fault.empty() && bad) {
     // Events we cannot read are not ours to delete: the file goes aside, a fresh one
     // takes its place.
-    const fs::path aside = AsideName(file);
-    for (const char* suffix : {"-wal", "-shm"})
-      if (fs::exists(file.string() + suffix, ec))
-        fs::rename(file.string() + suffix, aside.string() + suffix, ec);
-    fs::rename(file, aside, ec);
+    const fs::path aside = engine::AsideName(file);
+    ec = engine::MoveAside(file, aside);
     if (ec) {
       opening.error = name + " is damaged (" + fault + ") and cannot be moved aside (" +
                       ec.message() + "); events are not delivered in this run";

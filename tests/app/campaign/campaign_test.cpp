@@ -103,7 +103,6 @@ TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
       {{"player", "campaign"}, {"until", {{"seconds", 3}}}},
       {{"player", "robot"}, {"until", {{"stored_level", 3}}}},
       {{"player", "campaign"}, {"frame_rates", {50}}, {"until", {{"stored_level", 3}}}},
-      {{"player", "campaign"}, {"rewarded_ad", "not_ready"}, {"until", {{"stored_level", 3}}}},
       {{"frame_rates", {30}}, {"until", {{"stored_level", 3}}}},
       {{"greedy_tries", 1}, {"until", {{"stored_level", 3}}}},
   };
@@ -111,6 +110,34 @@ TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
     const Outcome run = Sim(scenario);
     EXPECT_EQ(run.status, 1) << scenario.dump();
     EXPECT_EQ(run.report["stopped_by"], "error") << scenario.dump();
+  }
+}
+
+// Played greedily, level 4 of seed 1 runs out of space and is offered a revive. An ad
+// that pays takes it; one that never comes or closes halfway gives nothing, so the
+// player gives the offer up and wins the level on a retry.
+TEST_F(Campaign, AReviveAdThatDoesNotPayIsGivenUpAndTheLevelRetried) {
+  struct Case {
+    const char* rewardedAd;
+    int revives;
+    bool retried;
+  };
+  for (const Case& c :
+       {Case{"rewarded", 1, false}, Case{"not_rewarded", 0, true}, Case{"not_ready", 0, true}}) {
+    SCOPED_TRACE(c.rewardedAd);
+    const Outcome run = Sim({{"player", "campaign"},
+                             {"seed", 1},
+                             {"greedy_tries", 4},
+                             {"rewarded_ad", c.rewardedAd},
+                             {"until", {{"stored_level", 5}}}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json& campaign = run.report["campaign"];
+    EXPECT_EQ(campaign["faults"], json::array());
+    ASSERT_EQ(campaign["levels"].size(), 4u);
+    const json& level = campaign["levels"][3];
+    EXPECT_TRUE(level["won"]) << level.dump();
+    EXPECT_EQ(level["revives"], c.revives) << level.dump();
+    EXPECT_EQ(level["tries"].get<int>() > 1, c.retried) << level.dump();
   }
 }
 

@@ -121,7 +121,7 @@ TEST_F(EditorTools, TheAnswerPlaysOnTheBoardUntilItIsClearedAndAWrongOneSaysWher
   app::SolveJob job(kToolsContent, level, 1, 1, 2'000'000);
   const app::EditorVerdict verdict = RunJob(job);
   ASSERT_TRUE(verdict.seed);
-  auto play = [&](std::vector<std::string> taps, app::SolutionPlayer& player) {
+  auto play = [&](app::SolutionPlayer& player) {
     app::LevelSession board(kToolsContent, 1);
     EXPECT_TRUE(board.Load(level).empty());
     for (int frame = 0; frame < 60 * 300 && player.Step(board, 1.0 / 60); ++frame)
@@ -129,7 +129,7 @@ TEST_F(EditorTools, TheAnswerPlaysOnTheBoardUntilItIsClearedAndAWrongOneSaysWher
     return board.Cleared();
   };
   app::SolutionPlayer player(verdict.taps, 60);
-  EXPECT_TRUE(play(verdict.taps, player));
+  EXPECT_TRUE(play(player));
   EXPECT_TRUE(player.Done());
   EXPECT_FALSE(player.Fault()) << *player.Fault();
   EXPECT_EQ(player.Tapped(), verdict.taps.size());
@@ -138,7 +138,7 @@ TEST_F(EditorTools, TheAnswerPlaysOnTheBoardUntilItIsClearedAndAWrongOneSaysWher
   // The last boat first: whatever blocks it never moves, or the docks fill up.
   std::vector<std::string> wrong(verdict.taps.rbegin(), verdict.taps.rend());
   app::SolutionPlayer bad(wrong, 5);
-  EXPECT_FALSE(play(wrong, bad));
+  EXPECT_FALSE(play(bad));
   ASSERT_TRUE(bad.Fault());
   EXPECT_NE(bad.Progress().find("did not play out"), std::string::npos) << bad.Progress();
 }

@@ -1,16 +1,23 @@
 // The analytics of a run through `dockside sim`: the start-up events of the
 // game-analytics controller in the report's events, and in the data folder's events
-// file, from one run to the next.
+// file, from one run to the next; and the product-analytics uploads of a run held in
+// the outbox while the device reports no connection.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "../../engine/store/scratch_dir.h"
+#include "Level/LevelAssets.h"
 #include "app/commands.h"
+#include "app/sim/session.h"
 #include "engine/log.h"
+#include "engine/settings.h"
+#include "sdk/analytics/analytics_sdk.h"
+#include "sdk/analytics/ingest_server.h"
 
 namespace {
 
@@ -82,6 +89,52 @@ TEST_F(AnalyticsSim, WithoutADataFolderEveryRunIsAFreshInstall) {
             (std::vector<std::string>{"first_open", "device_resolution"}));
   EXPECT_EQ(Names(Sim(Json::object())),
             (std::vector<std::string>{"first_open", "device_resolution"}));
+}
+
+// The device offline from the first frame, by a `network` action or by the setting;
+// the action back online lets the outbox go, unless the setting holds the device
+// offline for the whole run.
+TEST(AnalyticsUpload, EventsWaitInTheOutboxWhileTheDeviceIsOfflineAndGoOnceItIsBack) {
+  struct Case {
+    const char* settingOffline;
+    bool deliveredBackOnline;
+  };
+  for (const Case& c : {Case{"false", true}, Case{"true", false}}) {
+    SCOPED_TRACE(std::string("device.offline ") + c.settingOffline);
+    engine::LogCapture quiet;
+    test::IngestServer server;
+    test::ScratchDir dir;
+    engine::Settings settings;
+    const Json values = {{"analytics.host", "http://127.0.0.1:" + std::to_string(server.Port())},
+                         {"analytics.api_key", test::kIngestKey},
+                         {"analytics.flush_seconds", "0"},
+                         {"device.offline", c.settingOffline}};
+    ASSERT_FALSE(settings.LoadText(values.dump(), "test"));
+    app::LevelSession session(DOCKSIDE_CONTENT_DIR, 1, {dir.Path(), &settings});
+    auto level = ReadLevelFile(kAnalyticsLevel);
+    ASSERT_TRUE(session.Load(std::get<LevelText>(level)).empty());
+
+    // The session marks of the first frame go nowhere while the device is offline.
+    session.SetNetwork(false);
+    for (int i = 0; i < 60; ++i) session.Frame(1.0 / 60);
+    sdk::ProductAnalyticsLayer& product = sdk::Analytics(session.World()).Product();
+    sdk::Analytics(session.World()).Recorder().Flush();
+    ASSERT_TRUE(product.Delivering());
+    EXPECT_EQ(product.GetOutbox()->Count(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.Requests(), 0u);
+
+    session.SetNetwork(true);
+    session.Frame(1.0 / 60);
+    if (c.deliveredBackOnline) {
+      ASSERT_TRUE(server.WaitForEvents(1));
+      EXPECT_EQ(server.Events()[0]["event_type"], "fisrt session");
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(server.Requests(), 0u);
+      EXPECT_EQ(product.GetOutbox()->Count(), 1u);
+    }
+  }
 }
 
 }  // namespace

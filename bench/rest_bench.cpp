@@ -1,0 +1,106 @@
+// A board at rest: level_005, whose belt runs, drawn
+// by DrawIfChanged at 540x960 under a private Xvfb with software OpenGL, as the game
+// loop draws it. The argument: 0 draws each changed frame whole (partialRedrawUpToShare
+// 0), 1 only the boxes around what changed, 2 the same into the renderer's own kept
+// picture, copied whole to the target each frame (where a window cannot keep it). The
+// CPU time is the whole process's (llvmpipe's threads do most of the work); the
+// counters say how many frames were drawn, what share of the view they drew again,
+// their draw calls and the heap allocations of a frame.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <filesystem>
+
+#include "alloc_counter.h"
+#include "app/ad_services.h"
+#include "app/services.h"
+#include "app/window_scene.h"
+#include "engine/world.h"
+#include "platform/offscreen_target.h"
+#include "platform/render_look.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
+#include "xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_RendererFrameAtRest(benchmark::State& state) {
+  if (!test::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
+  test::Xvfb xvfb;
+  if (!xvfb.Running()) return state.SkipWithError(xvfb.Error().c_str());
+  test::ScopedEnv display("DISPLAY", xvfb.Display().c_str());
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+  const fs::path content = DOCKSIDE_CONTENT_DIR;
+  platform::RenderLook look;
+  if (auto error = platform::LoadRenderLook(content / "render" / "look.json", look))
+    return state.SkipWithError(error->c_str());
+  if (state.range(0) == 0) look.partialRedrawUpToShare = 0;
+  platform::Window window;
+  platform::WindowConfig config;
+  config.width = 540;
+  config.height = 960;
+  config.hidden = true;
+  if (auto error = window.Open(config)) return state.SkipWithError(error->c_str());
+  {
+    platform::Renderer renderer;
+    if (auto error = renderer.Init(look, content)) return state.SkipWithError(error->c_str());
+    platform::OffscreenTarget target(540, 960);
+    if (!target.Complete()) return state.SkipWithError("no off-screen target");
+    target.Bind();
+    renderer.SetTargetKeepsPicture(state.range(0) != 2);
+
+    engine::Settings settings;
+    std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
+    engine::World world(7);
+    app::InstallServices(world, settings);
+    app::BuildServiceObjects(world, content, {}, &settings);
+    app::BuildAdServices(world, settings, content, {true, {}});
+    const app::WindowSceneContext context{content, settings, 7,
+                                          content / "levels" / "level_005.json"};
+    app::WindowSceneResult built = app::BuildFirstLevelScene(world, context);
+    if (auto* error = std::get_if<std::string>(&built)) return state.SkipWithError(error->c_str());
+    keepAlive = std::get<app::WindowScene>(built).keepAlive;
+
+    const platform::RenderOptions options;
+    // Past the opening: the passengers have walked in and the lists are sized.
+    for (int i = 0; i < 600; ++i) {
+      world.Frame(1.0 / 60);
+      renderer.DrawIfChanged(world, 540, 960, options);
+    }
+    uint64_t allocations = 0;
+    int64_t frames = 0, drawn = 0, drawCalls = 0;
+    double area = 0;
+    for (auto _ : state) {
+      world.Frame(1.0 / 60);
+      const uint64_t before = bench::ThreadAllocationCount();
+      const bool drew = renderer.DrawIfChanged(world, 540, 960, options);
+      glFinish();  // the frame's rasterising, done in llvmpipe's threads, counts here
+      allocations += bench::ThreadAllocationCount() - before;
+      ++frames;
+      if (!drew) continue;
+      ++drawn;
+      drawCalls += renderer.Stats().drawCalls;
+      for (const platform::PixelRect& r : renderer.DrawnRects()) area += r.width * r.height;
+    }
+    const auto n = static_cast<double>(frames > 0 ? frames : 1);
+    const auto d = static_cast<double>(drawn > 0 ? drawn : 1);
+    state.counters["drawn_share"] = static_cast<double>(drawn) / n;
+    state.counters["redrawn_view_share"] = area / (540.0 * 960.0) / d;
+    state.counters["draw_calls"] = static_cast<double>(drawCalls) / d;
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
+    platform::OffscreenTarget::BindWindow();
+  }
+}
+BENCHMARK(BM_RendererFrameAtRest)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime();
+
+}  // namespace
