@@ -12,37 +12,62 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   return false;
 }
 
-void Transform::MarkDirty() {
-  // A dirty node's subtree is always dirty too, so a dirty node stops the walk. Whoever
-  // watches Version() reads the placement, which cleans the chain, so it sees the next rise.
+void Transform::MarkDirty(bool position, bool basis) {
+  // A stale node's subtree is always stale too, so a node already stale in every way
+  // asked stops the walk. Whoever watches Version() reads the placement, which cleans
+  // the chain, so it sees the next rise.
   ++version_;
-  if (dirty_) return;
-  dirty_ = true;
-  for (Transform* child : children_) child->MarkDirty();
+  if (basis) ++basisVersion_;
+  const bool newPosition = position && !positionDirty_;
+  const bool newBasis = basis && !basisDirty_;
+  if (!newPosition && !newBasis) return;
+  positionDirty_ = positionDirty_ || position;
+  basisDirty_ = basisDirty_ || basis;
+  matrixDirty_ = true;
+  if (newBasis) inverseDirty_ = true;
+  for (Transform* child : children_) child->MarkDirty(true, newBasis);
 }
 
 void Transform::Recompute() const {
-  if (!dirty_) return;
-  const glm::dquat rotation(localRotation_.w, localRotation_.x, localRotation_.y, localRotation_.z);
-  glm::dmat3 basis = glm::mat3_cast(rotation);
-  for (int i = 0; i < 3; ++i) basis[i] *= static_cast<double>(localScale_[i]);
-  if (parent_) {
-    parent_->Recompute();
-    worldPosition_ = parent_->worldPosition_ + parent_->worldBasis_ * localPositionExact_;
-    worldBasis_ = parent_->worldBasis_ * basis;
-    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
-  } else {
-    worldPosition_ = localPositionExact_;
-    worldBasis_ = basis;
-    worldRotation_ = localRotation_;
+  if (!positionDirty_ && !basisDirty_) return;
+  if (parent_) parent_->Recompute();
+  if (basisDirty_) {
+    const glm::dquat rotation(localRotation_.w, localRotation_.x, localRotation_.y,
+                              localRotation_.z);
+    glm::dmat3 basis = glm::mat3_cast(rotation);
+    for (int i = 0; i < 3; ++i) basis[i] *= static_cast<double>(localScale_[i]);
+    if (parent_) {
+      worldBasis_ = parent_->worldBasis_ * basis;
+      worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    } else {
+      worldBasis_ = basis;
+      worldRotation_ = localRotation_;
+    }
+    basisDirty_ = false;
   }
-  world_ = Mat4(glm::mat3(worldBasis_));
-  world_[3] = Vec4(Vec3(worldPosition_), 1.f);
-  dirty_ = false;
+  if (positionDirty_) {
+    worldPosition_ = parent_ ? parent_->worldPosition_ + parent_->worldBasis_ * localPositionExact_
+                             : localPositionExact_;
+    positionDirty_ = false;
+  }
+}
+
+const glm::dmat3& Transform::InverseWorldBasis() const {
+  Recompute();
+  if (inverseDirty_) {
+    inverseBasis_ = glm::inverse(worldBasis_);
+    inverseDirty_ = false;
+  }
+  return inverseBasis_;
 }
 
 const Mat4& Transform::LocalToWorld() const {
   Recompute();
+  if (matrixDirty_) {
+    world_ = Mat4(glm::mat3(worldBasis_));
+    world_[3] = Vec4(Vec3(worldPosition_), 1.f);
+    matrixDirty_ = false;
+  }
   return world_;
 }
 
@@ -54,20 +79,20 @@ void Transform::SetLocalPosition(const Vec3& p) {
   if (exact == localPositionExact_ && p == localPosition_) return;
   localPositionExact_ = exact;
   localPosition_ = p;
-  MarkDirty();
+  MarkDirty(true, false);
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
   const Quat normal = glm::normalize(q);
   if (normal == localRotation_) return;
   localRotation_ = normal;
-  MarkDirty();
+  MarkDirty(false, true);
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
   if (s == localScale_) return;
   localScale_ = s;
-  MarkDirty();
+  MarkDirty(false, true);
 }
 
 Vec3 Transform::Position() const {
@@ -91,13 +116,12 @@ void Transform::SetPosition(const Vec3& world) {
     SetLocalPosition(world);
     return;
   }
-  parent_->Recompute();
-  const glm::dvec3 exact =
-      glm::inverse(parent_->worldBasis_) * (glm::dvec3(world) - parent_->worldPosition_);
+  const glm::dmat3& inverse = parent_->InverseWorldBasis();
+  const glm::dvec3 exact = inverse * (glm::dvec3(world) - parent_->worldPosition_);
   if (exact == localPositionExact_) return;
   localPositionExact_ = exact;
   localPosition_ = Vec3(localPositionExact_);
-  MarkDirty();
+  MarkDirty(true, false);
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -116,8 +140,8 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  Recompute();
-  return Vec3(glm::inverse(worldBasis_) * (glm::dvec3(world) - worldPosition_));
+  const glm::dmat3& inverse = InverseWorldBasis();
+  return Vec3(inverse * (glm::dvec3(world) - worldPosition_));
 }
 
 void Transform::DetachFromParent() {

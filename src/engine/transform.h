@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under a parent.
-// World placement is derived and cached; changing a node marks it and its subtree.
+// World placement is derived and cached; changing a node marks it and its subtree, and
+// only what a change can alter is computed again.
 
 #include <cstdint>
 #include <vector>
@@ -59,12 +60,18 @@ class Transform {
 
   // Rises whenever the world placement of this node may have changed.
   uint64_t Version() const { return version_; }
+  // Rises whenever its world rotation or scale may have changed (a move alone leaves it).
+  uint64_t BasisVersion() const { return basisVersion_; }
 
  private:
   friend class GameObject;
   friend class World;
-  void MarkDirty();
+  // A moved node's own turn and scale stay, so it and its subtree recompute only their
+  // positions; a turned or scaled node's subtree recomputes both.
+  void MarkDirty() { MarkDirty(true, true); }
+  void MarkDirty(bool position, bool basis);
   void Recompute() const;
+  const glm::dmat3& InverseWorldBasis() const;
   void DetachFromParent();
 
   GameObject& owner_;
@@ -82,8 +89,15 @@ class Transform {
   mutable glm::dmat3 worldBasis_{1.0};  // rotation and scale
   mutable Mat4 world_{1.f};
   mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
-  mutable bool dirty_ = true;
+  mutable glm::dmat3 inverseBasis_{1.0};
+  // What is stale: a stale position or basis makes its subtree's positions stale, a stale
+  // basis its subtree's bases; the matrix and the inverse are built when asked for.
+  mutable bool positionDirty_ = true;
+  mutable bool basisDirty_ = true;
+  mutable bool matrixDirty_ = true;
+  mutable bool inverseDirty_ = true;
   uint64_t version_ = 0;
+  uint64_t basisVersion_ = 0;
 };
 
 }  // namespace engine

@@ -167,8 +167,7 @@ engine::Routine GameController::MoveToDestination() {
 }
 
 void GameController::LockZRotation(NpcConfiguration& npc) {
-  const engine::Vec3 euler = npc.GetTransform().EulerAngles();
-  npc.GetTransform().SetEulerAngles({euler.x, euler.y, 0.f});
+  npc.GetTransform().SetRotation(npc.WithoutRoll(npc.GetTransform().Rotation()));
 }
 
 void GameController::MoveToForward(NpcConfiguration* npc) {

@@ -76,6 +76,7 @@ class Collider : public Component {
   uint64_t serial_ = 0;         // join order; a new one every time it joins
   size_t slot_ = 0;             // index in the physics world's list
   uint64_t syncedVersion_ = 0;  // the transform version the volume was placed at
+  uint64_t syncedBasis_ = 0;    // and its basis version
   uint64_t movedInStep_ = 0;    // the step whose overlaps must be tested again
   bool dirty_ = true;           // centre or size changed since it was placed
   bool isTrigger_ = false;

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/math.h"
+#include "engine/physics/box_overlap.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -45,6 +46,19 @@ struct CollisionBody {
 
   // Moves the body to `pose`, rebuilding the shape only when `spec` differs.
   void Place(const ShapeSpec& newSpec, const Pose& newPose);
+  // Moves a placed body to `origin`, its shape and rotation kept.
+  void MoveTo(const Vec3& origin) {
+    pose.origin = origin;
+    btTransform moved = object.getWorldTransform();
+    moved.setOrigin(ToBullet(origin));
+    object.setWorldTransform(moved);
+  }
+  bool Built() const { return shape.index() != 0; }
+  // A box body's volume as Bullet tests it; only for bodies of ShapeKind::Box.
+  BoxVolume Box() const {
+    const btBoxShape& box = std::get<btBoxShape>(shape);
+    return {&pose, FromBullet(box.getHalfExtentsWithoutMargin()), box.getMargin()};
+  }
   static CollisionBody& Of(const btCollisionObject& object) {
     return *static_cast<CollisionBody*>(object.getUserPointer());
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/game_object.h"
+#include "engine/physics/box_overlap.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_body.h"
 #include "engine/world.h"
@@ -130,10 +131,17 @@ void PhysicsWorld::Leave(Collider& collider) {
 
 void PhysicsWorld::Place(Collider& collider) {
   const Transform& transform = collider.GetTransform();
-  const detail::ShapeSpec spec = collider.Shape(transform.LossyScale());
-  collider.body_->Place(spec, detail::ColliderPose(transform, collider.Center(), spec));
+  if (!collider.dirty_ && collider.body_->Built() &&
+      transform.BasisVersion() == collider.syncedBasis_) {
+    // Moved only (most moves): the shape and its turn are what they were.
+    collider.body_->MoveTo(transform.TransformPoint(collider.Center()));
+  } else {
+    const detail::ShapeSpec spec = collider.Shape(transform.LossyScale());
+    collider.body_->Place(spec, detail::ColliderPose(transform, collider.Center(), spec));
+  }
   // Read after the placement: reading it is what lets the next change raise the version.
   collider.syncedVersion_ = transform.Version();
+  collider.syncedBasis_ = transform.BasisVersion();
   collider.dirty_ = false;
 }
 
@@ -190,6 +198,13 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
   // test into its penetration solver: the exact answer is cheaper.
   if (a.body_->spec.kind == detail::ShapeKind::Sphere) return SphereOverlaps(*a.body_, *b.body_);
   if (b.body_->spec.kind == detail::ShapeKind::Sphere) return SphereOverlaps(*b.body_, *a.body_);
+  // Boxes (boats, docks, the board's edges) mostly lie clearly apart or clearly inside
+  // each other: Bullet's penetration solver is then only asked what is already sure.
+  if (a.body_->spec.kind == detail::ShapeKind::Box &&
+      b.body_->spec.kind == detail::ShapeKind::Box) {
+    const detail::BoxVerdict verdict = detail::ClassifyBoxes(a.body_->Box(), b.body_->Box());
+    if (verdict != detail::BoxVerdict::Unsure) return verdict == detail::BoxVerdict::Inside;
+  }
   PenetrationCallback result;
   bullet_->world.contactPairTest(&a.body_->object, &b.body_->object, result);
   return result.penetrating;

@@ -146,11 +146,13 @@ Sequence TweenSystem::MakeSequence(const Object& target) {
 void TweenSystem::End(TweenHandle handle) {
   tweens_.Retire(handle.index);
   releaseTweens_.push_back(handle.index);
+  orderStale_ = true;
 }
 
 void TweenSystem::End(SequenceHandle handle) {
   sequences_.Retire(handle.index);
   releaseSequences_.push_back(handle.index);
+  orderStale_ = true;
 }
 
 void TweenSystem::EndSilently(SequenceHandle handle) {
@@ -190,7 +192,8 @@ bool TweenSystem::Kill(SequenceHandle sequence, bool complete) {
 int TweenSystem::KillAll(const Object& target, bool complete) {
   BusyScope busy(*this);
   int ended = 0;
-  const auto bound = [&target](const Binding& b) { return b.Alive() && b.target == &target; };
+  // The target first: most entries are someone else's, and that needs no look at their life.
+  const auto bound = [&target](const Binding& b) { return b.target == &target && b.Alive(); };
   // Entries made by callbacks during this pass land past `count` and are spared.
   const size_t count = order_.size();
   for (size_t i = 0; i < count; ++i) {

@@ -288,6 +288,7 @@ class TweenSystem final : public FrameStage {
   tween_detail::SlotPool<TweenSlot> tweens_;
   tween_detail::SlotPool<SequenceSlot> sequences_;
   std::vector<LiveEntry> order_;
+  bool orderStale_ = false;  // an entry of order_ ended or joined a sequence since the last flush
   std::vector<uint32_t> releaseTweens_;  // ended while busy
   std::vector<uint32_t> releaseSequences_;
   size_t preparedSequences_ = 0;  // sequence records whose part lists have room already

@@ -125,7 +125,8 @@ bool TweenSystem::Update(TweenHandle handle, float t) {
   TweenSlot& s = tweens_[handle.index];
   if (!s.started) Start(s);
   Apply(s, EaseValue(s.ease, t));
-  if (!Continues(handle)) return false;
+  // Only a value tween's apply runs a callback; the others only set a placement.
+  if (s.kind == Kind::Value && !Continues(handle)) return false;
   if (s.onUpdate) {
     s.onUpdate();
     if (!Continues(handle)) return false;
@@ -205,11 +206,14 @@ void TweenSystem::Flush() {
       sequences_.Release(index);
     }
   }
-  std::erase_if(order_, [this](const LiveEntry& e) {
-    if (e.sequence) return !sequences_.Matches(e.index, e.generation);
-    return !tweens_.Matches(e.index, e.generation) ||
-           tweens_[e.index].sequence != tween_detail::kNoIndex;
-  });
+  if (orderStale_) {
+    std::erase_if(order_, [this](const LiveEntry& e) {
+      if (e.sequence) return !sequences_.Matches(e.index, e.generation);
+      return !tweens_.Matches(e.index, e.generation) ||
+             tweens_[e.index].sequence != tween_detail::kNoIndex;
+    });
+    orderStale_ = false;
+  }
   --busy_;
 }
 

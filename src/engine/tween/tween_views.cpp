@@ -81,6 +81,7 @@ Sequence& Sequence::Append(TweenHandle tween) {
     return *this;
   }
   s->sequence = handle_.index;
+  system_->orderStale_ = true;
   TweenSystem::SequencePart part;
   part.kind = TweenSystem::SequencePart::Kind::Tween;
   part.tween = tween;

@@ -150,6 +150,20 @@ std::variant<LevelText, std::string> ReadLevelFile(const fs::path& path) {
     return path.string() + ": is a folder, not a level file";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path.string() + ": cannot be read";
+  // Every session reads every level: a plain file goes straight into a string of its
+  // size, not through a second buffer; anything else (or a file that changed size
+  // meanwhile) is read as a stream.
+  if (status.type() == fs::file_type::regular) {
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error) {
+      std::string whole(static_cast<size_t>(size), '\0');
+      if (in.read(whole.data(), static_cast<std::streamsize>(size)) &&
+          in.peek() == std::char_traits<char>::eof())
+        return LevelText{path.string(), std::move(whole)};
+      in.clear();
+      in.seekg(0);
+    }
+  }
   std::stringstream text;
   text << in.rdbuf();
   return LevelText{path.string(), text.str()};

@@ -16,3 +16,12 @@ void NpcConfiguration::SetMovingAnimation(bool isWalking) {
 void NpcConfiguration::SetSitDownAnimation() {
   if (_animator) _animator->SetBool("IsSitDown", true);
 }
+
+const engine::Quat& NpcConfiguration::WithoutRoll(const engine::Quat& rotation) {
+  if (rotation != rollFrom_) {
+    const engine::Vec3 euler = engine::QuatToEuler(rotation);
+    rollFrom_ = rotation;
+    rollTo_ = engine::EulerToQuat({euler.x, euler.y, 0.f});
+  }
+  return rollTo_;
+}

@@ -2,6 +2,7 @@
 // One passenger: its colour, its look and its two animation flags.
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace engine {
 class Animator;
@@ -24,6 +25,12 @@ class NpcConfiguration : public engine::Component {
   bool InQueue() const { return inQueue_; }
   void LeaveQueue() { inQueue_ = false; }
 
+  // The heading of `rotation` with its roll taken away (the pitch and turn kept), as
+  // a world rotation; the last answer is kept, since a walker mostly keeps its turn.
+  const engine::Quat& WithoutRoll(const engine::Quat& rotation);
+
  private:
+  engine::Quat rollFrom_{0.f, 0.f, 0.f, 0.f};  // no rotation: nothing worked out yet
+  engine::Quat rollTo_{1.f, 0.f, 0.f, 0.f};
   bool inQueue_ = true;
 };

@@ -78,16 +78,26 @@ float AngleGap(float a, float b) {
   return std::min(d, 360.f - d);
 }
 
+// A shown bubble faces the camera from the moment it shows (before it is first
+// drawn) and while it stays up.
 TEST_P(EmojiFacing, TheBubbleLeansBackAndTurnsToTheCameraAcrossTheGround) {
   engine::GameObject& cameraObject =
       Node("Main Camera", bubble->GetTransform().Position() + GetParam().camera);
   cameraObject.SetTag("MainCamera");
   cameraObject.AddComponent<engine::Camera>();
+  auto expectFacing = [&](float yaw) {
+    const Vec3 euler = bubble->GetTransform().EulerAngles();
+    EXPECT_LT(AngleGap(euler.x, -60.f), 1e-2f);
+    EXPECT_LT(AngleGap(euler.y, yaw), 1e-2f);
+    EXPECT_LT(AngleGap(euler.z, 0.f), 1e-2f);
+  };
+  emoji->ToggleEmoji(true);
+  expectFacing(GetParam().yaw);
+  // The camera goes round to the other side: the shown bubble follows.
+  const Vec3 across(-GetParam().camera.x, GetParam().camera.y, -GetParam().camera.z);
+  cameraObject.GetTransform().SetPosition(bubble->GetTransform().Position() + across);
   Frames(1);
-  const Vec3 euler = bubble->GetTransform().EulerAngles();
-  EXPECT_LT(AngleGap(euler.x, -60.f), 1e-2f);
-  EXPECT_LT(AngleGap(euler.y, GetParam().yaw), 1e-2f);
-  EXPECT_LT(AngleGap(euler.z, 0.f), 1e-2f);
+  expectFacing(std::fmod(GetParam().yaw + 180.f, 360.f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cameras, EmojiFacing,
@@ -97,15 +107,29 @@ INSTANTIATE_TEST_SUITE_P(Cameras, EmojiFacing,
                                            Facing{Vec3(-5.f, 1.f, 0.f), 270.f},
                                            Facing{Vec3(5.f, 8.f, 5.f), 45.f}));
 
-TEST_F(Emoji, ACameraStraightAboveLeavesTheBubbleAsItWas) {
+// Left as it was: a shown bubble under a camera straight above it, and a hidden
+// bubble whatever the camera (nobody sees it; it turns as it shows).
+TEST_F(Emoji, ACameraStraightAboveOrAHiddenBubbleLeavesTheTurnAsItWas) {
   const engine::Quat before = engine::EulerToQuat(Vec3(10.f, 20.f, 30.f));
-  bubble->GetTransform().SetRotation(before);
-  engine::GameObject& cameraObject =
-      Node("Main Camera", bubble->GetTransform().Position() + Vec3(0.f, 10.f, 0.f));
-  cameraObject.SetTag("MainCamera");
-  cameraObject.AddComponent<engine::Camera>();
-  Frames(1);
-  EXPECT_LT(glm::length(bubble->GetTransform().Rotation() - before), 1e-5f);
+  struct Case {
+    const char* name;
+    Vec3 camera;
+    bool shown;
+  };
+  for (const Case& c : {Case{"straight above", Vec3(0.f, 10.f, 0.f), true},
+                        Case{"hidden", Vec3(0.f, 10.f, 10.f), false}}) {
+    SCOPED_TRACE(c.name);
+    bubble->GetTransform().SetRotation(before);
+    engine::GameObject& cameraObject =
+        Node("Main Camera", bubble->GetTransform().Position() + c.camera);
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<engine::Camera>();
+    emoji->ToggleEmoji(c.shown);
+    Frames(1);
+    EXPECT_LT(glm::length(bubble->GetTransform().Rotation() - before), 1e-5f);
+    world.Destroy(cameraObject);
+    Frames(1);
+  }
 }
 
 struct ScaleCase {

@@ -27,11 +27,18 @@ engine::Routine EmojiBehaviour::ShowEmoji(bool isOnBoat) {
 }
 
 void EmojiBehaviour::ToggleEmoji(bool toggle) {
-  if (_sprite) _sprite->Owner().SetActive(toggle);
+  if (!_sprite) return;
+  _sprite->Owner().SetActive(toggle);
+  // A hidden bubble is not turned, so it turns as it shows, before it is drawn.
+  if (toggle) TurnToCamera();
 }
 
 void EmojiBehaviour::Update() {
-  if (!_sprite) return;
+  // Most passengers' bubbles are hidden most of the time, and nobody sees their turn.
+  if (_sprite && _sprite->Owner().ActiveInHierarchy()) TurnToCamera();
+}
+
+void EmojiBehaviour::TurnToCamera() {
   if (!_camera || !_camera->IsActiveAndEnabled()) _camera = engine::Camera::Main(GetWorld());
   engine::Camera* camera = _camera.Get();
   if (!camera) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The emoji bubble above one passenger: shown for a short while with a sprite
-// drawn from the waiting set or the on-board set, and kept turned to the camera.
+// drawn from the waiting set or the on-board set, and kept turned to the camera
+// while it shows.
 // The queue decides when a bubble shows and on whom; boarding hides it.
 
 #include <vector>
@@ -32,8 +33,10 @@ class EmojiBehaviour : public engine::Component {
   void Update() override;
 
  private:
-  // Every passenger turns its bubble every frame: the camera is looked up once,
-  // not searched for a few hundred times a frame.
+  void TurnToCamera();
+
+  // Every shown bubble turns every frame: the camera is looked up once, not searched
+  // for a few hundred times a frame.
   engine::Ref<engine::Camera> _camera;
   // The way to the camera the bubble was last turned for, and the turn it got: while
   // neither the way nor the bubble's turn changed, there is nothing to do.
