@@ -61,9 +61,12 @@ void BM_RendererSteadyFrame(benchmark::State& state) {
     const platform::RenderOptions options;
     // Past the opening: the first frames load textures and size the reused lists, and
     // the first bubbles and checks of the board fill the pools of routine frames.
+    // The images play may show are made one a frame after the first, as the game loop
+    // makes them.
     for (int i = 0; i < 600; ++i) {
       world.Frame(1.0 / 60);
       renderer.Draw(world, 540, 960, options);
+      renderer.MakeImageAhead();
     }
     uint64_t drawAllocations = 0, worldAllocations = 0;
     int64_t frames = 0;
@@ -73,12 +76,14 @@ void BM_RendererSteadyFrame(benchmark::State& state) {
       worldAllocations += bench::ThreadAllocationCount() - before;
       before = bench::ThreadAllocationCount();
       renderer.Draw(world, 540, 960, options);
+      renderer.MakeImageAhead();
       drawAllocations += bench::ThreadAllocationCount() - before;
       ++frames;
     }
     const auto n = static_cast<double>(frames > 0 ? frames : 1);
     state.counters["draw_allocations_per_frame"] = static_cast<double>(drawAllocations) / n;
     state.counters["world_allocations_per_frame"] = static_cast<double>(worldAllocations) / n;
+    state.counters["images_made_ahead"] = static_cast<double>(renderer.ImagesMadeAhead());
     state.counters["meshes"] = renderer.Stats().meshes;
     state.counters["draw_calls"] = renderer.Stats().drawCalls;
     platform::OffscreenTarget::BindWindow();

@@ -66,10 +66,11 @@ void BM_RendererFrameAtRest(benchmark::State& state) {
     keepAlive = std::get<app::WindowScene>(built).keepAlive;
 
     const platform::RenderOptions options;
-    // Past the opening: the passengers have walked in and the lists are sized.
+    // Past the opening: the passengers have walked in and the lists are sized; the
+    // images play may show are made after drawn frames, as the game loop makes them.
     for (int i = 0; i < 600; ++i) {
       world.Frame(1.0 / 60);
-      renderer.DrawIfChanged(world, 540, 960, options);
+      if (renderer.DrawIfChanged(world, 540, 960, options)) renderer.MakeImageAhead();
     }
     uint64_t allocations = 0;
     int64_t frames = 0, drawn = 0, drawCalls = 0;

@@ -104,8 +104,12 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.err << "dockside: " << *error << "\n";
     return 1;
   }
+  // FreeType rasterises the font while the renderer builds its programs. Not before
+  // the window opens: SDL's start may fork (D-Bus), and a thread allocating meanwhile
+  // can leave an allocator's lock held in the child (seen under AddressSanitizer).
+  std::future<platform::FontLoad> font = platform::LoadFontAhead(look.font);
   platform::Renderer renderer;
-  if (auto error = renderer.Init(look, contentDir)) {
+  if (auto error = renderer.Init(look, contentDir, std::move(font))) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;
   }

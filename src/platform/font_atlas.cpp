@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace platform {
 
@@ -57,11 +58,15 @@ std::optional<std::string> FontAtlas::Load(const std::filesystem::path& file, in
   const float em = line > 0 ? line : static_cast<float>(pixelSize);
   ascent_ = static_cast<float>(face->size->metrics.ascender) / 64.f / em;
 
+  // Rows are 1024 texels wide and added as glyphs fill them; the atlas ends at the
+  // power of two above the last row, so the repertoire's 1024x512 is not kept (by the
+  // driver, with its mip levels) as 1024x1024. Texels and their mip levels stay the same.
   const int side = 1024;
   const int pad = 2;
-  std::vector<uint8_t> atlas(static_cast<size_t>(side) * side, 0);
+  std::vector<uint8_t> atlas;
   int penX = pad, penY = pad, rowHeight = 0;
   glyphs_.clear();
+  std::vector<std::pair<int, int>> corners;  // each glyph's top left, in texels
   for (char32_t c : Repertoire()) {
     if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot g = face->glyph;
@@ -72,27 +77,40 @@ std::optional<std::string> FontAtlas::Load(const std::filesystem::path& file, in
       rowHeight = 0;
     }
     if (penY + h + pad > side) break;  // the atlas is full; the rest falls back to U+FFFD
+    const size_t rows = static_cast<size_t>(penY + h + pad);
+    if (atlas.size() < rows * side) atlas.resize(rows * side, 0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         atlas[static_cast<size_t>(penY + y) * side + penX + x] =
             g->bitmap.buffer[y * g->bitmap.pitch + x];
     Glyph glyph;
-    glyph.uvMin = {static_cast<float>(penX) / side, static_cast<float>(penY) / side};
-    glyph.uvMax = {static_cast<float>(penX + w) / side, static_cast<float>(penY + h) / side};
+    glyph.uvMax = {static_cast<float>(w), static_cast<float>(h)};  // in texels until the end
     glyph.size = {static_cast<float>(w) / em, static_cast<float>(h) / em};
     glyph.bearing = {static_cast<float>(g->bitmap_left) / em,
                      static_cast<float>(g->bitmap_top) / em};
     glyph.advance = static_cast<float>(g->advance.x) / 64.f / em;
     glyphs_.emplace_back(c, glyph);
+    corners.emplace_back(penX, penY);
     penX += w + pad;
     rowHeight = std::max(rowHeight, h);
+  }
+  int height = 1;
+  while (static_cast<size_t>(height) * side < atlas.size()) height *= 2;
+  atlas.resize(static_cast<size_t>(height) * side, 0);
+  for (size_t i = 0; i < glyphs_.size(); ++i) {
+    Glyph& glyph = glyphs_[i].second;
+    const auto [x, y] = corners[i];
+    glyph.uvMin = {static_cast<float>(x) / side, static_cast<float>(y) / height};
+    glyph.uvMax = {static_cast<float>(x + glyph.uvMax.x) / side,
+                   static_cast<float>(y + glyph.uvMax.y) / height};
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   std::sort(glyphs_.begin(), glyphs_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   coverage_ = std::move(atlas);
-  side_ = side;
+  width_ = side;
+  height_ = height;
   loaded_ = true;
   return std::nullopt;
 }
@@ -155,6 +173,19 @@ void FontAtlas::Layout(std::string_view text, float align, std::vector<GlyphQuad
     }
     top += 1;
     start = end + 1;
+  }
+}
+
+std::future<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize) {
+  auto load = [file = std::move(file), pixelSize] {
+    FontLoad loaded{file, {}, std::nullopt};
+    loaded.error = loaded.atlas.Load(file, pixelSize);
+    return loaded;
+  };
+  try {
+    return std::async(std::launch::async, load);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, load);  // no thread to spare: when asked
   }
 }
 

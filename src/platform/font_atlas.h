@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +33,11 @@ class FontAtlas {
   // Returns an error naming the file and the fault, or nothing.
   std::optional<std::string> Load(const std::filesystem::path& file, int pixelSize = 64);
 
-  // The atlas is square, AtlasSide() pixels a side, rows top to bottom; empty once
-  // released.
+  // AtlasWidth() by AtlasHeight() pixels (each a power of two), rows top to bottom;
+  // empty once released.
   const std::vector<uint8_t>& Coverage() const { return coverage_; }
-  int AtlasSide() const { return side_; }
+  int AtlasWidth() const { return width_; }
+  int AtlasHeight() const { return height_; }
   void ReleaseCoverage() { std::vector<uint8_t>().swap(coverage_); }
   bool Loaded() const { return loaded_; }
   // Width in em units of the widest line.
@@ -51,10 +53,20 @@ class FontAtlas {
   const Glyph* Find(char32_t c) const;
   std::vector<std::pair<char32_t, Glyph>> glyphs_;
   std::vector<uint8_t> coverage_;
-  int side_ = 0;
+  int width_ = 0;
+  int height_ = 0;
   bool loaded_ = false;
   float ascent_ = 0.8f;  // em units from the line top to the baseline
 };
+
+// A font rasterised on a thread of its own (a few milliseconds of FreeType), so the
+// renderer can build its programs meanwhile; `error` as Load gives it.
+struct FontLoad {
+  std::filesystem::path file;
+  FontAtlas atlas;
+  std::optional<std::string> error;
+};
+std::future<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize = 64);
 
 // UTF-8 to code points; a malformed byte becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -113,6 +113,8 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
     pointer.SetViewSize({renderer.View().width, renderer.View().height});
     ++result.frames;
     if (options.afterFrame && !options.afterFrame(result.frames, cost)) break;
+    // After a frame is on screen, in the time left before the next.
+    if (cost.drawn) renderer.MakeImageAhead();
 
     const int fps = world.GetClock().TargetFrameRate();
     if (fps <= 0 && visible) continue;

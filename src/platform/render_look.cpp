@@ -65,6 +65,14 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
   r.Number(root, "redrawFromPixels", look.redrawFromPixels);
   r.Number(root, "partialRedrawUpToShare", look.partialRedrawUpToShare);
   r.Number(root, "partialRedrawBoxes", look.partialRedrawBoxes);
+  if (root.contains("imagesAhead")) {
+    const json& names = root["imagesAhead"];
+    bool names_ok = names.is_array();
+    for (const json& name : names_ok ? names : json::array())
+      names_ok = names_ok && name.is_string() && !name.get<std::string>().empty();
+    if (!names_ok) return file.string() + ": imagesAhead is not a list of image names";
+    look.imagesAhead = names.get<std::vector<std::string>>();
+  }
   if (root.contains("light") && root["light"].is_object()) {
     const json& l = root["light"];
     r.Vector(l, "direction", look.lightDirection);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/render/color.h"
@@ -56,6 +57,10 @@ struct RenderLook {
   // redraws the whole view.
   float partialRedrawUpToShare = 0.4f;
   int partialRedrawBoxes = 4;  // at most, each drawn on its own (1 to 8)
+  // Images play can show at any moment (the passengers' emoji bubbles): made one a
+  // frame after the first frame is on screen, so neither the first frame nor a frame
+  // of play waits on making one.
+  std::vector<std::string> imagesAhead;
 
   MotionLook motion;
 };

@@ -64,7 +64,8 @@ Renderer::~Renderer() {
 }
 
 std::optional<std::string> Renderer::Init(const RenderLook& look,
-                                          const std::filesystem::path& contentDir) {
+                                          const std::filesystem::path& contentDir,
+                                          std::future<FontLoad> font) {
   look_ = look;
   for (auto variant :
        {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
@@ -97,10 +98,10 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
   for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse})
     for (engine::MeshShape shape : kShapes)
       meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape, detail)));
-  if (auto e = font_.Load(look_.font)) {
+  if (auto e = TakeFont(std::move(font))) {
     engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
   } else {
-    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasSide(), font_.AtlasSide(),
+    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasWidth(), font_.AtlasHeight(),
                                           font_.Coverage().data());
     font_.ReleaseCoverage();
   }
@@ -193,6 +194,7 @@ Mat4 Renderer::MotionOf(const engine::Transform& node) const {
 
 void Renderer::Draw(engine::World& world, int width, int height, const RenderOptions& options) {
   Gather(world, width, height, options);
+  textures_->MakePending();
   RememberPresented(width, height);
   // Drawn elsewhere or over the kept picture: that is no longer what shows.
   if (kept_) kept_->Forget();
@@ -203,6 +205,7 @@ void Renderer::Draw(engine::World& world, int width, int height, const RenderOpt
 bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
                              const RenderOptions& options) {
   Gather(world, width, height, options);
+  textures_->MakePending();  // the images this frame asked for first
   if (SameAsPresented(width, height)) {
     batch_->Clear();
     worldBatch_->Clear();

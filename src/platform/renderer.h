@@ -60,8 +60,10 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Builds the programs, meshes and font. Returns an error text, or nothing; a missing
-  // font is only logged (texts are then not drawn).
-  std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir);
+  // font is only logged (texts are then not drawn). `font`, when given, is the look's
+  // font loading already (LoadFontAhead); otherwise it is loaded here.
+  std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir,
+                                  std::future<FontLoad> font = {});
 
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
   // FitView, and the main camera's viewport is set to it so taps meet what is drawn.
@@ -82,6 +84,11 @@ class Renderer {
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
 
+  // Makes the next of look.imagesAhead not made yet; the loop calls it after a frame is
+  // on screen. False once every one is made (it then costs nothing).
+  bool MakeImageAhead();
+  size_t ImagesMadeAhead() const { return imagesAheadMade_; }
+
   // The drawable's pixels as drawn so far, rows top to bottom, opaque.
   Image ReadPixels(int width, int height) const;
 
@@ -93,6 +100,8 @@ class Renderer {
   };
   Eye CameraFor(engine::World& world, const ViewRect& view);
   void UpdateMotion(engine::World& world);
+  // The font of the look into font_, from `ahead` when it loaded that file.
+  std::optional<std::string> TakeFont(std::future<FontLoad> ahead);
   engine::Mat4 MotionOf(const engine::Transform& node) const;
   void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Eye& eye);
   // A frame is gathered first (what to draw, with every value a draw call takes), then
@@ -144,6 +153,8 @@ class Renderer {
   // By engine::MeshShape, then the same shapes' coarse level (MeshDetail::Coarse).
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
   FontAtlas font_;
+  size_t imagesAheadNext_ = 0;  // into look_.imagesAhead
+  size_t imagesAheadMade_ = 0;
   unsigned fontTexture_ = 0;
   unsigned repeatSampler_ = 0;
   unsigned clampSampler_ = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "engine/log.h"
@@ -96,10 +99,34 @@ GLuint TextureCache::PutCoverage(const std::string& name, int width, int height,
   return id;
 }
 
+void TextureCache::MakePending() {
+  if (pending_.empty()) return;
+  std::vector<std::future<std::optional<Image>>> made;
+  for (size_t i = 1; i < pending_.size(); ++i) {
+    try {
+      made.push_back(std::async(std::launch::async, GenerateImage, pending_[i].first));
+    } catch (const std::system_error&) {
+      made.push_back(std::async(std::launch::deferred, GenerateImage, pending_[i].first));
+    }
+  }
+  std::optional<Image> first = GenerateImage(pending_[0].first);  // this thread's share
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const std::optional<Image> image = i == 0 ? std::move(first) : made[i - 1].get();
+    glBindTexture(GL_TEXTURE_2D, pending_[i].second);
+    UploadWithMips(image->pixels.data(), image->width, image->height, 4, GL_RGBA8, GL_RGBA);
+  }
+  pending_.clear();
+}
+
 GLuint TextureCache::Get(std::string_view name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   const std::string key(name);
-  if (auto generated = GenerateImage(name)) return Put(key, *generated);
+  const auto& generated = GeneratedImageNames();
+  if (auto it = std::find(generated.begin(), generated.end(), name); it != generated.end()) {
+    const GLuint id = Bind(key);
+    pending_.emplace_back(*it, id);
+    return id;
+  }
   // Only plain names reach the file system: a sprite cannot point outside the folder.
   if (SafeName(name)) {
     const std::filesystem::path file = imagesDir_ / (key + ".png");

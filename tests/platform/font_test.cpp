@@ -8,8 +8,16 @@ namespace {
 TEST(FontAtlas, TheGameFontLaysOutLinesThatGrowWithTheirText) {
   platform::FontAtlas font;
   ASSERT_EQ(font.Load(platform::RenderLook{}.font), std::nullopt) << "fonts-dejavu-core";
-  EXPECT_EQ(font.Coverage().size(), static_cast<size_t>(font.AtlasSide()) * font.AtlasSide());
-  EXPECT_GT(font.AtlasSide(), 0);
+  EXPECT_EQ(font.Coverage().size(), static_cast<size_t>(font.AtlasWidth()) * font.AtlasHeight());
+  // The atlas ends below its last row of glyphs, and every glyph lies inside it.
+  EXPECT_EQ(font.AtlasWidth(), 1024);
+  EXPECT_LE(font.AtlasHeight(), 512);
+  EXPECT_EQ(font.AtlasHeight() & (font.AtlasHeight() - 1), 0);
+  for (const auto& quad : font.Layout("Wg\u00FF\u2605\uFFFD", 0)) {
+    EXPECT_GE(quad.uvMin.y, 0.f);
+    EXPECT_LE(quad.uvMax.y, 1.f);
+    EXPECT_LT(quad.uvMin.y, quad.uvMax.y);
+  }
   EXPECT_GT(font.Measure("Level 12"), font.Measure("Level 1"));
   EXPECT_FLOAT_EQ(font.Measure("ab\nabc"), font.Measure("abc"));
   EXPECT_EQ(font.LineCount("one\ntwo\nthree"), 3);
@@ -30,6 +38,23 @@ TEST(FontAtlas, MissingOrDamagedFontsAreErrorsNamingTheFile) {
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find("/no/such/font.ttf"), std::string::npos);
   EXPECT_FALSE(font.Loaded());
+}
+
+// Loaded on a thread of its own while the window starts: the same atlas, the same errors.
+TEST(FontAtlas, LoadedAheadItIsTheAtlasALoadMakes) {
+  const platform::RenderLook look;
+  platform::FontLoad ahead = platform::LoadFontAhead(look.font).get();
+  ASSERT_EQ(ahead.error, std::nullopt) << "fonts-dejavu-core";
+  EXPECT_EQ(ahead.file, look.font);
+  platform::FontAtlas font;
+  ASSERT_EQ(font.Load(look.font), std::nullopt);
+  EXPECT_EQ(ahead.atlas.Coverage(), font.Coverage());
+  EXPECT_FLOAT_EQ(ahead.atlas.Measure("Level 12"), font.Measure("Level 12"));
+
+  platform::FontLoad missing = platform::LoadFontAhead("/no/such/font.ttf").get();
+  ASSERT_TRUE(missing.error.has_value());
+  EXPECT_NE(missing.error->find("/no/such/font.ttf"), std::string::npos);
+  EXPECT_FALSE(missing.atlas.Loaded());
 }
 
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {

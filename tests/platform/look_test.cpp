@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/content_dir.h"
+#include "platform/generated_images.h"
 #include "platform/render_look.h"
 #include "platform/view_fit.h"
 
@@ -16,6 +18,12 @@ TEST(RenderLook, TheContentsLookFileReads) {
   EXPECT_EQ(platform::LoadRenderLook(app::ContentDir({}) / "render" / "look.json", look),
             std::nullopt);
   EXPECT_EQ(look.referenceSize, engine::Vec2(540, 960));
+  // Each image made ahead is one we generate: a misspelt one would be made as the
+  // checker of a missing image.
+  EXPECT_FALSE(look.imagesAhead.empty());
+  const auto& generated = platform::GeneratedImageNames();
+  for (const std::string& name : look.imagesAhead)
+    EXPECT_NE(std::find(generated.begin(), generated.end(), name), generated.end()) << name;
 }
 
 TEST(RenderLook, AFaultyFileIsAnErrorNamingItAndTheField) {
@@ -30,6 +38,8 @@ TEST(RenderLook, AFaultyFileIsAnErrorNamingItAndTheField) {
       {R"({"light": {"direction": [0, 1]}})", "direction"},
       {R"({"motion": {"walkHz": "fast"}})", "walkHz"},
       {R"({"referenceSize": [0, 960]})", "referenceSize"},
+      {R"({"imagesAhead": ["emoji_happy", 3]})", "imagesAhead"},
+      {R"({"imagesAhead": "emoji_happy"})", "imagesAhead"},
       {R"({"partialRedrawUpToShare": 1.5})", "partialRedrawUpToShare"},
       {R"({"partialRedrawBoxes": 0})", "partialRedrawBoxes"},
   };

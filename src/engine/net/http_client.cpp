@@ -80,9 +80,17 @@ HttpOptions HttpOptions::FromSettings(const Settings& settings) {
   return options;
 }
 
-HttpClient::HttpClient(HttpOptions options) : options_(options) {
-  InitCurlOnce();
-  multi_ = curl_multi_init();
+// libcurl is loaded by its first call (engine/net/curl_loader.cpp), so the multi handle
+// waits for the first request: a run that never sends one never maps curl and its TLS,
+// Kerberos and SSH libraries (several MiB).
+HttpClient::HttpClient(HttpOptions options) : options_(options) {}
+
+bool HttpClient::StartCurl() {
+  if (!multi_) {
+    InitCurlOnce();
+    multi_ = curl_multi_init();
+  }
+  return multi_ != nullptr;
 }
 
 HttpClient::~HttpClient() {
@@ -93,7 +101,7 @@ HttpClient::~HttpClient() {
     transfer->request->error_ = transfer->what + ": cancelled, the HTTP client was shut down";
     transfer->request->done_ = true;
   }
-  curl_multi_cleanup(multi_);
+  if (multi_) curl_multi_cleanup(multi_);
 }
 
 void HttpClient::SetOptions(const HttpOptions& options) {
@@ -131,7 +139,8 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const char* method, const std::st
   transfer->what = std::string(method) + (check.address.empty() ? "" : " " + check.address);
   for (const HttpHeader& header : headers)
     if (refusal.empty()) refusal = CheckHeader(header);
-  if (refusal.empty() && !(transfer->easy = curl_easy_init())) refusal = "out of memory";
+  if (refusal.empty() && (!StartCurl() || !(transfer->easy = curl_easy_init())))
+    refusal = "out of memory";
   if (!refusal.empty()) {
     request->error_ = transfer->what + ": " + refusal;
     request->done_ = true;

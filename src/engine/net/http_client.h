@@ -116,6 +116,8 @@ class HttpClient final : public FrameStage {
                                      const std::vector<HttpHeader>& headers, size_t maxBytes);
   void Finish(Transfer& transfer, int code);
   void Tell(const HttpRequest& request) const;
+  // Makes the multi handle on first use; false when curl cannot make one.
+  bool StartCurl();
 
   HttpOptions options_;
   std::vector<Watcher> watchers_;

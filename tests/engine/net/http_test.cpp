@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -160,6 +161,28 @@ TEST(HttpShutdown, RequestsStillRunningEndAsFailures) {
   }
   EXPECT_TRUE(request->IsDone());
   EXPECT_NE(request->Error().find("cancelled"), std::string::npos) << request->Error();
+}
+
+// A run without servers never sends a request, and must not map libcurl and the TLS,
+// Kerberos and SSH libraries it brings. A fresh process, as other tests load it.
+TEST(HttpLoading, CurlIsLoadedByTheFirstRequestAndNotBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto loaded = [] { return dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+        bool before = false;
+        {
+          HttpClient idle;
+          idle.Poll();
+          before = loaded();
+        }
+        HttpClient client;
+        auto request = client.Get("http://127.0.0.1:1/");
+        const bool after = loaded();
+        client.Poll();
+        std::exit(before ? 3 : after ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 struct Host : engine::Component {};
