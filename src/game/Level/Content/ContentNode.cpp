@@ -13,15 +13,48 @@
 using nlohmann::json;
 
 ContentNode::ContentNode(std::shared_ptr<const json> root, std::string file)
-    : root_(std::move(root)), node_(root_.get()), file_(std::move(file)) {}
+    : root_(std::move(root)),
+      node_(root_.get()),
+      file_(std::make_shared<const std::string>(std::move(file))) {}
 
-ContentNode::ContentNode(std::shared_ptr<const json> root, const json* node, std::string file,
-                         std::string path)
-    : root_(std::move(root)), node_(node), file_(std::move(file)), path_(std::move(path)) {}
+namespace {
+
+// Appends to `path` the way from `from` down to `target`; false when it is not below `from`.
+bool PathTo(const json& from, const json* target, std::string& path) {
+  if (&from == target) return true;
+  const size_t length = path.size();
+  if (from.is_object()) {
+    for (auto it = from.begin(); it != from.end(); ++it) {
+      if (length > 0) path += '.';
+      path += it.key();
+      if (PathTo(it.value(), target, path)) return true;
+      path.resize(length);
+    }
+  } else if (from.is_array()) {
+    for (size_t i = 0; i < from.size(); ++i) {
+      path += "[" + std::to_string(i) + "]";
+      if (PathTo(from[i], target, path)) return true;
+      path.resize(length);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ContentNode::Path() const {
+  std::string path;
+  PathTo(*root_, node_, path);
+  return path;
+}
 
 void ContentNode::Fail(std::string_view what) const {
+  FailAt(Path(), what);
+}
+
+void ContentNode::FailAt(const std::string& path, std::string_view what) const {
   // The key path comes from the file: a key with a line break stays on the line.
-  throw ContentError(file_ + ": " + engine::EscapeControls(path_.empty() ? "(top)" : path_) + ": " +
+  throw ContentError(*file_ + ": " + engine::EscapeControls(path.empty() ? "(top)" : path) + ": " +
                      std::string(what));
 }
 
@@ -30,16 +63,18 @@ bool ContentNode::Has(std::string_view key) const {
 }
 
 ContentNode ContentNode::operator[](std::string_view key) const {
-  const std::string path = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
   if (!node_->is_object()) Fail("must be an object");
   auto it = node_->find(key);
-  if (it == node_->end()) ContentNode(root_, node_, file_, path).Fail("is missing");
-  return ContentNode(root_, &*it, file_, path);
+  if (it == node_->end()) {
+    const std::string path = Path();
+    FailAt(path.empty() ? std::string(key) : path + "." + std::string(key), "is missing");
+  }
+  return ContentNode(*this, &*it);
 }
 
 ContentNode ContentNode::At(size_t index) const {
   if (!node_->is_array() || index >= node_->size()) Fail("has no item " + std::to_string(index));
-  return ContentNode(root_, &(*node_)[index], file_, path_ + "[" + std::to_string(index) + "]");
+  return ContentNode(*this, &(*node_)[index]);
 }
 
 size_t ContentNode::Size() const {

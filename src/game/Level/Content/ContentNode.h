@@ -42,17 +42,20 @@ class ContentNode {
 
   const nlohmann::json& Json() const { return *node_; }
   const std::shared_ptr<const nlohmann::json>& Root() const { return root_; }
-  const std::string& Path() const { return path_; }
+  // Where the node is in its file: "boats.4.speed", "docks[2]", empty for the top.
+  std::string Path() const;
   [[noreturn]] void Fail(std::string_view what) const;
 
  private:
-  ContentNode(std::shared_ptr<const nlohmann::json> root, const nlohmann::json* node,
-              std::string file, std::string path);
+  // A node is looked up far more often than it fails: it holds no path of its own, the
+  // path is found from the root when a fault names it.
+  ContentNode(const ContentNode& parent, const nlohmann::json* node)
+      : root_(parent.root_), node_(node), file_(parent.file_) {}
+  [[noreturn]] void FailAt(const std::string& path, std::string_view what) const;
 
   std::shared_ptr<const nlohmann::json> root_;
   const nlohmann::json* node_;
-  std::string file_;
-  std::string path_;
+  std::shared_ptr<const std::string> file_;
 };
 
 // Reads and parses a content file; throws ContentError naming it on any fault.
