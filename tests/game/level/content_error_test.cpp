@@ -146,12 +146,14 @@ TEST(LevelFiles, EveryShippedLevelIsSound) {
 
 namespace {
 
-// The scene content read from a copy of the shipped content with one value changed.
-std::string SceneFault(const json::json_pointer& where, const json& value) {
+using SceneChanges = std::vector<std::pair<const char*, json>>;
+
+// The scene content read from a copy of the shipped content with those values changed.
+std::string SceneFault(const SceneChanges& changes) {
   test::ScratchDir dir;
   std::filesystem::copy(DOCKSIDE_CONTENT_DIR, dir.Path(), std::filesystem::copy_options::recursive);
   json scene = json::parse(test::ReadBytes(dir / "scene.json"));
-  scene.at(where) = value;
+  for (const auto& [where, value] : changes) scene.at(json::json_pointer(where)) = value;
   test::WriteBytes(dir / "scene.json", scene.dump());
   engine::LogCapture quiet;
   try {
@@ -162,6 +164,44 @@ std::string SceneFault(const json::json_pointer& where, const json& value) {
     return e.what();
   }
   return "";
+}
+
+std::string SceneFault(const json::json_pointer& where, const json& value) {
+  return SceneFault({{where.to_string().c_str(), value}});
+}
+
+// The templates' values are read once when the content loads; a fault among them is
+// named then, and of several the one met first in building the templates in turn (the
+// boats small to large, the basement, the rail, the passenger; each in its own order).
+TEST(SceneContent, ATemplateFaultIsNamedWhenTheContentLoadsFirstInBuildOrder) {
+  const std::pair<SceneChanges, const char*> cases[] = {
+      {{{"/passenger/bubble/seconds", "long"}}, "passenger.bubble.seconds: must be a number"},
+      {{{"/boats/common/particles/money/burst", 2.5}},
+       "boats.common.particles.money.burst: must be a whole number"},
+      {{{"/rail/parts/0/shape", "Cone"}},
+       "rail.parts[0].shape: must be one of Box, Cylinder, Capsule, Sphere, Plane"},
+      {{{"/boats/large/seats/0", json::array()}},
+       "boats.large.seats[0]: must be a list of three numbers"},
+      {{{"/passenger/waiting_emojis/0", "Nowhere"}},
+       "passenger.waiting_emojis[0]: names sprite \"Nowhere\", which is not in \"sprites\""},
+      // The small boat reads the shared speed before the large one's marker.
+      {{{"/boats/large/marker", 1}, {"/boats/common/speed", "fast"}},
+       "boats.common.speed: must be a number"},
+      // Within one boat: its parts before its seats, the shared particles after both.
+      {{{"/boats/common/particles/reveal/effect", 3},
+        {"/boats/small/seats/1", "x"},
+        {"/boats/small/parts/0/size", "big"}},
+       "boats.small.parts[0].size: must be a list of three numbers"},
+      {{{"/passenger/collider_radius", "wide"}, {"/basement/release_seconds", "x"}},
+       "basement.release_seconds: must be a number"},
+      {{{"/rail/snap_volume/size", 0}, {"/rail/snap_volume/center", 0}},
+       "rail.snap_volume.center: must be a list of three numbers"},
+  };
+  for (const auto& [changes, expected] : cases) {
+    const std::string fault = SceneFault(changes);
+    EXPECT_NE(fault.find(std::string("scene.json: ") + expected), std::string::npos)
+        << changes.front().first << ": " << fault;
+  }
 }
 
 TEST(SceneContent, NumbersBeyondTheirTypeAreRefusedNamingTheValue) {
