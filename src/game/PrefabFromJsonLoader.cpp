@@ -1,6 +1,9 @@
 #include "PrefabFromJsonLoader.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 #include "Boat/Basement/BasementController.h"
 #include "Boat/BoatBehaviour.h"
@@ -53,17 +56,54 @@ void PrefabFromJsonLoader::Fail(const std::string& what) {
   engine::Log::Error(errors_.back());
 }
 
+namespace {
+
+// A level text with what its parse made of it.
+struct ParsedLevel {
+  std::string name, text;
+  std::variant<PrefabData, LevelParseError> parsed;
+};
+
+// A campaign, the solver and the editor's checks build the same level in one session
+// after another: the few texts built last keep their parse, which a build only reads.
+// Kept by the name and the whole text, so a text that changed is parsed again.
+std::shared_ptr<const ParsedLevel> Parse(const LevelText& level) {
+  constexpr size_t kKept = 8;
+  static std::mutex mutex;
+  static std::deque<std::shared_ptr<const ParsedLevel>> kept;  // the last used first
+  {
+    std::lock_guard lock(mutex);
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) {
+      return entry->name == level.name && entry->text == level.text;
+    });
+    if (found != kept.end()) {
+      std::shared_ptr<const ParsedLevel> entry = *found;
+      kept.erase(found);
+      kept.push_front(entry);
+      return entry;
+    }
+  }
+  auto entry = std::make_shared<const ParsedLevel>(
+      ParsedLevel{level.name, level.text, ParseLevelText(level.text, level.name)});
+  std::lock_guard lock(mutex);
+  kept.push_front(entry);
+  if (kept.size() > kKept) kept.pop_back();
+  return entry;
+}
+
+}  // namespace
+
 bool PrefabFromJsonLoader::LoadPrefabFromData(const LevelText* jsonFile) {
   errors_.clear();
   if (!jsonFile) return true;
   source_ = jsonFile->name;
-  auto parsed = ParseLevelText(jsonFile->text, jsonFile->name);
-  if (auto* error = std::get_if<LevelParseError>(&parsed)) {
+  const std::shared_ptr<const ParsedLevel> level = Parse(*jsonFile);
+  if (auto* error = std::get_if<LevelParseError>(&level->parsed)) {
     errors_.push_back(error->message);
     engine::Log::Error(error->message);
     return false;
   }
-  PrefabData& root = std::get<PrefabData>(parsed);
+  const PrefabData& root = std::get<PrefabData>(level->parsed);
   InstantiatePrefabFromData(root, &GetTransform());
   CheckRoot(root);
   return errors_.empty();
@@ -80,8 +120,9 @@ void PrefabFromJsonLoader::CheckRoot(const PrefabData& root) {
   if (auto fault = RunBoundsFault(root)) Fail(*fault);
 }
 
-void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::Transform* parent) {
-  node.Position += kPlacementOffset;
+void PrefabFromJsonLoader::InstantiatePrefabFromData(const PrefabData& node,
+                                                     engine::Transform* parent) {
+  const engine::Vec3 position = node.Position + kPlacementOffset;
   engine::World& world = GetWorld();
   const engine::Quat rotation = Orientation(node.Rotation);
   auto fail = [this](const std::string& what) { Fail(what); };
@@ -95,7 +136,7 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
   else if (Contains(node.Name, "8_Seat"))
     boatTemplate = _largeBoat;
   if (boatTemplate) {
-    engine::GameObject& object = world.Instantiate(*boatTemplate, node.Position, rotation, parent);
+    engine::GameObject& object = world.Instantiate(*boatTemplate, position, rotation, parent);
     object.SetName(node.Name);
     auto* config = object.GetComponent<BoatConfiguration>();
     if (config) {
@@ -114,7 +155,7 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
     handled = true;
   }
   if (Contains(node.Name, "Basement") && _basement) {
-    engine::GameObject& object = world.Instantiate(*_basement, node.Position, rotation, parent);
+    engine::GameObject& object = world.Instantiate(*_basement, position, rotation, parent);
     if (auto* basement = object.GetComponent<BasementController>()) {
       basement->_listOfBoat = BoatsNamed(node, _groupManager, fail);
       basement->RegisterEvents(true);
@@ -122,7 +163,7 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
     handled = true;
   }
   if (Contains(node.Name, "Rail") && _rail) {
-    engine::GameObject& object = world.Instantiate(*_rail, node.Position, rotation, parent);
+    engine::GameObject& object = world.Instantiate(*_rail, position, rotation, parent);
     if (auto* rail = object.GetComponent<RailController>()) {
       rail->_listOfBoat = BoatsNamed(node, _groupManager, fail);
       rail->RegisterBoatEvents(true);
@@ -133,9 +174,10 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
 
   engine::GameObject& container = world.CreateObject(node.Name, parent);
   engine::Transform& t = container.GetTransform();
-  t.SetLocalPosition(node.Position);
+  t.SetLocalPosition(position);
   t.SetRotation(rotation);
-  if (node.Scale.x == 0.f || node.Scale.y == 0.f || node.Scale.z == 0.f) {
+  engine::Vec3 scale = node.Scale;
+  if (scale.x == 0.f || scale.y == 0.f || scale.z == 0.f) {
     // A flat container would make everything placed in it degenerate; build on at
     // unit scale so the rest of the file can still be checked. A boat or holder
     // whose name lacks its kind's mark lands here too: say what it should say.
@@ -143,11 +185,11 @@ void PrefabFromJsonLoader::InstantiatePrefabFromData(PrefabData& node, engine::T
     Fail(meant ? *meant
                : "container " + engine::Quoted(node.Name) +
                      " has a zero \"Scale\" (missing?), so everything in it would be invisible");
-    node.Scale = engine::Vec3(1.f);
+    scale = engine::Vec3(1.f);
   }
-  t.SetLocalScale(node.Scale);
+  t.SetLocalScale(scale);
   for (const ComponentData& component : node.Components)
     CreateComponentFromData(container, component, node);
-  for (PrefabData& child : node.Children) InstantiatePrefabFromData(child, &t);
+  for (const PrefabData& child : node.Children) InstantiatePrefabFromData(child, &t);
   if (_groupManager) _groupManager->ImportGroupConfig(node.TemplateName, node.Min, node.Max);
 }

@@ -29,7 +29,7 @@ class PrefabFromJsonLoader : public engine::Component {
   // Builds the level under this component's node. Returns false, with the faults in
   // Errors(), when the text is not a sound level; objects built before a fault stay.
   bool LoadPrefabFromData(const LevelText* jsonFile);
-  void InstantiatePrefabFromData(PrefabData& prefabData, engine::Transform* parent);
+  void InstantiatePrefabFromData(const PrefabData& prefabData, engine::Transform* parent);
   void CreateComponentFromData(engine::GameObject& /*obj*/, const ComponentData& /*componentData*/,
                                const PrefabData& /*prefabData*/) {}
 
