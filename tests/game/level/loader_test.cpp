@@ -2,6 +2,8 @@
 // the name tests in their order, the boats given to basements and rails, the
 // settings of the root, placement under scaled containers and duplicate names.
 
+#include <tuple>
+
 #include "Particle/ParticleScaler.h"
 #include "engine/render/particle_system.h"
 #include "level_fixture.h"
@@ -212,6 +214,40 @@ TEST_F(Loader, ABoatNamedBeforeItIsBuiltIsAFaultAndWhatCameFirstStays) {
   ASSERT_EQ(All<RailController>().size(), 1u);
   EXPECT_EQ(All<RailController>()[0]->_listOfBoat.size(), 1u);
   EXPECT_NE(Boat("Boat_4_Seat_Early"), nullptr);
+}
+
+// Sessions one after another build the same level text: each build places it as the
+// first did (nothing of one build stays in the next), and a text changed under the
+// same name (an editor's save) is built as it now reads, its faults included.
+TEST_F(Loader, ALevelBuiltAgainIsBuiltAsItReadsNow) {
+  const json first =
+      Container("Root", At(0, 0, 0),
+                {Container("Inner", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(1, 0, 3))},
+                           "Template_1", 1, 4, At(0, 0, 0))});
+  const json changed = Container("Root", At(0, 0, 0), {BoatNode("Boat_6_Seat_2", At(2, 0, 1))});
+  const Strings flat = {std::string(kFile) +
+                        ": container \"Inner\" has a zero \"Scale\" (missing?), so "
+                        "everything in it would be invisible"};
+  ASSERT_EQ(Load(first), flat);
+  for (const auto& [text, boat, at, errors] :
+       {std::tuple{first, "Boat_4_Seat_1", Vec3(0.2f, 2.f, 3.f), flat},
+        std::tuple{changed, "Boat_6_Seat_2", Vec3(1.2f, 2.f, 1.f), Strings{}},
+        std::tuple{first, "Boat_4_Seat_1", Vec3(0.2f, 2.f, 3.f), flat}}) {
+    engine::World other(3);
+    LevelScene again = BuildLevelScene(other, *assets);
+    EXPECT_EQ(StartLevel(again, LevelText{kFile, text.dump()}), errors) << boat;
+    BoatConfiguration* built = again.groups->GetBoatConfigByName(boat);
+    ASSERT_NE(built, nullptr) << boat;
+    ExpectNear(built->GetTransform().Position(), at);
+    EXPECT_EQ(again.groups->GetBoatConfigByName(
+                  boat == std::string("Boat_4_Seat_1") ? "Boat_6_Seat_2" : "Boat_4_Seat_1"),
+              nullptr);
+  }
+  engine::World broken(3);
+  LevelScene scene = BuildLevelScene(broken, *assets);
+  const Strings refused = StartLevel(scene, LevelText{kFile, "{\"Name\": 3}"});
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].rfind(kFile, 0), 0u) << refused[0];
 }
 
 }  // namespace
