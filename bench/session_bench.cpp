@@ -22,13 +22,17 @@ namespace {
 
 const std::filesystem::path kContent = DOCKSIDE_CONTENT_DIR;
 
-// Out of line, so that a profiler can count the timed sessions alone
-// (callgrind --collect-atstart=no --toggle-collect='*TimedSession*').
-[[gnu::noinline]] bool TimedSession(const LevelText& level) {
+bool RunSession(const LevelText& level) {
   app::LevelSession session(kContent, 1);
   if (!session.Load(level).empty()) return false;
   session.Frame(1.0 / 60.0);
   return true;
+}
+
+// Out of line, so that a profiler can count the timed sessions alone, without the
+// first one (callgrind --collect-atstart=no --toggle-collect='*TimedSession*').
+[[gnu::noinline]] bool TimedSession(const LevelText& level) {
+  return RunSession(level);
 }
 
 // The level file at that place in the content folder; "largest": the content's level
@@ -57,7 +61,7 @@ void BM_SessionLoad(benchmark::State& state, const std::string& file) {
   }
   // One session first: what the process keeps of the content is read by then, as it
   // is for every session of a campaign after its first.
-  if (!TimedSession(*level)) state.SkipWithError("the level does not load");
+  if (!RunSession(*level)) state.SkipWithError("the level does not load");
   uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t before = bench::ThreadAllocationCount();

@@ -126,15 +126,37 @@ void LevelAssets::ReadAudio() {
     bgmClips.push_back({c["name"].String(), c["file"].String()});
 }
 
-void LevelAssets::ReadLevels() {
-  const fs::path folder = contentDir_ / "levels";
-  std::vector<fs::path> files;
+namespace {
+
+// The level files of a folder in name order, listed once while the folder is unchanged.
+// A folder with a link in it is listed each time: the link's target can change while
+// the folder does not.
+FileCache<std::vector<fs::path>> levelListings;
+
+std::shared_ptr<const std::vector<fs::path>> LevelFiles(const fs::path& folder) {
+  const std::string key = folder.string();
+  const std::optional<FileStamp> stamp = SettledFolderStamp(key);
+  if (stamp)
+    if (std::shared_ptr<const std::vector<fs::path>> files = levelListings.Find(key, *stamp))
+      return files;
+  auto files = std::make_shared<std::vector<fs::path>>();
+  bool links = false;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error))
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    links = links || entry.is_symlink();
     if (entry.is_regular_file() && entry.path().extension() == ".json")
-      files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
+      files->push_back(entry.path());
+  }
+  std::sort(files->begin(), files->end());
+  if (stamp && !links) levelListings.Keep(key, *stamp, files);
+  return files;
+}
+
+}  // namespace
+
+void LevelAssets::ReadLevels() {
+  const std::shared_ptr<const std::vector<fs::path>> files = LevelFiles(contentDir_ / "levels");
+  for (const fs::path& file : *files) {
     auto level = ReadLevelFile(file);
     if (auto* text = std::get_if<LevelText>(&level))
       levelMap.LevelMapDataList.push_back(std::move(*text));

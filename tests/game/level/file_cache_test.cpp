@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "../../engine/store/scratch_dir.h"
 #include "Level/Content/ContentNode.h"
@@ -48,6 +51,37 @@ TEST(FileCache, AFileJustWrittenIsReadAgainEachTime) {
     EXPECT_EQ(LevelTextOf(file), text);
     EXPECT_EQ(LoadContentFile(file.string())["n"].Int(), text[6] - '0');
   }
+}
+
+std::vector<std::string> LevelNames(const fs::path& content) {
+  std::vector<std::string> names;
+  const std::unique_ptr<LevelAssets> assets = LevelAssets::Load(content);
+  for (const LevelText& level : assets->levelMap.LevelMapDataList)
+    names.push_back(fs::path(level.name).filename().string());
+  return names;
+}
+
+// The level folder's listing is kept like a file's text: a folder whose entries just
+// came or went is listed again, and the shipped one lists the same files each time.
+TEST(FileCache, ALevelFolderIsListedAgainOnceAnEntryComesOrGoes) {
+  const std::vector<std::string> shipped = LevelNames(kShippedContent);
+  ASSERT_GT(shipped.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(shipped.begin(), shipped.end()));
+  EXPECT_EQ(LevelNames(kShippedContent), shipped);
+
+  test::ScratchDir dir;
+  fs::copy(kShippedContent, dir.Path(), fs::copy_options::recursive);
+  const fs::path levels = dir.Path() / "levels";
+  EXPECT_EQ(LevelNames(dir.Path()), shipped);
+  fs::copy_file(levels / shipped.front(), levels / "level_000.json");
+  fs::create_directory(levels / "level_001.json");  // a folder is no level file
+  std::vector<std::string> added = LevelNames(dir.Path());
+  ASSERT_EQ(added.size(), shipped.size() + 1);
+  EXPECT_EQ(added.front(), "level_000.json");
+  fs::remove(levels / "level_000.json");
+  fs::remove(levels / shipped.back());
+  const std::vector<std::string> removed(shipped.begin(), shipped.end() - 1);
+  EXPECT_EQ(LevelNames(dir.Path()), removed);
 }
 
 }  // namespace

@@ -15,9 +15,12 @@ int64_t Ns(const timespec& t) {
 
 }  // namespace
 
-std::optional<FileStamp> SettledStamp(const std::string& path) {
+namespace {
+
+std::optional<FileStamp> Settled(const std::string& path, bool folder) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::stat(path.c_str(), &st) != 0 || !(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)))
+    return std::nullopt;
   const FileStamp stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                         static_cast<uint64_t>(st.st_size), Ns(st.st_ctim), Ns(st.st_mtim)};
   const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -26,4 +29,14 @@ std::optional<FileStamp> SettledStamp(const std::string& path) {
   if (now - stamp.changedNs < kSettledNs || now - stamp.modifiedNs < kSettledNs)
     return std::nullopt;
   return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> SettledStamp(const std::string& path) {
+  return Settled(path, false);
+}
+
+std::optional<FileStamp> SettledFolderStamp(const std::string& path) {
+  return Settled(path, true);
 }

@@ -22,6 +22,8 @@ struct FileStamp {
 // The stamp of a regular file that has not changed for a few seconds; nothing for
 // anything else (missing, a folder, just written).
 std::optional<FileStamp> SettledStamp(const std::string& path);
+// The same for a folder: its times change whenever an entry is added, removed or renamed.
+std::optional<FileStamp> SettledFolderStamp(const std::string& path);
 
 // A thread-safe map from path to what was made of the file with the given stamp.
 template <class T>
