@@ -17,15 +17,22 @@ struct Life {
 
 class Object {
  public:
-  Object() : life_(std::make_shared<detail::Life>(detail::Life{this})) {}
-  virtual ~Object() { life_->object = nullptr; }
+  Object() = default;
+  virtual ~Object() {
+    if (life_) life_->object = nullptr;
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::shared_ptr<detail::Life>& LifeToken() const { return life_; }
+  // Made when first asked for: most objects of a level are never held by a Ref, and a
+  // level makes thousands of them.
+  const std::shared_ptr<detail::Life>& LifeToken() const {
+    if (!life_) life_ = std::make_shared<detail::Life>(detail::Life{const_cast<Object*>(this)});
+    return life_;
+  }
 
  private:
-  std::shared_ptr<detail::Life> life_;
+  mutable std::shared_ptr<detail::Life> life_;
 };
 
 template <class T>
