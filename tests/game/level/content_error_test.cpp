@@ -1,6 +1,8 @@
 // A level that cannot be built gives one clear message naming the file and the
 // fault, and nothing crashes.
 
+#include <functional>
+
 #include "../../engine/store/scratch_dir.h"
 #include "level_fixture.h"
 
@@ -202,6 +204,40 @@ TEST(SceneContent, ATemplateFaultIsNamedWhenTheContentLoadsFirstInBuildOrder) {
     EXPECT_NE(fault.find(std::string("scene.json: ") + expected), std::string::npos)
         << changes.front().first << ": " << fault;
   }
+}
+
+// A fault names the file and the way to the value, however the value was reached: by
+// keys, by list places, through lists of lists, at the top, or under a key whose name
+// holds a line break.
+TEST(SceneContent, AFaultNamesTheKeyPathOfItsValue) {
+  const std::string text = R"({"boats": {"small": {"seats": [[0, 1, 2], [0, "x", 2]]}},
+      "docks": [{"berth": [1, 2]}, {"berth": true}], "line\nbreak": {"n": "one"},
+      "list": [[[5]]], "flat": 3})";
+  const ContentNode top = ParseContentText(text, "scene.json");
+  auto fault = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no fault");
+  };
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { top["boats"]["small"]["seats"].At(1).Vec3(); },
+       "scene.json: boats.small.seats[1][1]: must be a number"},
+      {[&] { top["docks"].At(1)["berth"].Items(); }, "scene.json: docks[1].berth: must be a list"},
+      {[&] { top["docks"].At(0)["bay"]; }, "scene.json: docks[0].bay: is missing"},
+      {[&] { top["docks"].At(2); }, "scene.json: docks: has no item 2"},
+      {[&] { top["line\nbreak"]["n"].Int(); },
+       "scene.json: line\\nbreak.n: must be a whole number"},
+      {[&] { top["list"].At(0).At(0).At(0).String(); },
+       "scene.json: list[0][0][0]: must be a string"},
+      {[&] { top["flat"]["deeper"]; }, "scene.json: flat: must be an object"},
+      {[&] { top["nowhere"]; }, "scene.json: nowhere: is missing"},
+      {[&] { top.Float(); }, "scene.json: (top): must be a number"},
+      {[&] { top.Items(); }, "scene.json: (top): must be a list"},
+  };
+  for (const auto& [read, expected] : cases) EXPECT_EQ(fault(read), expected);
 }
 
 TEST(SceneContent, NumbersBeyondTheirTypeAreRefusedNamingTheValue) {
