@@ -53,6 +53,18 @@ TEST(FileCache, AFileJustWrittenIsReadAgainEachTime) {
   }
 }
 
+TEST(FileCache, AFolderIsRefusedAsAContentFileSettledOrNot) {
+  test::ScratchDir dir;
+  for (const fs::path& folder : {kShippedContent / "levels", dir.Path()}) {
+    try {
+      LoadContentFile(folder.string());
+      ADD_FAILURE() << folder << " was read";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()), folder.string() + ": is a folder, not a content file");
+    }
+  }
+}
+
 std::vector<std::string> LevelNames(const fs::path& content) {
   std::vector<std::string> names;
   const std::unique_ptr<LevelAssets> assets = LevelAssets::Load(content);

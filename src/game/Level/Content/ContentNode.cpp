@@ -146,14 +146,16 @@ std::vector<std::string> ContentNode::Strings() const {
 }
 
 ContentNode LoadContentFile(const std::string& path) {
-  if (std::error_code ec; std::filesystem::is_directory(path, ec))
-    throw ContentError(path + ": is a folder, not a content file");
   // Parsed content is never changed, so one parse of a settled file serves every session.
   static FileCache<json> parsed;
+  // A settled stamp is a plain file's: only without one can the path be a folder.
   const std::optional<FileStamp> stamp = SettledStamp(path);
-  if (stamp)
+  if (stamp) {
     if (std::shared_ptr<const json> root = parsed.Find(path, *stamp))
       return ContentNode(root, path);
+  } else if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+    throw ContentError(path + ": is a folder, not a content file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path + ": cannot be read");
   std::stringstream text;
