@@ -123,6 +123,7 @@ void GameSession::OnActivated(const std::string& name) {
     levelStarts_.push_back(world_->GetClock().UnscaledTime());
     currentEnded_ = false;
     watched_.clear();
+    known_.clear();
     if (engine::Camera* camera = current_->level.camera) {
       const engine::Vec2 view = engine::Pointer(*world_).ViewSize();
       if (view.x > 0 && view.y > 0) camera->SetViewportSize(view);
@@ -154,10 +155,20 @@ void GameSession::Frame(double dt) {
 
 void GameSession::WatchNewBoats() {
   if (!current_ || !current_->controller->Groups()) return;
+  // A behaviour found at a place in the groups' lists last frame, still alive on the
+  // boat now there, is what a search of the boat would find first (components are
+  // only added after it or taken away) and is watched already.
+  size_t at = 0;
   for (const Group& group : current_->controller->Groups()->Groups())
-    for (BoatConfiguration* boat : group.Objects())
-      if (auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>())
-        if (watched_.insert(behaviour).second) timeline_->WatchBoat(*behaviour);
+    for (BoatConfiguration* boat : group.Objects()) {
+      if (at == known_.size()) known_.emplace_back();
+      engine::Ref<BoatBehaviour>& known = known_[at++];
+      if (const BoatBehaviour* seen = known.Get(); seen && &seen->Owner() == &boat->Owner())
+        continue;
+      auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>();
+      known = behaviour;
+      if (behaviour && watched_.insert(behaviour).second) timeline_->WatchBoat(*behaviour);
+    }
 }
 
 GameSession::Tap GameSession::TapBoat(const std::string& name) {

@@ -22,6 +22,7 @@
 #include "app/sim/timeline.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
+#include "engine/object.h"
 
 namespace engine {
 class World;
@@ -109,6 +110,8 @@ class GameSession {
   int levelsEnded_ = 0;
   bool currentEnded_ = false;
   std::set<const BoatBehaviour*> watched_;
+  // The behaviour of the boat at each place of the groups' lists, as last found.
+  std::vector<engine::Ref<BoatBehaviour>> known_;
   nlohmann::json popups_ = nlohmann::json::array();
   nlohmann::json scenes_ = nlohmann::json::array();
   nlohmann::json analytics_ = nlohmann::json::array();
