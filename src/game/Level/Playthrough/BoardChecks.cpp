@@ -132,21 +132,24 @@ std::vector<std::string> BoardCheck::operator()(const LevelScene& scene, int pas
 }
 
 int& BoardCheck::Count(const TargetColorSO* color, bool waiting) {
-  for (Tally& t : tally_)
-    if (t.color == color) return waiting ? t.waiting : t.free;
+  // Runs of one colour are common in the queue: the last colour counted comes first.
+  if (last_ < tally_.size() && tally_[last_].color == color)
+    return waiting ? tally_[last_].waiting : tally_[last_].free;
+  for (last_ = 0; last_ < tally_.size(); ++last_)
+    if (tally_[last_].color == color) return waiting ? tally_[last_].waiting : tally_[last_].free;
   tally_.push_back({color, 0, 0});
   return waiting ? tally_.back().waiting : tally_.back().free;
 }
 
 const NpcConfiguration* BoardCheck::PassengerOn(const engine::Transform& child, size_t at) {
-  // A passenger still alive on the same object is what a search of the object
-  // would find first: components are only ever added after it or taken away.
-  if (at < seated_.size())
-    if (const NpcConfiguration* npc = seated_[at].Get(); npc && &npc->Owner() == &child.Owner())
-      return npc;
+  // A passenger found on this child and still alive is on the same object (its
+  // object lives as long as it does), and is what a search of the object would find
+  // first: components are only ever added after it or taken away.
+  if (at < seated_.size() && seated_[at].child == &child)
+    if (const NpcConfiguration* npc = seated_[at].npc.Get()) return npc;
   const auto* npc = child.Owner().GetComponent<NpcConfiguration>();
   if (at >= seated_.size()) seated_.resize(at + 1);
-  seated_[at] = npc;
+  seated_[at] = {&child, npc};
   return npc;
 }
 

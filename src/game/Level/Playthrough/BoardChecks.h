@@ -46,8 +46,14 @@ class BoardCheck {
   // This check's boats, the groups' lists as the last check found them, and those sorted.
   std::vector<BoatConfiguration*> boats_, listed_, sorted_;
   bool listedTwice_ = false;
-  std::vector<engine::Ref<const NpcConfiguration>> seated_;
+  struct Seated {
+    const engine::Transform* child = nullptr;
+    engine::Ref<const NpcConfiguration> npc;
+  };
+  // What each seat's children were at the last check, in the order they are met.
+  std::vector<Seated> seated_;
   std::vector<Tally> tally_;
+  size_t last_ = 0;
 };
 
 // Called as the out-of-space channel is raised: a passenger stands at the head,
