@@ -94,6 +94,9 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
   } catch (const ContentError& e) {
     return failed(e.what());
   }
+  // The whole run's history would be many megabytes: the report keeps the last
+  // level's board, the store, the warnings and errors, and the campaign.
+  session->KeepHistory(false);
   engine::World& world = session->World();
   if (scenario.storeLevel) services::SetStoredLevel(world, *scenario.storeLevel);
   if (scenario.storeRoundsPlayed) services::SetRoundsPlayed(world, *scenario.storeRoundsPlayed);
@@ -108,11 +111,7 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
   const CampaignResult result = PlayCampaign(*session, *models, spec);
   const bool sound = result.reached && result.faults.empty();
 
-  // The whole run's timeline and events would be many megabytes: the report keeps
-  // the last level's board, the store, the warnings and errors, and the campaign.
   nlohmann::json report = session->Report();
-  for (const char* bulky : {"timeline", "analytics", "popups", "scenes", "network"})
-    report.erase(bulky);
   nlohmann::json log = nlohmann::json::array();
   for (const nlohmann::json& line : report["log"])
     if (line["level"] != "log") log.push_back(line);

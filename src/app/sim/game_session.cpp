@@ -52,6 +52,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     // The run's one watcher of the analytics recorder: the gameplay's view of the
     // events (fields as text, with the level index) and the report's events.
     sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
+      if (!historyKept_) return;
       json fields = json::array();
       for (const sdk::EventField& field : event.fields)
         fields.push_back({field.name, sdk::ValueText(field.value)});
@@ -100,7 +101,13 @@ void GameSession::Start(bool throughStartup) {
   scenes.LoadScene(kLevelScene);
 }
 
+void GameSession::KeepHistory(bool keep) {
+  historyKept_ = keep;
+  timeline_->KeepEntries(keep);
+}
+
 void GameSession::Note(json& list, json entry) const {
+  if (!historyKept_) return;
   entry["t"] = world_->GetClock().Time();
   entry["frame"] = world_->GetClock().FrameCount();
   entry["level"] = LevelIndex();
@@ -286,12 +293,14 @@ json GameSession::Report() const {
   report["run_time"] = world_->GetClock().UnscaledTime();
   report["levels_ended"] = levelsEnded_;
   report["store"] = StoreReport(engine::Store(*world_));
-  report["network"] = network_.Report();
-  report["popups"] = popups_;
-  report["scenes"] = scenes_;
-  report["analytics"] = analytics_;
   report["ads"] = AdsSummary(*world_);
-  report["timeline"] = timeline_->Entries();
+  if (historyKept_) {
+    report["network"] = network_.Report();
+    report["popups"] = popups_;
+    report["scenes"] = scenes_;
+    report["analytics"] = analytics_;
+    report["timeline"] = timeline_->Entries();
+  }
   json log = json::array();
   for (const engine::LogLine& line : log_)
     log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});
