@@ -209,7 +209,6 @@ void LevelPlayer::MakePlan(GameSession& session, double now) {
 }
 
 void LevelPlayer::FollowPlan(GameSession& session, double now) {
-  const LevelScene board = Board(session);
   if (waitingSettle_) {
     if (!session.Idle()) {
       if (now - since_ > limits_.settleWait) phase_ = Phase::Greedy;
@@ -223,6 +222,7 @@ void LevelPlayer::FollowPlan(GameSession& session, double now) {
     if (now - since_ > limits_.settleWait) phase_ = Phase::Greedy;
     return;
   }
+  const LevelScene board = Board(session);
   BoatConfiguration* boat = BoatNamed(board, plan_[next_]);
   if (!WouldSail(board, boat)) {
     if (!boat || now - since_ > limits_.planWait) phase_ = Phase::Greedy;
