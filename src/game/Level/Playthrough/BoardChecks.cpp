@@ -131,22 +131,13 @@ std::vector<std::string> BoardCheck::operator()(const LevelScene& scene, int pas
   return DescribeBoard(scene, passengersMade);
 }
 
-int& BoardCheck::Count(const TargetColorSO* color, bool waiting) {
-  // Runs of one colour are common in the queue: the last colour counted comes first.
-  if (last_ < tally_.size() && tally_[last_].color == color)
-    return waiting ? tally_[last_].waiting : tally_[last_].free;
+void BoardCheck::Find(const TargetColorSO* color) {
   for (last_ = 0; last_ < tally_.size(); ++last_)
-    if (tally_[last_].color == color) return waiting ? tally_[last_].waiting : tally_[last_].free;
+    if (tally_[last_].color == color) return;
   tally_.push_back({color, 0, 0});
-  return waiting ? tally_.back().waiting : tally_.back().free;
 }
 
-const NpcConfiguration* BoardCheck::PassengerOn(const engine::Transform& child, size_t at) {
-  // A passenger found on this child and still alive is on the same object (its
-  // object lives as long as it does), and is what a search of the object would find
-  // first: components are only ever added after it or taken away.
-  if (at < seated_.size() && seated_[at].child == &child)
-    if (const NpcConfiguration* npc = seated_[at].npc.Get()) return npc;
+const NpcConfiguration* BoardCheck::LookUp(const engine::Transform& child, size_t at) {
   const auto* npc = child.Owner().GetComponent<NpcConfiguration>();
   if (at >= seated_.size()) seated_.resize(at + 1);
   seated_[at] = {&child, npc};
@@ -170,7 +161,11 @@ bool BoardCheck::Sound(const LevelScene& scene, int passengersMade) {
 
   tally_.clear();
   const std::vector<NpcConfiguration*>& queue = scene.queue->ListNpc;
-  for (const NpcConfiguration* npc : queue) ++Count(npc->ColorSO, true);
+  // Runs of one colour are common in the queue: the last colour counted is tried first.
+  for (const NpcConfiguration* npc : queue) {
+    if (last_ >= tally_.size() || tally_[last_].color != npc->ColorSO) Find(npc->ColorSO);
+    ++tally_[last_].waiting;
+  }
   size_t seated = 0, at = 0;
   for (const BoatConfiguration* boat : boats_) {
     if (boat->CurrentSlot > boat->SeatCount()) return false;
@@ -178,17 +173,27 @@ bool BoardCheck::Sound(const LevelScene& scene, int passengersMade) {
     int aboard = 0;
     for (const engine::Transform* seat : boat->Seats) {
       int here = 0;
-      for (const engine::Transform* child : seat->Children())
-        if (const NpcConfiguration* npc = PassengerOn(*child, at++)) {
-          if (npc->ColorSO != boat->Color) return false;
-          ++here;
-        }
+      for (const engine::Transform* child : seat->Children()) {
+        // A passenger found on this child and still alive is on the same object (its
+        // object lives as long as it does), and is what a search of the object would
+        // find first: components are only ever added after it or taken away.
+        const NpcConfiguration* npc =
+            at < seated_.size() && seated_[at].child == child ? seated_[at].npc.Get() : nullptr;
+        if (!npc) npc = LookUp(*child, at);
+        ++at;
+        if (!npc) continue;
+        if (npc->ColorSO != boat->Color) return false;
+        ++here;
+      }
       if (here > 1) return false;
       aboard += here;
     }
     if (aboard != boat->CurrentSlot) return false;
     const int seats = boat->SeatCount() - boat->CurrentSlot;
-    if (seats > 0) Count(boat->Color, false) += seats;
+    if (seats > 0) {
+      if (last_ >= tally_.size() || tally_[last_].color != boat->Color) Find(boat->Color);
+      tally_[last_].free += seats;
+    }
   }
   if (seated + queue.size() != static_cast<size_t>(passengersMade)) return false;
   if (scene.queue->_spawnSO && scene.queue->_spawnSO->MaxNPC != static_cast<int>(queue.size()))

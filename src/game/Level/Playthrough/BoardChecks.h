@@ -40,8 +40,10 @@ class BoardCheck {
     int free;
   };
   bool Sound(const LevelScene& scene, int passengersMade);
-  const NpcConfiguration* PassengerOn(const engine::Transform& child, size_t at);
-  int& Count(const TargetColorSO* color, bool waiting);
+  // Points last_ at the colour's tally, made if new.
+  void Find(const TargetColorSO* color);
+  // Searches the seat's child for its passenger and keeps what it found at `at`.
+  const NpcConfiguration* LookUp(const engine::Transform& child, size_t at);
 
   // This check's boats, the groups' lists as the last check found them, and those sorted.
   std::vector<BoatConfiguration*> boats_, listed_, sorted_;
