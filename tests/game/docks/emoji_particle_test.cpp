@@ -154,7 +154,9 @@ TEST_P(Scaler, ParticleSizeAndStartSpeedFollowTheAverageScale) {
   Frames(1);
 
   EXPECT_EQ(scaler.m_System, &particles);
-  EXPECT_EQ(scaler.m_Particles.size(), 64u);
+  // Made at the first copy, for as many particles as the effect can hold; an idle
+  // effect has nothing to copy and gets none.
+  EXPECT_EQ(scaler.m_Particles.size(), c.burst > 0 ? 64u : 0u);
   EXPECT_FLOAT_EQ(particles.startSpeed, c.factor * 3.f);
   ASSERT_EQ(particles.ParticleCount(), c.burst);
   std::vector<engine::Particle> live(static_cast<size_t>(c.burst));
