@@ -154,9 +154,8 @@ TEST_P(Scaler, ParticleSizeAndStartSpeedFollowTheAverageScale) {
   Frames(1);
 
   EXPECT_EQ(scaler.m_System, &particles);
-  // Made at the first copy, for as many particles as the effect can hold; an idle
-  // effect has nothing to copy and gets none.
-  EXPECT_EQ(scaler.m_Particles.size(), c.burst > 0 ? 64u : 0u);
+  // As large as the particles there were to copy: none for an idle effect.
+  EXPECT_EQ(scaler.m_Particles.size(), static_cast<size_t>(c.burst));
   EXPECT_FLOAT_EQ(particles.startSpeed, c.factor * 3.f);
   ASSERT_EQ(particles.ParticleCount(), c.burst);
   std::vector<engine::Particle> live(static_cast<size_t>(c.burst));
