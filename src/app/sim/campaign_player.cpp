@@ -97,7 +97,9 @@ void LevelPlayer::Act(GameSession& session, double now) {
   if (!scene || phase_ == Phase::Done || scene->controller->IsReloading()) return;
   if (!scene->controller->Groups()) return;  // not set up yet
   // A full-screen ad covers the game: the player watches it to its end.
-  if (sdk::ads::AdNetwork(session.World()).Showing()) {
+  // The world's systems last as long as the world, which outlives the player's try.
+  if (!network_) network_ = &sdk::ads::AdNetwork(session.World());
+  if (network_->Showing()) {
     if (watched_) adSeen_ = true;
     return;
   }
