@@ -1,6 +1,7 @@
 #include "Level/Playthrough/BoardChecks.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -154,7 +155,7 @@ bool BoardCheck::Sound(const LevelScene& scene, int passengersMade) {
   if (boats_ != listed_) {
     listed_ = boats_;
     sorted_ = boats_;
-    std::sort(sorted_.begin(), sorted_.end());
+    std::sort(sorted_.begin(), sorted_.end(), std::less<>());
     listedTwice_ = std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end();
   }
   if (listedTwice_) boats_ = LevelBoats(scene);
@@ -177,9 +178,8 @@ bool BoardCheck::Sound(const LevelScene& scene, int passengersMade) {
         // A passenger found on this child and still alive is on the same object (its
         // object lives as long as it does), and is what a search of the object would
         // find first: components are only ever added after it or taken away.
-        const NpcConfiguration* npc =
-            at < seated_.size() && seated_[at].child == child ? seated_[at].npc.Get() : nullptr;
-        if (!npc) npc = LookUp(*child, at);
+        const NpcConfiguration* npc = at < seated_.size() ? seated_[at].npc.Get() : nullptr;
+        if (!npc || seated_[at].child != child) npc = LookUp(*child, at);
         ++at;
         if (!npc) continue;
         if (npc->ColorSO != boat->Color) return false;
