@@ -8,6 +8,7 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/box_overlap.h"
+#include "engine/physics/broadphase_stages.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_body.h"
 #include "engine/world.h"
@@ -36,8 +37,8 @@ struct PhysicsWorld::Bullet {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-  // Pairs of moved volumes are looked for once per step, when the overlaps are read,
-  // not again at every volume placed.
+  // The broadphase looks for no pairs of its own, neither at every volume placed nor
+  // in its pass: the collision world tests the moved volumes' bounds itself.
   Bullet() { broadphase.m_deferedcollide = true; }
   btSphereShape castSphere{1.f};  // resized for each sphere cast
 };
@@ -105,9 +106,12 @@ void PhysicsWorld::Join(Collider& collider) {
   collider.serial_ = nextSerial_++;
   collider.slot_ = colliders_.size();
   colliders_.push_back(&collider);
+  bounds_.emplace_back();
+  moved_.push_back(0);
   Place(collider);
   bullet_->world.addCollisionObject(&collider.body_->object);
-  collider.movedInStep_ = step_;
+  ReadBounds(collider);
+  MarkMoved(collider);
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
@@ -116,10 +120,15 @@ void PhysicsWorld::Leave(Collider& collider) {
          "routine or a report listener, never from inside the collision pass");
   if (collider.physics_ != this) return;
   bullet_->world.removeCollisionObject(&collider.body_->object);
+  if (moved_[collider.slot_]) std::erase(movedList_, &collider);
   Collider* last = colliders_.back();
   colliders_[collider.slot_] = last;
+  bounds_[collider.slot_] = bounds_.back();
+  moved_[collider.slot_] = moved_.back();
   last->slot_ = collider.slot_;
   colliders_.pop_back();
+  bounds_.pop_back();
+  moved_.pop_back();
   // Its overlaps end without a report; reports still to be handed out are dropped.
   std::erase_if(overlaps_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
   for (Report& report : reports_) {
@@ -151,7 +160,23 @@ void PhysicsWorld::SyncMoved() {
       continue;
     Place(*collider);
     bullet_->world.updateSingleAabb(&collider->body_->object);
-    collider->movedInStep_ = step_;
+    ReadBounds(*collider);
+    MarkMoved(*collider);
+  }
+}
+
+void PhysicsWorld::MarkMoved(Collider& collider) {
+  if (moved_[collider.slot_]) return;
+  moved_[collider.slot_] = 1;
+  movedList_.push_back(&collider);
+}
+
+void PhysicsWorld::ReadBounds(const Collider& collider) {
+  const btBroadphaseProxy& proxy = *collider.body_->object.getBroadphaseHandle();
+  Bounds& bounds = bounds_[collider.slot_];
+  for (int i = 0; i < 3; ++i) {
+    bounds.low[i] = proxy.m_aabbMin[i];
+    bounds.high[i] = proxy.m_aabbMax[i];
   }
 }
 
@@ -168,7 +193,6 @@ void PhysicsWorld::Step(World& world) {
   FindOverlaps();
   CollectReports();
   // Whatever listeners move or switch from here on belongs to the next stage.
-  ++step_;
   Deliver();
   stepping_ = false;
 }
@@ -210,32 +234,54 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
   return result.penetrating;
 }
 
-bool PhysicsWorld::WasOverlapping(uint64_t first, uint64_t second) const {
-  const Pair key{first, second, nullptr, nullptr, false};
-  return std::binary_search(overlaps_.begin(), overlaps_.end(), key);
+namespace {
+bool BoundsMeet(const float* lowA, const float* highA, const float* lowB, const float* highB) {
+  // As Bullet's own test: boxes that only touch meet.
+  return lowA[0] <= highB[0] && highA[0] >= lowB[0] && lowA[1] <= highB[1] && highA[1] >= lowB[1] &&
+         lowA[2] <= highB[2] && highA[2] >= lowB[2];
+}
+}  // namespace
+
+// Two volumes can touch only where their broadphase boxes meet: a box holds its volume
+// and, once the volume has moved, Bullet's contact threshold around it as well.
+void PhysicsWorld::TestMovedPairs() {
+  fresh_.clear();
+  for (Collider* mover : movedList_) {
+    const size_t slot = mover->slot_;
+    const Bounds& mine = bounds_[slot];
+    for (size_t other = 0; other < colliders_.size(); ++other) {
+      // A pair of two moved volumes is taken once, from its lower slot.
+      if (other == slot || (moved_[other] && other < slot)) continue;
+      const Bounds& theirs = bounds_[other];
+      if (!BoundsMeet(mine.low, mine.high, theirs.low, theirs.high)) continue;
+      Collider* a = mover;
+      Collider* b = colliders_[other];
+      // An object's own volumes never report against each other.
+      if (&a->Owner() == &b->Owner()) continue;
+      if (a->serial_ > b->serial_) std::swap(a, b);
+      if (Touching(*a, *b))
+        fresh_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
+    }
+  }
+  std::sort(fresh_.begin(), fresh_.end());
 }
 
 void PhysicsWorld::FindOverlaps() {
   inBulletPass_ = true;
-  bullet_->world.computeOverlappingPairs();
-  found_.clear();
-  btBroadphasePairArray& pairs =
-      bullet_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    Collider* a = &CollisionBody::Of(*pairs[i].m_pProxy0).owner;
-    Collider* b = &CollisionBody::Of(*pairs[i].m_pProxy1).owner;
-    // An object's own volumes never report against each other.
-    if (&a->Owner() == &b->Owner()) continue;
-    if (a->serial_ > b->serial_) std::swap(a, b);
-    // A pair in which nothing moved keeps last stage's answer.
-    const bool overlapping = a->movedInStep_ == step_ || b->movedInStep_ == step_
-                                 ? Touching(*a, *b)
-                                 : WasOverlapping(a->serial_, b->serial_);
-    if (overlapping)
-      found_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
-  }
+  detail::AdvanceStages(bullet_->broadphase);
+  TestMovedPairs();
   inBulletPass_ = false;
-  std::sort(found_.begin(), found_.end());
+  // A pair in which nothing moved keeps last stage's answer; both lists are sorted.
+  found_.clear();
+  size_t j = 0;
+  for (const Pair& p : overlaps_) {
+    if (moved_[p.a->slot_] || moved_[p.b->slot_]) continue;
+    while (j < fresh_.size() && fresh_[j] < p) found_.push_back(fresh_[j++]);
+    found_.push_back(p);
+  }
+  found_.insert(found_.end(), fresh_.begin() + static_cast<std::ptrdiff_t>(j), fresh_.end());
+  for (Collider* collider : movedList_) moved_[collider->slot_] = 0;
+  movedList_.clear();
 }
 
 void PhysicsWorld::CollectReports() {
