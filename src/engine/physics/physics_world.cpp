@@ -106,7 +106,7 @@ void PhysicsWorld::Join(Collider& collider) {
   collider.serial_ = nextSerial_++;
   collider.slot_ = colliders_.size();
   colliders_.push_back(&collider);
-  bounds_.emplace_back();
+  bounds_.Add();
   moved_.push_back(0);
   Place(collider);
   bullet_->world.addCollisionObject(&collider.body_->object);
@@ -123,11 +123,10 @@ void PhysicsWorld::Leave(Collider& collider) {
   if (moved_[collider.slot_]) std::erase(movedList_, &collider);
   Collider* last = colliders_.back();
   colliders_[collider.slot_] = last;
-  bounds_[collider.slot_] = bounds_.back();
+  bounds_.RemoveSwap(collider.slot_);
   moved_[collider.slot_] = moved_.back();
   last->slot_ = collider.slot_;
   colliders_.pop_back();
-  bounds_.pop_back();
   moved_.pop_back();
   // Its overlaps end without a report; reports still to be handed out are dropped.
   std::erase_if(overlaps_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
@@ -173,11 +172,9 @@ void PhysicsWorld::MarkMoved(Collider& collider) {
 
 void PhysicsWorld::ReadBounds(const Collider& collider) {
   const btBroadphaseProxy& proxy = *collider.body_->object.getBroadphaseHandle();
-  Bounds& bounds = bounds_[collider.slot_];
-  for (int i = 0; i < 3; ++i) {
-    bounds.low[i] = proxy.m_aabbMin[i];
-    bounds.high[i] = proxy.m_aabbMax[i];
-  }
+  const float low[3] = {proxy.m_aabbMin.x(), proxy.m_aabbMin.y(), proxy.m_aabbMin.z()};
+  const float high[3] = {proxy.m_aabbMax.x(), proxy.m_aabbMax.y(), proxy.m_aabbMax.z()};
+  bounds_.Set(collider.slot_, low, high);
 }
 
 void PhysicsWorld::Step(World& world) {
@@ -234,34 +231,23 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
   return result.penetrating;
 }
 
-namespace {
-bool BoundsMeet(const float* lowA, const float* highA, const float* lowB, const float* highB) {
-  // As Bullet's own test: boxes that only touch meet.
-  return lowA[0] <= highB[0] && highA[0] >= lowB[0] && lowA[1] <= highB[1] && highA[1] >= lowB[1] &&
-         lowA[2] <= highB[2] && highA[2] >= lowB[2];
-}
-}  // namespace
-
 // Two volumes can touch only where their broadphase boxes meet: a box holds its volume
 // and, once the volume has moved, Bullet's contact threshold around it as well.
 void PhysicsWorld::TestMovedPairs() {
   fresh_.clear();
   for (Collider* mover : movedList_) {
     const size_t slot = mover->slot_;
-    const Bounds& mine = bounds_[slot];
-    for (size_t other = 0; other < colliders_.size(); ++other) {
+    bounds_.ForEachMeeting(slot, [&](size_t other) {
       // A pair of two moved volumes is taken once, from its lower slot.
-      if (other == slot || (moved_[other] && other < slot)) continue;
-      const Bounds& theirs = bounds_[other];
-      if (!BoundsMeet(mine.low, mine.high, theirs.low, theirs.high)) continue;
+      if (moved_[other] && other < slot) return;
       Collider* a = mover;
       Collider* b = colliders_[other];
       // An object's own volumes never report against each other.
-      if (&a->Owner() == &b->Owner()) continue;
+      if (&a->Owner() == &b->Owner()) return;
       if (a->serial_ > b->serial_) std::swap(a, b);
       if (Touching(*a, *b))
         fresh_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
-    }
+    });
   }
   std::sort(fresh_.begin(), fresh_.end());
 }

@@ -23,6 +23,7 @@
 
 #include "engine/frame_stage.h"
 #include "engine/math.h"
+#include "engine/physics/bounds_table.h"
 #include "engine/physics/defaults.h"
 #include "engine/physics/query.h"
 
@@ -73,11 +74,6 @@ class PhysicsWorld : public FrameStage {
       return first != o.first ? first < o.first : second < o.second;
     }
   };
-  // A volume's bounds in the broadphase, the contact threshold included.
-  struct Bounds {
-    float low[3];
-    float high[3];
-  };
   struct Report {
     ReportKind kind;
     Collider* a;  // nulled when the collider leaves while reports are handed out
@@ -104,7 +100,7 @@ class PhysicsWorld : public FrameStage {
   World& world_;
   std::unique_ptr<Bullet> bullet_;
   std::vector<Collider*> colliders_;  // in the collision world; order is not join order
-  std::vector<Bounds> bounds_;        // by slot, as colliders_
+  detail::BoundsTable bounds_;        // broadphase boxes by slot, as colliders_
   std::vector<uint8_t> moved_;        // by slot: placed since the last stage's overlaps
   std::vector<Collider*> movedList_;  // the colliders flagged in moved_
   std::vector<Pair> overlaps_;        // as of the last stage, sorted
