@@ -97,9 +97,10 @@ PhysicsWorld& Physics(World& world) {
 }
 
 void PhysicsWorld::Join(Collider& collider) {
-  assert(!inBulletPass_ &&
-         "a collider joined while Bullet iterates its pairs: switch colliders from Update, a "
-         "routine or a report listener, never from inside the collision pass");
+  assert(
+      !inBulletPass_ &&
+      "a collider joined while the collision pass tests its pairs: switch colliders from Update, a "
+      "routine or a report listener, never from inside the collision pass");
   if (collider.physics_) return;
   if (!collider.body_) collider.body_ = std::make_unique<CollisionBody>(collider);
   collider.physics_ = this;
@@ -115,9 +116,10 @@ void PhysicsWorld::Join(Collider& collider) {
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
-  assert(!inBulletPass_ &&
-         "a collider left while Bullet iterates its pairs: switch colliders from Update, a "
-         "routine or a report listener, never from inside the collision pass");
+  assert(
+      !inBulletPass_ &&
+      "a collider left while the collision pass tests its pairs: switch colliders from Update, a "
+      "routine or a report listener, never from inside the collision pass");
   if (collider.physics_ != this) return;
   bullet_->world.removeCollisionObject(&collider.body_->object);
   if (moved_[collider.slot_]) std::erase(movedList_, &collider);
@@ -232,7 +234,9 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
 }
 
 // Two volumes can touch only where their broadphase boxes meet: a box holds its volume
-// and, once the volume has moved, Bullet's contact threshold around it as well.
+// and, once the volume has moved, Bullet's contact threshold around it as well. Bullet's
+// tree volumes only ever hold these boxes, so its own pass tested no pair that could
+// touch and is left out here.
 void PhysicsWorld::TestMovedPairs() {
   fresh_.clear();
   for (Collider* mover : movedList_) {

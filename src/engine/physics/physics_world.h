@@ -109,7 +109,7 @@ class PhysicsWorld : public FrameStage {
   std::vector<Report> reports_;
   std::vector<Report> entering_;  // scratch: this stage's new overlaps, before the exits
   uint64_t nextSerial_ = 1;
-  bool inBulletPass_ = false;  // Bullet is iterating its own structures
+  bool inBulletPass_ = false;  // the moved volumes' pairs are being tested
   bool stepping_ = false;
 };
 

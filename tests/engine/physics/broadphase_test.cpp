@@ -58,6 +58,14 @@ struct RayVisits : btBroadphaseRayCallback {
 // One broadphase and the proxies placed in it.
 struct Broadphase {
   Broadphase() { tree.m_deferedcollide = true; }
+  ~Broadphase() {
+    // The broadphase frees its trees but not the proxies in them. No pair holds an
+    // algorithm, so no dispatcher is needed.
+    for (btBroadphaseProxy* proxy : proxies)
+      if (proxy) tree.destroyProxy(proxy, nullptr);
+  }
+  Broadphase(const Broadphase&) = delete;
+  Broadphase& operator=(const Broadphase&) = delete;
   std::string State() {
     std::string out;
     for (const btDbvt& set : tree.m_sets) {
