@@ -1,6 +1,7 @@
 #pragma once
 // The broadphase boxes of the collision world's volumes, by slot, laid out four to a
-// block so that one box is tested against all the others four at a time.
+// block so that one box is tested against four at a time, and each block's bounds
+// four to a group, so that a box far from a whole block skips it in one test.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,20 @@ class BoundsTable {
   // An empty lane's box is inside out, so it meets nothing.
   static Block EmptyBlock();
   static void Empty(Block& block, size_t lane);
+  static bool Any(const Masks& masks) {
+    uint64_t words[2];
+    std::memcpy(words, &masks, sizeof words);
+    return (words[0] | words[1]) != 0;
+  }
+  static Masks Meets(const Lanes low[3], const Lanes high[3], const Block& block) {
+    return (low[0] <= block.high[0]) & (high[0] >= block.low[0]) & (low[1] <= block.high[1]) &
+           (high[1] >= block.low[1]) & (low[2] <= block.high[2]) & (high[2] >= block.low[2]);
+  }
+  // Gathers block `b`'s bounds into its group's lane.
+  void Gather(size_t b);
 
   std::vector<Block> blocks_;
+  std::vector<Block> groups_;  // lane k of group g: the bounds of block 4g + k
   size_t size_ = 0;
 };
 
@@ -49,17 +62,20 @@ void BoundsTable::ForEachMeeting(size_t slot, Visit&& visit) const {
     low[axis] = Lanes{} + own.low[axis][lane];
     high[axis] = Lanes{} + own.high[axis][lane];
   }
-  for (size_t b = 0; b < blocks_.size(); ++b) {
-    const Block& block = blocks_[b];
-    const Masks meets = (low[0] <= block.high[0]) & (high[0] >= block.low[0]) &
-                        (low[1] <= block.high[1]) & (high[1] >= block.low[1]) &
-                        (low[2] <= block.high[2]) & (high[2] >= block.low[2]);
-    uint64_t words[2];
-    std::memcpy(words, &meets, sizeof words);
-    if ((words[0] | words[1]) == 0) continue;
+  const size_t groups = groups_.size();
+  const size_t blocks = blocks_.size();
+  for (size_t g = 0; g < groups; ++g) {
+    const Masks near = Meets(low, high, groups_[g]);
+    if (!Any(near)) continue;
     for (size_t k = 0; k < kWidth; ++k) {
-      const size_t other = b * kWidth + k;
-      if (meets[k] && other != slot) visit(other);
+      const size_t b = g * kWidth + k;
+      if (!near[k] || b >= blocks) continue;
+      const Masks meets = Meets(low, high, blocks_[b]);
+      if (!Any(meets)) continue;
+      for (size_t j = 0; j < kWidth; ++j) {
+        const size_t other = b * kWidth + j;
+        if (meets[j] && other != slot) visit(other);
+      }
     }
   }
 }

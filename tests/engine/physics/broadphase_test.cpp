@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,10 +165,11 @@ TEST(BroadphaseStages, TreesChangeExactlyAsInBulletsOwnPass) {
   EXPECT_EQ(ours.tree.getOverlappingPairCache()->getNumOverlappingPairs(), 0);
 }
 
-// Whether two boxes meet, touching included, one box at a time.
+// Whether two boxes meet, touching included, one box at a time: as in Bullet's test, a
+// coordinate that is not a number meets nothing.
 bool Meet(const Box& a, const Box& b) {
   for (int i = 0; i < 3; ++i)
-    if (a.low[i] > b.high[i] || a.high[i] < b.low[i]) return false;
+    if (!(a.low[i] <= b.high[i] && a.high[i] >= b.low[i])) return false;
   return true;
 }
 
@@ -185,6 +187,10 @@ TEST(BoundsTable, FindsExactlyTheBoxesThatMeetOrTouch) {
       box.low[i] = a;
       box.high[i] = b;
     }
+    // Now and then a box the transforms made nonsense of: it must not hide the others
+    // of its block.
+    if (random() % 50 == 0)
+      (random() % 2 ? box.low : box.high)[random() % 3] = std::numeric_limits<float>::quiet_NaN();
     boxes[slot] = box;
     const float low[3] = {box.low.x(), box.low.y(), box.low.z()};
     const float high[3] = {box.high.x(), box.high.y(), box.high.z()};
