@@ -11,10 +11,11 @@ BoundsTable::Block BoundsTable::EmptyBlock() {
 }
 
 void BoundsTable::Empty(Block& block, size_t lane) {
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  // Not a number: it compares false with anything, an endless box included.
+  constexpr float kNothing = std::numeric_limits<float>::quiet_NaN();
   for (int axis = 0; axis < 3; ++axis) {
-    block.low[axis][lane] = kInfinity;
-    block.high[axis][lane] = -kInfinity;
+    block.low[axis][lane] = kNothing;
+    block.high[axis][lane] = kNothing;
   }
 }
 
@@ -22,23 +23,42 @@ void BoundsTable::Gather(size_t b) {
   const Block& block = blocks_[b];
   Block& group = groups_[b / kWidth];
   for (int axis = 0; axis < 3; ++axis) {
-    // Written so that a coordinate that is not a number is passed over: its box meets
-    // nothing, and the others must still be found.
-    float low = std::numeric_limits<float>::infinity();
-    float high = -std::numeric_limits<float>::infinity();
+    // A coordinate that is not a number (an empty lane's, or a box the transforms
+    // made nonsense of) is passed over: its box meets nothing, and the others of the
+    // block must still be found. Where no lane has one, neither has the block.
+    float low = std::numeric_limits<float>::quiet_NaN();
+    float high = std::numeric_limits<float>::quiet_NaN();
     for (size_t lane = 0; lane < kWidth; ++lane) {
-      if (block.low[axis][lane] < low) low = block.low[axis][lane];
-      if (block.high[axis][lane] > high) high = block.high[axis][lane];
+      const float l = block.low[axis][lane];
+      const float h = block.high[axis][lane];
+      if (l < low || (low != low && l == l)) low = l;
+      if (h > high || (high != high && h == h)) high = h;
     }
     group.low[axis][b % kWidth] = low;
     group.high[axis][b % kWidth] = high;
   }
 }
 
+void BoundsTable::Touch(size_t b) {
+  if (stale_[b]) return;
+  stale_[b] = 1;
+  staleBlocks_.push_back(b);
+}
+
+void BoundsTable::Refresh() {
+  for (size_t b : staleBlocks_) {
+    if (b >= blocks_.size()) continue;  // gone since
+    stale_[b] = 0;
+    Gather(b);
+  }
+  staleBlocks_.clear();
+}
+
 void BoundsTable::Add() {
   if (size_ % kWidth == 0) {
     if (blocks_.size() % kWidth == 0) groups_.push_back(EmptyBlock());
     blocks_.push_back(EmptyBlock());
+    stale_.push_back(0);
   }
   ++size_;
 }
@@ -49,7 +69,7 @@ void BoundsTable::Set(size_t slot, const float low[3], const float high[3]) {
     block.low[axis][slot % kWidth] = low[axis];
     block.high[axis][slot % kWidth] = high[axis];
   }
-  Gather(slot / kWidth);
+  Touch(slot / kWidth);
 }
 
 void BoundsTable::RemoveSwap(size_t slot) {
@@ -61,14 +81,19 @@ void BoundsTable::RemoveSwap(size_t slot) {
       to.low[axis][slot % kWidth] = from.low[axis][last % kWidth];
       to.high[axis][slot % kWidth] = from.high[axis][last % kWidth];
     }
-    Gather(slot / kWidth);
+    Touch(slot / kWidth);
   }
   Empty(from, last % kWidth);
-  Gather(last / kWidth);
   --size_;
   if (size_ % kWidth == 0) {
+    // The last block is empty now; its group's lane must say so at once, as nothing
+    // gathers a block that is gone.
+    Gather(last / kWidth);
     blocks_.pop_back();
+    stale_.pop_back();
     if (blocks_.size() % kWidth == 0) groups_.pop_back();
+  } else {
+    Touch(last / kWidth);
   }
 }
 

@@ -18,6 +18,9 @@ class BoundsTable {
   void Set(size_t slot, const float low[3], const float high[3]);
   // The last slot's box moves into `slot`, and the last slot goes.
   void RemoveSwap(size_t slot);
+  // Brings the bounds of blocks whose boxes were set up to date; ForEachMeeting
+  // needs it after boxes were set.
+  void Refresh();
 
   // Calls visit(other) for every other slot whose box meets `slot`'s, boxes that
   // only touch included, as Bullet's own test has it.
@@ -32,23 +35,27 @@ class BoundsTable {
     Lanes low[3];
     Lanes high[3];
   };
-  // An empty lane's box is inside out, so it meets nothing.
+  // An empty lane's box meets nothing.
   static Block EmptyBlock();
   static void Empty(Block& block, size_t lane);
-  static bool Any(const Masks& masks) {
-    uint64_t words[2];
-    std::memcpy(words, &masks, sizeof words);
-    return (words[0] | words[1]) != 0;
-  }
   static Masks Meets(const Lanes low[3], const Lanes high[3], const Block& block) {
     return (low[0] <= block.high[0]) & (high[0] >= block.low[0]) & (low[1] <= block.high[1]) &
            (high[1] >= block.low[1]) & (low[2] <= block.high[2]) & (high[2] >= block.low[2]);
   }
   // Gathers block `b`'s bounds into its group's lane.
   void Gather(size_t b);
+  void Touch(size_t b);
+  // Lanes whose mask is set, as bits 0 to 3.
+  static unsigned Bits(const Masks& masks) {
+    int32_t lanes[kWidth];
+    std::memcpy(lanes, &masks, sizeof lanes);
+    return (lanes[0] & 1u) | (lanes[1] & 2u) | (lanes[2] & 4u) | (lanes[3] & 8u);
+  }
 
   std::vector<Block> blocks_;
-  std::vector<Block> groups_;  // lane k of group g: the bounds of block 4g + k
+  std::vector<uint8_t> stale_;       // by block: a box was set since its bounds were gathered
+  std::vector<size_t> staleBlocks_;  // the blocks marked in stale_
+  std::vector<Block> groups_;        // lane k of group g: the bounds of block 4g + k
   size_t size_ = 0;
 };
 
@@ -63,18 +70,13 @@ void BoundsTable::ForEachMeeting(size_t slot, Visit&& visit) const {
     high[axis] = Lanes{} + own.high[axis][lane];
   }
   const size_t groups = groups_.size();
-  const size_t blocks = blocks_.size();
   for (size_t g = 0; g < groups; ++g) {
-    const Masks near = Meets(low, high, groups_[g]);
-    if (!Any(near)) continue;
-    for (size_t k = 0; k < kWidth; ++k) {
-      const size_t b = g * kWidth + k;
-      if (!near[k] || b >= blocks) continue;
-      const Masks meets = Meets(low, high, blocks_[b]);
-      if (!Any(meets)) continue;
-      for (size_t j = 0; j < kWidth; ++j) {
-        const size_t other = b * kWidth + j;
-        if (meets[j] && other != slot) visit(other);
+    // A group's lanes past the last block are empty, so never near.
+    for (unsigned near = Bits(Meets(low, high, groups_[g])); near; near &= near - 1) {
+      const size_t b = g * kWidth + static_cast<size_t>(__builtin_ctz(near));
+      for (unsigned meets = Bits(Meets(low, high, blocks_[b])); meets; meets &= meets - 1) {
+        const size_t other = b * kWidth + static_cast<size_t>(__builtin_ctz(meets));
+        if (other != slot) visit(other);
       }
     }
   }

@@ -239,6 +239,7 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
 // touch and is left out here.
 void PhysicsWorld::TestMovedPairs() {
   fresh_.clear();
+  bounds_.Refresh();
   for (Collider* mover : movedList_) {
     const size_t slot = mover->slot_;
     bounds_.ForEachMeeting(slot, [&](size_t other) {

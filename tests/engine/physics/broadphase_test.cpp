@@ -191,6 +191,16 @@ TEST(BoundsTable, FindsExactlyTheBoxesThatMeetOrTouch) {
     // of its block.
     if (random() % 50 == 0)
       (random() % 2 ? box.low : box.high)[random() % 3] = std::numeric_limits<float>::quiet_NaN();
+    // And now and then one without end along an axis, or along all three, which
+    // meets every box and must still find no empty lane.
+    if (random() % 40 == 0) {
+      const int along = static_cast<int>(random() % 4);
+      for (int axis = 0; axis < 3; ++axis) {
+        if (along != axis && along != 3) continue;
+        box.low[axis] = -std::numeric_limits<float>::infinity();
+        box.high[axis] = std::numeric_limits<float>::infinity();
+      }
+    }
     boxes[slot] = box;
     const float low[3] = {box.low.x(), box.low.y(), box.low.z()};
     const float high[3] = {box.high.x(), box.high.y(), box.high.z()};
@@ -210,6 +220,7 @@ TEST(BoundsTable, FindsExactlyTheBoxesThatMeetOrTouch) {
       boxes.pop_back();
     }
     if (!boxes.empty()) set(random() % boxes.size());
+    table.Refresh();
     ASSERT_EQ(table.Size(), boxes.size());
     for (size_t slot = 0; slot < boxes.size(); ++slot) {
       std::vector<size_t> found;
