@@ -189,8 +189,8 @@ void PhysicsWorld::Step(World& world) {
   }
   stepping_ = true;
   SyncMoved();
-  FindOverlaps();
-  CollectReports();
+  // Where nothing moved every overlap stands and nothing is reported.
+  if (FindOverlaps()) CollectReports();
   // Whatever listeners move or switch from here on belongs to the next stage.
   Deliver();
   stepping_ = false;
@@ -257,9 +257,14 @@ void PhysicsWorld::TestMovedPairs() {
   std::sort(fresh_.begin(), fresh_.end());
 }
 
-void PhysicsWorld::FindOverlaps() {
+bool PhysicsWorld::FindOverlaps() {
   inBulletPass_ = true;
+  // Bullet's trees take their pass whatever moved: casts walk them.
   detail::AdvanceStages(bullet_->broadphase);
+  if (movedList_.empty()) {
+    inBulletPass_ = false;
+    return false;
+  }
   TestMovedPairs();
   inBulletPass_ = false;
   // A pair in which nothing moved keeps last stage's answer; both lists are sorted.
@@ -273,6 +278,7 @@ void PhysicsWorld::FindOverlaps() {
   found_.insert(found_.end(), fresh_.begin() + static_cast<std::ptrdiff_t>(j), fresh_.end());
   for (Collider* collider : movedList_) moved_[collider->slot_] = 0;
   movedList_.clear();
+  return true;
 }
 
 void PhysicsWorld::CollectReports() {

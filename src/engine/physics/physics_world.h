@@ -87,7 +87,8 @@ class PhysicsWorld : public FrameStage {
   void Place(Collider& collider);
   void MarkMoved(Collider& collider);
   void ReadBounds(const Collider& collider);
-  void FindOverlaps();
+  // False when no volume moved, so that last stage's overlaps stand.
+  bool FindOverlaps();
   void TestMovedPairs();
   bool Touching(Collider& a, Collider& b);
   void CollectReports();
