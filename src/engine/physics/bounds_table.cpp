@@ -54,7 +54,35 @@ void BoundsTable::Refresh() {
   staleBlocks_.clear();
 }
 
+void BoundsTable::SortForSweep() {
+  // Along the axis (across the board, never up) over which the boxes' starts spread
+  // wider; a change of axis must win clearly, as it sorts the boxes anew.
+  float spread[2] = {0.f, 0.f};
+  const int axes[2] = {0, 2};
+  for (int k = 0; k < 2; ++k) {
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+    for (size_t slot = 0; slot < size_; ++slot) {
+      const float start = Low(slot, axes[k]);
+      if (start < low) low = start;
+      if (start > high) high = start;
+    }
+    spread[k] = high > low ? high - low : 0.f;
+  }
+  const int current = sweepAxis_ == 0 ? 0 : 1;
+  if (spread[1 - current] > 2.f * spread[current]) sweepAxis_ = axes[1 - current];
+  // Boxes move little between sweeps: an insertion sort finds them nearly in order.
+  for (size_t i = 1; i < sweep_.size(); ++i) {
+    const uint32_t slot = sweep_[i];
+    const float start = Start(slot);
+    size_t j = i;
+    for (; j > 0 && Start(sweep_[j - 1]) > start; --j) sweep_[j] = sweep_[j - 1];
+    sweep_[j] = slot;
+  }
+}
+
 void BoundsTable::Add() {
+  sweep_.push_back(static_cast<uint32_t>(size_));
   if (size_ % kWidth == 0) {
     if (blocks_.size() % kWidth == 0) groups_.push_back(EmptyBlock());
     blocks_.push_back(EmptyBlock());
@@ -84,6 +112,15 @@ void BoundsTable::RemoveSwap(size_t slot) {
     Touch(slot / kWidth);
   }
   Empty(from, last % kWidth);
+  // The sweep loses `slot` and calls the last slot by its new number.
+  for (size_t i = 0; i < sweep_.size(); ++i) {
+    if (sweep_[i] == slot) {
+      sweep_.erase(sweep_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  for (uint32_t& entry : sweep_)
+    if (entry == last) entry = static_cast<uint32_t>(slot);
   --size_;
   if (size_ % kWidth == 0) {
     // The last block is empty now; its group's lane must say so at once, as nothing

@@ -1,11 +1,13 @@
 #pragma once
 // The broadphase boxes of the collision world's volumes, by slot, laid out four to a
 // block so that one box is tested against four at a time, and each block's bounds
-// four to a group, so that a box far from a whole block skips it in one test.
+// four to a group, so that a box far from a whole block skips it in one test. Where
+// many boxes moved, one sweep along the board finds their pairs for less.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace engine::detail {
@@ -26,6 +28,11 @@ class BoundsTable {
   // only touch included, as Bullet's own test has it.
   template <class Visit>
   void ForEachMeeting(size_t slot, Visit&& visit) const;
+  // Calls visit(a, b) once for every pair of slots whose boxes meet where `moved[a]`
+  // or `moved[b]` is set (`moved` by slot), by sweeping the boxes in their order
+  // along the board's wider axis, kept from sweep to sweep.
+  template <class Visit>
+  void ForEachMeetingPair(const uint8_t* moved, Visit&& visit);
 
  private:
   using Lanes = float __attribute__((vector_size(16)));
@@ -52,7 +59,26 @@ class BoundsTable {
     return (lanes[0] & 1u) | (lanes[1] & 2u) | (lanes[2] & 4u) | (lanes[3] & 8u);
   }
 
+  float Low(size_t slot, int axis) const { return blocks_[slot / kWidth].low[axis][slot % kWidth]; }
+  float High(size_t slot, int axis) const {
+    return blocks_[slot / kWidth].high[axis][slot % kWidth];
+  }
+  bool Meet(size_t a, size_t b) const {
+    for (int axis = 0; axis < 3; ++axis)
+      if (!(Low(a, axis) <= High(b, axis) && High(a, axis) >= Low(b, axis))) return false;
+    return true;
+  }
+  // Where a box starts along the sweep: a box that is not a number there, which meets
+  // nothing, goes to the end.
+  float Start(size_t slot) const {
+    const float low = Low(slot, sweepAxis_);
+    return low == low ? low : std::numeric_limits<float>::infinity();
+  }
+  void SortForSweep();
+
   std::vector<Block> blocks_;
+  std::vector<uint32_t> sweep_;  // every slot, by Start as of the last sweep
+  int sweepAxis_ = 0;
   std::vector<uint8_t> stale_;       // by block: a box was set since its bounds were gathered
   std::vector<size_t> staleBlocks_;  // the blocks marked in stale_
   std::vector<Block> groups_;        // lane k of group g: the bounds of block 4g + k
@@ -78,6 +104,22 @@ void BoundsTable::ForEachMeeting(size_t slot, Visit&& visit) const {
         const size_t other = b * kWidth + static_cast<size_t>(__builtin_ctz(meets));
         if (other != slot) visit(other);
       }
+    }
+  }
+}
+
+template <class Visit>
+void BoundsTable::ForEachMeetingPair(const uint8_t* moved, Visit&& visit) {
+  SortForSweep();
+  const size_t count = sweep_.size();
+  for (size_t p = 0; p < count; ++p) {
+    const size_t a = sweep_[p];
+    // Not a number: meets nothing, and ends the inner walk at once.
+    const float reach = High(a, sweepAxis_);
+    for (size_t q = p + 1; q < count; ++q) {
+      const size_t b = sweep_[q];
+      if (!(Start(b) <= reach)) break;
+      if ((moved[a] | moved[b]) && Meet(a, b)) visit(a, b);
     }
   }
 }

@@ -20,6 +20,9 @@ using detail::FromBullet;
 using detail::ToBullet;
 
 namespace {
+// One moved volume in this many or more, and their pairs are found by a sweep.
+constexpr size_t kSweepShare = 8;
+
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms
 // (several MiB) for worlds of thousands of bodies; a board has about a hundred
 // colliders. Past a pool's end Bullet takes blocks from the heap, so this bounds
@@ -239,20 +242,28 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
 // touch and is left out here.
 void PhysicsWorld::TestMovedPairs() {
   fresh_.clear();
-  bounds_.Refresh();
-  for (Collider* mover : movedList_) {
-    const size_t slot = mover->slot_;
-    bounds_.ForEachMeeting(slot, [&](size_t other) {
-      // A pair of two moved volumes is taken once, from its lower slot.
-      if (moved_[other] && other < slot) return;
-      Collider* a = mover;
-      Collider* b = colliders_[other];
-      // An object's own volumes never report against each other.
-      if (&a->Owner() == &b->Owner()) return;
-      if (a->serial_ > b->serial_) std::swap(a, b);
-      if (Touching(*a, *b))
-        fresh_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
-    });
+  auto test = [&](size_t first, size_t second) {
+    Collider* a = colliders_[first];
+    Collider* b = colliders_[second];
+    // An object's own volumes never report against each other.
+    if (&a->Owner() == &b->Owner()) return;
+    if (a->serial_ > b->serial_) std::swap(a, b);
+    if (Touching(*a, *b))
+      fresh_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
+  };
+  // A few moved volumes look around themselves; where many moved (a queue walking
+  // on), one sweep over all of them costs less.
+  if (movedList_.size() * kSweepShare >= colliders_.size()) {
+    bounds_.ForEachMeetingPair(moved_.data(), test);
+  } else {
+    bounds_.Refresh();
+    for (Collider* mover : movedList_) {
+      const size_t slot = mover->slot_;
+      bounds_.ForEachMeeting(slot, [&](size_t other) {
+        // A pair of two moved volumes is taken once, from its lower slot.
+        if (!moved_[other] || other > slot) test(slot, other);
+      });
+    }
   }
   std::sort(fresh_.begin(), fresh_.end());
 }

@@ -173,16 +173,17 @@ bool Meet(const Box& a, const Box& b) {
   return true;
 }
 
-TEST(BoundsTable, FindsExactlyTheBoxesThatMeetOrTouch) {
+TEST(BoundsTable, FindsExactlyTheBoxesThatMeetOrTouchAroundOneOrBySweep) {
   std::mt19937 random(5);
   // Coordinates on a coarse grid, so that faces often lie exactly on each other.
   auto coordinate = [&] { return static_cast<float>(random() % 40) * 0.25f; };
   engine::detail::BoundsTable table;
   std::vector<Box> boxes;
+  float stretch[3] = {20.f, 1.f, 1.f};
   auto set = [&](size_t slot) {
     Box box;
     for (int i = 0; i < 3; ++i) {
-      const float a = coordinate();
+      const float a = coordinate() * stretch[i];
       const float b = a + 0.25f * static_cast<float>(random() % 8);  // some flat boxes
       box.low[i] = a;
       box.high[i] = b;
@@ -208,7 +209,10 @@ TEST(BoundsTable, FindsExactlyTheBoxesThatMeetOrTouch) {
   };
   int touching = 0;  // meetings where a face of one lies on a face of the other
   int meetings = 0;
+  int sweptPairs = 0;
   for (int round = 0; round < 600; ++round) {
+    // The board is long along X first, then along Z: the sweep turns with it.
+    if (round == 300) stretch[0] = 1.f, stretch[2] = 20.f;
     if (boxes.size() < 3 || random() % 3 != 0) {
       table.Add();
       boxes.emplace_back();
@@ -239,7 +243,22 @@ TEST(BoundsTable, FindsExactlyTheBoxesThatMeetOrTouch) {
       meetings += static_cast<int>(expected.size());
       ASSERT_EQ(found, expected) << "round " << round << ", slot " << slot;
     }
+    // The sweep finds the same meetings, each pair once, of those with a moved box.
+    std::vector<uint8_t> moved(boxes.size());
+    for (uint8_t& m : moved) m = random() % 3 == 0;
+    std::vector<std::pair<size_t, size_t>> swept;
+    table.ForEachMeetingPair(moved.data(), [&](size_t a, size_t b) {
+      swept.emplace_back(std::min(a, b), std::max(a, b));
+    });
+    std::sort(swept.begin(), swept.end());
+    std::vector<std::pair<size_t, size_t>> expected;
+    for (size_t a = 0; a < boxes.size(); ++a)
+      for (size_t b = a + 1; b < boxes.size(); ++b)
+        if ((moved[a] || moved[b]) && Meet(boxes[a], boxes[b])) expected.emplace_back(a, b);
+    sweptPairs += static_cast<int>(expected.size());
+    ASSERT_EQ(swept, expected) << "round " << round;
   }
+  EXPECT_GT(sweptPairs, 10000);
   // Many meetings were decided on coordinates exactly equal, and many were not.
   EXPECT_GT(touching, 1000);
   EXPECT_GT(meetings - touching, 1000);
