@@ -56,28 +56,39 @@ void BoundsTable::Refresh() {
 
 void BoundsTable::SortForSweep() {
   // Along the axis (across the board, never up) over which the boxes' starts spread
-  // wider; a change of axis must win clearly, as it sorts the boxes anew.
-  float spread[2] = {0.f, 0.f};
-  const int axes[2] = {0, 2};
-  for (int k = 0; k < 2; ++k) {
-    float low = std::numeric_limits<float>::infinity();
-    float high = -std::numeric_limits<float>::infinity();
-    for (size_t slot = 0; slot < size_; ++slot) {
-      const float start = Low(slot, axes[k]);
-      if (start < low) low = start;
-      if (start > high) high = start;
+  // wider, looked at now and then; a change of axis must win clearly, as it sorts
+  // the boxes anew.
+  constexpr unsigned kSweepsPerChoice = 64;
+  if (sweepsToAxis_-- == 0) {
+    sweepsToAxis_ = kSweepsPerChoice;
+    float spread[2] = {0.f, 0.f};
+    const int axes[2] = {0, 2};
+    for (int k = 0; k < 2; ++k) {
+      float low = std::numeric_limits<float>::infinity();
+      float high = -std::numeric_limits<float>::infinity();
+      for (size_t slot = 0; slot < size_; ++slot) {
+        const float start = Low(slot, axes[k]);
+        if (start < low) low = start;
+        if (start > high) high = start;
+      }
+      spread[k] = high > low ? high - low : 0.f;
     }
-    spread[k] = high > low ? high - low : 0.f;
+    const int current = sweepAxis_ == 0 ? 0 : 1;
+    if (spread[1 - current] > 2.f * spread[current]) sweepAxis_ = axes[1 - current];
   }
-  const int current = sweepAxis_ == 0 ? 0 : 1;
-  if (spread[1 - current] > 2.f * spread[current]) sweepAxis_ = axes[1 - current];
+  starts_.resize(sweep_.size());
+  for (size_t i = 0; i < sweep_.size(); ++i) starts_[i] = Start(sweep_[i]);
   // Boxes move little between sweeps: an insertion sort finds them nearly in order.
   for (size_t i = 1; i < sweep_.size(); ++i) {
     const uint32_t slot = sweep_[i];
-    const float start = Start(slot);
+    const float start = starts_[i];
     size_t j = i;
-    for (; j > 0 && Start(sweep_[j - 1]) > start; --j) sweep_[j] = sweep_[j - 1];
+    for (; j > 0 && starts_[j - 1] > start; --j) {
+      sweep_[j] = sweep_[j - 1];
+      starts_[j] = starts_[j - 1];
+    }
     sweep_[j] = slot;
+    starts_[j] = start;
   }
 }
 
