@@ -63,6 +63,11 @@ class BoundsTable {
   float High(size_t slot, int axis) const {
     return blocks_[slot / kWidth].high[axis][slot % kWidth];
   }
+  bool Meet(size_t a, size_t b) const {
+    for (int axis = 0; axis < 3; ++axis)
+      if (!(Low(a, axis) <= High(b, axis) && High(a, axis) >= Low(b, axis))) return false;
+    return true;
+  }
   // Where a box starts along the sweep: a box that is not a number there, which meets
   // nothing, goes to the end.
   float Start(size_t slot) const {
@@ -111,27 +116,14 @@ void BoundsTable::ForEachMeetingPair(const uint8_t* moved, Visit&& visit) {
   const size_t count = sweep_.size();
   const float* starts = starts_.data();
   const uint32_t* order = sweep_.data();
-  // The axes in the order they tell boxes apart: along the sweep, across the board,
-  // then up (a board is flat, so nearly every pair meets there).
-  const int axes[3] = {sweepAxis_, 2 - sweepAxis_, 1};
   for (size_t p = 0; p < count; ++p) {
     const size_t a = order[p];
-    float low[3];
-    float high[3];
-    for (int k = 0; k < 3; ++k) {
-      low[k] = Low(a, axes[k]);
-      high[k] = High(a, axes[k]);
-    }
     // Not a number: meets nothing, and ends the inner walk at once.
-    const float reach = high[0];
+    const float reach = High(a, sweepAxis_);
     const bool movedA = moved[a] != 0;
     for (size_t q = p + 1; q < count && starts[q] <= reach; ++q) {
       const size_t b = order[q];
-      if (!movedA && !moved[b]) continue;
-      bool meets = true;
-      for (int k = 0; k < 3 && meets; ++k)
-        meets = low[k] <= High(b, axes[k]) && high[k] >= Low(b, axes[k]);
-      if (meets) visit(a, b);
+      if ((movedA || moved[b]) && Meet(a, b)) visit(a, b);
     }
   }
 }
