@@ -117,6 +117,8 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
   engine::Clock& clock = world.GetClock();
   clock.SetMaximumDeltaTime(std::max(clock.MaximumDeltaTime(), float(kLongestStep)));
   FrameSteps steps(spec.seed);
+  BoardCheck checkBoard;
+  LevelScene board;  // the scene in play's, refreshed each frame without allocating
   Try now;
   int index = 0;
 
@@ -196,8 +198,11 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       now.player.emplace(seed, level.tries > spec.greedyTries ? models.For(level.file) : nullptr,
                          spec.limits);
     }
-    if (now.passengers >= 0 && !controller.IsReloading())
-      fault(CheckBoard(Board(*scene), now.passengers));
+    if (now.passengers >= 0 && !controller.IsReloading()) {
+      board = scene->level;
+      board.groups = controller.Groups();
+      fault(checkBoard(board, now.passengers));
+    }
     if (now.player && !now.counted && (now.player->Won() || now.player->Lost())) {
       now.counted = true;
       level.taps += now.player->Taps();

@@ -97,7 +97,9 @@ void LevelPlayer::Act(GameSession& session, double now) {
   if (!scene || phase_ == Phase::Done || scene->controller->IsReloading()) return;
   if (!scene->controller->Groups()) return;  // not set up yet
   // A full-screen ad covers the game: the player watches it to its end.
-  if (sdk::ads::AdNetwork(session.World()).Showing()) {
+  // The world's systems last as long as the world, which outlives the player's try.
+  if (!network_) network_ = &sdk::ads::AdNetwork(session.World());
+  if (network_->Showing()) {
     if (watched_) adSeen_ = true;
     return;
   }
@@ -209,7 +211,6 @@ void LevelPlayer::MakePlan(GameSession& session, double now) {
 }
 
 void LevelPlayer::FollowPlan(GameSession& session, double now) {
-  const LevelScene board = Board(session);
   if (waitingSettle_) {
     if (!session.Idle()) {
       if (now - since_ > limits_.settleWait) phase_ = Phase::Greedy;
@@ -223,6 +224,7 @@ void LevelPlayer::FollowPlan(GameSession& session, double now) {
     if (now - since_ > limits_.settleWait) phase_ = Phase::Greedy;
     return;
   }
+  const LevelScene board = Board(session);
   BoatConfiguration* boat = BoatNamed(board, plan_[next_]);
   if (!WouldSail(board, boat)) {
     if (!boat || now - since_ > limits_.planWait) phase_ = Phase::Greedy;

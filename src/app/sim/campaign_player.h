@@ -15,6 +15,9 @@
 #include "Solver/BoardModel.h"
 
 struct LevelScene;
+namespace sdk::ads {
+class DesktopAdNetwork;
+}
 
 namespace app {
 
@@ -62,6 +65,7 @@ class LevelPlayer {
 
   uint64_t state_;
   const solver::BoardModel* model_;
+  sdk::ads::DesktopAdNetwork* network_ = nullptr;  // the session's, found on the first act
   LevelPlayerLimits limits_;
   Phase phase_ = Phase::Settling;
   double since_ = 0;      // when the phase's current wait began

@@ -1,6 +1,7 @@
 #include "app/sim/campaign_sim.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -21,14 +22,20 @@ namespace app {
 
 namespace {
 
-// The run's own folder when the scenario names none, removed afterwards.
+// The run's own folder when the scenario names none, removed afterwards. Nothing in
+// it has to outlive the run, so it goes where the system keeps files in memory if it
+// has such a place (and TMPDIR does not name another): the store syncs every write
+// to disk as the game's must, and a campaign writes progress at every level.
 class TempDir {
  public:
   TempDir() {
     std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "dockside-campaign-XXXXXX").string();
-    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+    const std::filesystem::path memory = "/dev/shm";
+    if (!std::getenv("TMPDIR") && std::filesystem::is_directory(memory, ec) &&
+        access(memory.c_str(), W_OK) == 0 && Make(memory))
+      return;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (!ec) Make(temp);
   }
   ~TempDir() {
     std::error_code ec;
@@ -39,6 +46,12 @@ class TempDir {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  bool Make(const std::filesystem::path& under) {
+    std::string pattern = (under / "dockside-campaign-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return false;
+    path_ = pattern;
+    return true;
+  }
   std::filesystem::path path_;
 };
 
@@ -94,6 +107,9 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
   } catch (const ContentError& e) {
     return failed(e.what());
   }
+  // The whole run's history would be many megabytes: the report keeps the last
+  // level's board, the store, the warnings and errors, and the campaign.
+  session->KeepHistory(false);
   engine::World& world = session->World();
   if (scenario.storeLevel) services::SetStoredLevel(world, *scenario.storeLevel);
   if (scenario.storeRoundsPlayed) services::SetRoundsPlayed(world, *scenario.storeRoundsPlayed);
@@ -108,11 +124,7 @@ int RunCampaignSim(RunContext& context, const Scenario& scenario,
   const CampaignResult result = PlayCampaign(*session, *models, spec);
   const bool sound = result.reached && result.faults.empty();
 
-  // The whole run's timeline and events would be many megabytes: the report keeps
-  // the last level's board, the store, the warnings and errors, and the campaign.
   nlohmann::json report = session->Report();
-  for (const char* bulky : {"timeline", "analytics", "popups", "scenes", "network"})
-    report.erase(bulky);
   nlohmann::json log = nlohmann::json::array();
   for (const nlohmann::json& line : report["log"])
     if (line["level"] != "log") log.push_back(line);

@@ -52,6 +52,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     // The run's one watcher of the analytics recorder: the gameplay's view of the
     // events (fields as text, with the level index) and the report's events.
     sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
+      if (!historyKept_) return;
       json fields = json::array();
       for (const sdk::EventField& field : event.fields)
         fields.push_back({field.name, sdk::ValueText(field.value)});
@@ -100,7 +101,13 @@ void GameSession::Start(bool throughStartup) {
   scenes.LoadScene(kLevelScene);
 }
 
+void GameSession::KeepHistory(bool keep) {
+  historyKept_ = keep;
+  timeline_->KeepEntries(keep);
+}
+
 void GameSession::Note(json& list, json entry) const {
+  if (!historyKept_) return;
   entry["t"] = world_->GetClock().Time();
   entry["frame"] = world_->GetClock().FrameCount();
   entry["level"] = LevelIndex();
@@ -123,6 +130,7 @@ void GameSession::OnActivated(const std::string& name) {
     levelStarts_.push_back(world_->GetClock().UnscaledTime());
     currentEnded_ = false;
     watched_.clear();
+    known_.clear();
     if (engine::Camera* camera = current_->level.camera) {
       const engine::Vec2 view = engine::Pointer(*world_).ViewSize();
       if (view.x > 0 && view.y > 0) camera->SetViewportSize(view);
@@ -154,10 +162,20 @@ void GameSession::Frame(double dt) {
 
 void GameSession::WatchNewBoats() {
   if (!current_ || !current_->controller->Groups()) return;
+  // A behaviour found at a place in the groups' lists last frame, still alive on the
+  // boat now there, is what a search of the boat would find first (components are
+  // only added after it or taken away) and is watched already.
+  size_t at = 0;
   for (const Group& group : current_->controller->Groups()->Groups())
-    for (BoatConfiguration* boat : group.Objects())
-      if (auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>())
-        if (watched_.insert(behaviour).second) timeline_->WatchBoat(*behaviour);
+    for (BoatConfiguration* boat : group.Objects()) {
+      if (at == known_.size()) known_.emplace_back();
+      engine::Ref<BoatBehaviour>& known = known_[at++];
+      if (const BoatBehaviour* seen = known.Get(); seen && &seen->Owner() == &boat->Owner())
+        continue;
+      auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>();
+      known = behaviour;
+      if (behaviour && watched_.insert(behaviour).second) timeline_->WatchBoat(*behaviour);
+    }
 }
 
 GameSession::Tap GameSession::TapBoat(const std::string& name) {
@@ -275,12 +293,14 @@ json GameSession::Report() const {
   report["run_time"] = world_->GetClock().UnscaledTime();
   report["levels_ended"] = levelsEnded_;
   report["store"] = StoreReport(engine::Store(*world_));
-  report["network"] = network_.Report();
-  report["popups"] = popups_;
-  report["scenes"] = scenes_;
-  report["analytics"] = analytics_;
   report["ads"] = AdsSummary(*world_);
-  report["timeline"] = timeline_->Entries();
+  if (historyKept_) {
+    report["network"] = network_.Report();
+    report["popups"] = popups_;
+    report["scenes"] = scenes_;
+    report["analytics"] = analytics_;
+    report["timeline"] = timeline_->Entries();
+  }
   json log = json::array();
   for (const engine::LogLine& line : log_)
     log.push_back({{"level", engine::LogLevelName(line.level)}, {"text", line.text}});

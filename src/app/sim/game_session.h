@@ -22,6 +22,7 @@
 #include "app/sim/timeline.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
+#include "engine/object.h"
 
 namespace engine {
 class World;
@@ -83,6 +84,11 @@ class GameSession {
   // The current level scene's build faults.
   std::vector<std::string> Errors() const;
 
+  // Off: the run's history (the timeline, the analytics calls and events, the popups,
+  // the scenes and the network changes) is not kept, and the report leaves it out.
+  // A whole campaign's would be many megabytes that nobody reads.
+  void KeepHistory(bool keep);
+
   nlohmann::json Report() const;
   // Every analytics event the services recorded, in the order raised.
   const engine::Json& Events() const { return events_; }
@@ -108,7 +114,10 @@ class GameSession {
   std::vector<double> levelStarts_;
   int levelsEnded_ = 0;
   bool currentEnded_ = false;
+  bool historyKept_ = true;
   std::set<const BoatBehaviour*> watched_;
+  // The behaviour of the boat at each place of the groups' lists, as last found.
+  std::vector<engine::Ref<BoatBehaviour>> known_;
   nlohmann::json popups_ = nlohmann::json::array();
   nlohmann::json scenes_ = nlohmann::json::array();
   nlohmann::json analytics_ = nlohmann::json::array();

@@ -20,6 +20,7 @@ engine::ListenerKey KeyOf(const Timeline* timeline, int slot) {
 
 void Timeline::Record(std::string event, nlohmann::json args) {
   ++counts_[event];
+  if (!keep_) return;
   const engine::Clock& clock = world_.GetClock();
   json entry = {{"t", clock.Time()}};
   // The run's clock only where it has left game time behind (play frozen or slowed).

@@ -23,6 +23,8 @@ class Timeline {
  public:
   explicit Timeline(const engine::World& world) : world_(world) {}
   void Record(std::string event, nlohmann::json args = nlohmann::json::array());
+  // Off: events are only counted, for a run whose report leaves the timeline out.
+  void KeepEntries(bool keep) { keep_ = keep; }
   void WatchChannels(LevelAssets& assets);
   void WatchBoat(BoatBehaviour& boat);
   void WatchDockArea(PickupController& area);
@@ -38,6 +40,7 @@ class Timeline {
   const engine::World& world_;
   std::vector<nlohmann::json> entries_;
   std::map<std::string, size_t, std::less<>> counts_;
+  bool keep_ = true;
 };
 
 }  // namespace app

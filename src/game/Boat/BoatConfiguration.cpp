@@ -115,7 +115,8 @@ void BoatConfiguration::Move(BoatBehaviour* /*boat*/, bool /*isMoving*/) {
 
 engine::Routine BoatConfiguration::ChangeTypeOfBoat() {
   co_await engine::WaitForSeconds{_timeDelayToShowHiddenBoat};
-  if (CanMove() && _typeOfBoat == ETypeOfBoat::Hidden) {
+  // Only a hidden boat has anything to reveal: the others skip the cast.
+  if (_typeOfBoat == ETypeOfBoat::Hidden && CanMove()) {
     _typeOfBoat = ETypeOfBoat::Normal;
     if (_blownParticle) engine::PlayEffect(*_blownParticle);
     ChangeBoatColor(Color);

@@ -1,7 +1,5 @@
 #include "Particle/ParticleScaler.h"
 
-#include <algorithm>
-
 #include "engine/game_object.h"
 #include "engine/transform.h"
 
@@ -11,10 +9,12 @@ void ParticleScaler::LateUpdate() {
   const engine::Vec3& scale = GetTransform().LocalScale();
   const float s = (scale.x + scale.y + scale.z) / 3.f;
   m_System->startSpeed = s * m_StartSpeed;
-  if (m_Particles.empty())
-    m_Particles.resize(static_cast<size_t>(std::max(m_System->maxParticles, 1)));
-  // Most effects are idle most of the time: nothing to copy out and back.
-  if (m_System->ParticleCount() == 0) return;
+  // Most effects are idle most of the time: nothing to copy out and back. The buffer
+  // grows to the most particles there have been to copy, which is seldom the most
+  // the effect could hold.
+  const int live = m_System->ParticleCount();
+  if (live == 0) return;
+  if (m_Particles.size() < static_cast<size_t>(live)) m_Particles.resize(static_cast<size_t>(live));
   const int count = m_System->GetParticles(m_Particles);
   for (int i = 0; i < count; ++i) m_Particles[static_cast<size_t>(i)].size = s;
   m_System->SetParticles(m_Particles, count);

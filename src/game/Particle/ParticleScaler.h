@@ -11,7 +11,7 @@
 class ParticleScaler : public engine::Component {
  public:
   engine::ParticleSystem* m_System = nullptr;  // found on the same object on first use
-  std::vector<engine::Particle> m_Particles;   // copy buffer, made on first use
+  std::vector<engine::Particle> m_Particles;   // copy buffer, grown as needed
   float m_Size = 1.f;                          // kept for the scene data; no rule reads it
   float m_StartSpeed = 1.f;                    // start speed at scale 1
 

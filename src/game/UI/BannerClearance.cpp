@@ -17,7 +17,13 @@ float BannerClearance::StripHeight() {
   if (!inform_ && lookups_++ % 60 == 0) inform_ = GetWorld().FindComponent<KX::Ad::Utils::Inform>();
   const KX::Ad::Utils::Inform* inform = inform_.Get();
   if (!inform || !inform->gobjBanner || !inform->gobjBanner->ActiveInHierarchy()) return 0;
-  const auto* strip = inform->gobjBanner->GetComponent<engine::UiRect>();
+  // The strip found last time, still alive on the banner, is the one a search of the
+  // banner would find first: components are only added after it or taken away.
+  const engine::UiRect* strip = strip_.Get();
+  if (!strip || &strip->Owner() != inform->gobjBanner) {
+    strip = inform->gobjBanner->GetComponent<engine::UiRect>();
+    strip_ = strip;
+  }
   return strip ? strip->sizeDelta.y : 0;
 }
 

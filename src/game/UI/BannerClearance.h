@@ -33,6 +33,7 @@ class BannerClearance : public engine::Component {
 
   std::vector<float> baseY_;
   engine::Ref<KX::Ad::Utils::Inform> inform_;
+  engine::Ref<const engine::UiRect> strip_;  // the banner's strip, as last found
   float clearance_ = 0;
   unsigned lookups_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "Level/Playthrough/BoardChecks.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -68,7 +69,10 @@ const NpcConfiguration* PassengerAtTheHead(const LevelScene& scene) {
   return DistanceToTheArea(scene, *queue.front()) < 1e-3f ? queue.front() : nullptr;
 }
 
-std::vector<std::string> CheckBoard(const LevelScene& scene, int passengersMade) {
+namespace {
+
+// Every fault of the board, in words; BoardCheck comes here only once it has found one.
+std::vector<std::string> DescribeBoard(const LevelScene& scene, int passengersMade) {
   std::vector<std::string> faults;
   const std::vector<NpcConfiguration*>& queue = scene.queue->ListNpc;
   std::map<const TargetColorSO*, int> waiting, free;
@@ -115,6 +119,88 @@ std::vector<std::string> CheckBoard(const LevelScene& scene, int passengersMade)
     faults.push_back(text);
   }
   return faults;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckBoard(const LevelScene& scene, int passengersMade) {
+  return BoardCheck()(scene, passengersMade);
+}
+
+std::vector<std::string> BoardCheck::operator()(const LevelScene& scene, int passengersMade) {
+  if (Sound(scene, passengersMade)) return {};
+  return DescribeBoard(scene, passengersMade);
+}
+
+void BoardCheck::Find(const TargetColorSO* color) {
+  for (last_ = 0; last_ < tally_.size(); ++last_)
+    if (tally_[last_].color == color) return;
+  tally_.push_back({color, 0, 0});
+}
+
+const NpcConfiguration* BoardCheck::LookUp(const engine::Transform& child, size_t at) {
+  const auto* npc = child.Owner().GetComponent<NpcConfiguration>();
+  if (at >= seated_.size()) seated_.resize(at + 1);
+  seated_[at] = {&child, npc};
+  return npc;
+}
+
+bool BoardCheck::Sound(const LevelScene& scene, int passengersMade) {
+  // The groups' lists change only as a level is built; whether one lists a boat
+  // twice is worked out again only when they do.
+  boats_.clear();
+  for (const Group& group : scene.groups->Groups())
+    for (BoatConfiguration* boat : group.Objects())
+      if (boat) boats_.push_back(boat);
+  if (boats_ != listed_) {
+    listed_ = boats_;
+    sorted_ = boats_;
+    std::sort(sorted_.begin(), sorted_.end(), std::less<>());
+    listedTwice_ = std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end();
+  }
+  if (listedTwice_) boats_ = LevelBoats(scene);
+
+  tally_.clear();
+  const std::vector<NpcConfiguration*>& queue = scene.queue->ListNpc;
+  // Runs of one colour are common in the queue: the last colour counted is tried first.
+  for (const NpcConfiguration* npc : queue) {
+    if (last_ >= tally_.size() || tally_[last_].color != npc->ColorSO) Find(npc->ColorSO);
+    ++tally_[last_].waiting;
+  }
+  size_t seated = 0, at = 0;
+  for (const BoatConfiguration* boat : boats_) {
+    if (boat->CurrentSlot > boat->SeatCount()) return false;
+    seated += static_cast<size_t>(std::max(0, boat->CurrentSlot));
+    int aboard = 0;
+    for (const engine::Transform* seat : boat->Seats) {
+      int here = 0;
+      for (const engine::Transform* child : seat->Children()) {
+        // A passenger found on this child and still alive is on the same object (its
+        // object lives as long as it does), and is what a search of the object would
+        // find first: components are only ever added after it or taken away.
+        const NpcConfiguration* npc = at < seated_.size() ? seated_[at].npc.Get() : nullptr;
+        if (!npc || seated_[at].child != child) npc = LookUp(*child, at);
+        ++at;
+        if (!npc) continue;
+        if (npc->ColorSO != boat->Color) return false;
+        ++here;
+      }
+      if (here > 1) return false;
+      aboard += here;
+    }
+    if (aboard != boat->CurrentSlot) return false;
+    const int seats = boat->SeatCount() - boat->CurrentSlot;
+    if (seats > 0) {
+      if (last_ >= tally_.size() || tally_[last_].color != boat->Color) Find(boat->Color);
+      tally_[last_].free += seats;
+    }
+  }
+  if (seated + queue.size() != static_cast<size_t>(passengersMade)) return false;
+  if (scene.queue->_spawnSO && scene.queue->_spawnSO->MaxNPC != static_cast<int>(queue.size()))
+    return false;
+  for (const Tally& t : tally_)
+    if (t.waiting != t.free) return false;
+  return true;
 }
 
 std::vector<std::string> CheckOutOfSpace(const LevelScene& scene) {

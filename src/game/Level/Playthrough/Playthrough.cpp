@@ -96,6 +96,7 @@ PlaythroughResult Play(const std::filesystem::path& contentDir, const Playthroug
     });
 
     BoardPlayer player(spec.player, spec.seed, spec.maxShuffles);
+    BoardCheck checkBoard;
     uint64_t jitter = spec.seed ^ 0xD1B54A32D192ED03ull;
     auto step = [&] {
       if (spec.fps != kIrregularFps) return 1.0 / std::max(1, spec.fps);
@@ -111,7 +112,7 @@ PlaythroughResult Play(const std::filesystem::path& contentDir, const Playthroug
     while (clock.Time() < spec.maxSeconds) {
       player.Act(scene, clock.Time());
       world.Frame(step());
-      for (std::string& fault : CheckBoard(scene, result.passengers))
+      for (std::string& fault : checkBoard(scene, result.passengers))
         watch.faults.push_back(std::move(fault));
       if (!watch.faults.empty()) {
         end = End::Fault;
