@@ -77,7 +77,6 @@ class Collider : public Component {
   size_t slot_ = 0;             // index in the physics world's list
   uint64_t syncedVersion_ = 0;  // the transform version the volume was placed at
   uint64_t syncedBasis_ = 0;    // and its basis version
-  uint64_t movedInStep_ = 0;    // the step whose overlaps must be tested again
   bool dirty_ = true;           // centre or size changed since it was placed
   bool isTrigger_ = false;
   Vec3 center_;

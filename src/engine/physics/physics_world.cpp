@@ -8,6 +8,7 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/box_overlap.h"
+#include "engine/physics/broadphase_stages.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_body.h"
 #include "engine/world.h"
@@ -19,6 +20,9 @@ using detail::FromBullet;
 using detail::ToBullet;
 
 namespace {
+// One moved volume in this many or more, and their pairs are found by a sweep.
+constexpr size_t kSweepShare = 8;
+
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms
 // (several MiB) for worlds of thousands of bodies; a board has about a hundred
 // colliders. Past a pool's end Bullet takes blocks from the heap, so this bounds
@@ -36,8 +40,8 @@ struct PhysicsWorld::Bullet {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-  // Pairs of moved volumes are looked for once per step, when the overlaps are read,
-  // not again at every volume placed.
+  // The broadphase looks for no pairs of its own, neither at every volume placed nor
+  // in its pass: the collision world tests the moved volumes' bounds itself.
   Bullet() { broadphase.m_deferedcollide = true; }
   btSphereShape castSphere{1.f};  // resized for each sphere cast
 };
@@ -96,30 +100,39 @@ PhysicsWorld& Physics(World& world) {
 }
 
 void PhysicsWorld::Join(Collider& collider) {
-  assert(!inBulletPass_ &&
-         "a collider joined while Bullet iterates its pairs: switch colliders from Update, a "
-         "routine or a report listener, never from inside the collision pass");
+  assert(
+      !inBulletPass_ &&
+      "a collider joined while the collision pass tests its pairs: switch colliders from Update, a "
+      "routine or a report listener, never from inside the collision pass");
   if (collider.physics_) return;
   if (!collider.body_) collider.body_ = std::make_unique<CollisionBody>(collider);
   collider.physics_ = this;
   collider.serial_ = nextSerial_++;
   collider.slot_ = colliders_.size();
   colliders_.push_back(&collider);
+  bounds_.Add();
+  moved_.push_back(0);
   Place(collider);
   bullet_->world.addCollisionObject(&collider.body_->object);
-  collider.movedInStep_ = step_;
+  ReadBounds(collider);
+  MarkMoved(collider);
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
-  assert(!inBulletPass_ &&
-         "a collider left while Bullet iterates its pairs: switch colliders from Update, a "
-         "routine or a report listener, never from inside the collision pass");
+  assert(
+      !inBulletPass_ &&
+      "a collider left while the collision pass tests its pairs: switch colliders from Update, a "
+      "routine or a report listener, never from inside the collision pass");
   if (collider.physics_ != this) return;
   bullet_->world.removeCollisionObject(&collider.body_->object);
+  if (moved_[collider.slot_]) std::erase(movedList_, &collider);
   Collider* last = colliders_.back();
   colliders_[collider.slot_] = last;
+  bounds_.RemoveSwap(collider.slot_);
+  moved_[collider.slot_] = moved_.back();
   last->slot_ = collider.slot_;
   colliders_.pop_back();
+  moved_.pop_back();
   // Its overlaps end without a report; reports still to be handed out are dropped.
   std::erase_if(overlaps_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
   for (Report& report : reports_) {
@@ -151,8 +164,22 @@ void PhysicsWorld::SyncMoved() {
       continue;
     Place(*collider);
     bullet_->world.updateSingleAabb(&collider->body_->object);
-    collider->movedInStep_ = step_;
+    ReadBounds(*collider);
+    MarkMoved(*collider);
   }
+}
+
+void PhysicsWorld::MarkMoved(Collider& collider) {
+  if (moved_[collider.slot_]) return;
+  moved_[collider.slot_] = 1;
+  movedList_.push_back(&collider);
+}
+
+void PhysicsWorld::ReadBounds(const Collider& collider) {
+  const btBroadphaseProxy& proxy = *collider.body_->object.getBroadphaseHandle();
+  const float low[3] = {proxy.m_aabbMin.x(), proxy.m_aabbMin.y(), proxy.m_aabbMin.z()};
+  const float high[3] = {proxy.m_aabbMax.x(), proxy.m_aabbMax.y(), proxy.m_aabbMax.z()};
+  bounds_.Set(collider.slot_, low, high);
 }
 
 void PhysicsWorld::Step(World& world) {
@@ -165,10 +192,9 @@ void PhysicsWorld::Step(World& world) {
   }
   stepping_ = true;
   SyncMoved();
-  FindOverlaps();
-  CollectReports();
+  // Where nothing moved every overlap stands and nothing is reported.
+  if (FindOverlaps()) CollectReports();
   // Whatever listeners move or switch from here on belongs to the next stage.
-  ++step_;
   Deliver();
   stepping_ = false;
 }
@@ -210,32 +236,60 @@ bool PhysicsWorld::Touching(Collider& a, Collider& b) {
   return result.penetrating;
 }
 
-bool PhysicsWorld::WasOverlapping(uint64_t first, uint64_t second) const {
-  const Pair key{first, second, nullptr, nullptr, false};
-  return std::binary_search(overlaps_.begin(), overlaps_.end(), key);
+// Two volumes can touch only where their broadphase boxes meet: a box holds its volume
+// and, once the volume has moved, Bullet's contact threshold around it as well. Bullet's
+// tree volumes only ever hold these boxes, so its own pass tested no pair that could
+// touch and is left out here.
+void PhysicsWorld::TestMovedPairs() {
+  fresh_.clear();
+  auto test = [&](size_t first, size_t second) {
+    Collider* a = colliders_[first];
+    Collider* b = colliders_[second];
+    // An object's own volumes never report against each other.
+    if (&a->Owner() == &b->Owner()) return;
+    if (a->serial_ > b->serial_) std::swap(a, b);
+    if (Touching(*a, *b))
+      fresh_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
+  };
+  // A few moved volumes look around themselves; where many moved (a queue walking
+  // on), one sweep over all of them costs less.
+  if (movedList_.size() * kSweepShare >= colliders_.size()) {
+    bounds_.ForEachMeetingPair(moved_.data(), test);
+  } else {
+    bounds_.Refresh();
+    for (Collider* mover : movedList_) {
+      const size_t slot = mover->slot_;
+      bounds_.ForEachMeeting(slot, [&](size_t other) {
+        // A pair of two moved volumes is taken once, from its lower slot.
+        if (!moved_[other] || other > slot) test(slot, other);
+      });
+    }
+  }
+  std::sort(fresh_.begin(), fresh_.end());
 }
 
-void PhysicsWorld::FindOverlaps() {
+bool PhysicsWorld::FindOverlaps() {
   inBulletPass_ = true;
-  bullet_->world.computeOverlappingPairs();
-  found_.clear();
-  btBroadphasePairArray& pairs =
-      bullet_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    Collider* a = &CollisionBody::Of(*pairs[i].m_pProxy0).owner;
-    Collider* b = &CollisionBody::Of(*pairs[i].m_pProxy1).owner;
-    // An object's own volumes never report against each other.
-    if (&a->Owner() == &b->Owner()) continue;
-    if (a->serial_ > b->serial_) std::swap(a, b);
-    // A pair in which nothing moved keeps last stage's answer.
-    const bool overlapping = a->movedInStep_ == step_ || b->movedInStep_ == step_
-                                 ? Touching(*a, *b)
-                                 : WasOverlapping(a->serial_, b->serial_);
-    if (overlapping)
-      found_.push_back(Pair{a->serial_, b->serial_, a, b, a->IsTrigger() || b->IsTrigger()});
+  // Bullet's trees take their pass whatever moved: casts walk them.
+  detail::AdvanceStages(bullet_->broadphase);
+  if (movedList_.empty()) {
+    inBulletPass_ = false;
+    return false;
   }
+  TestMovedPairs();
   inBulletPass_ = false;
-  std::sort(found_.begin(), found_.end());
+  // A pair in which nothing moved keeps last stage's answer; both lists are sorted.
+  found_.clear();
+  size_t j = 0;
+  for (const Pair& p : overlaps_) {
+    if (moved_[p.a->slot_] || moved_[p.b->slot_]) continue;
+    while (j < fresh_.size() && fresh_[j] < p) found_.push_back(fresh_[j++]);
+    found_.push_back(p);
+  }
+  found_.insert(found_.end(), fresh_.begin() + static_cast<std::ptrdiff_t>(j), fresh_.end());
+  for (Collider* collider : movedList_) moved_[collider->slot_] = 0;
+  movedList_.clear();
+  return true;
 }
 
 void PhysicsWorld::CollectReports() {

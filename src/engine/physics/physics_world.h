@@ -23,6 +23,7 @@
 
 #include "engine/frame_stage.h"
 #include "engine/math.h"
+#include "engine/physics/bounds_table.h"
 #include "engine/physics/defaults.h"
 #include "engine/physics/query.h"
 
@@ -84,9 +85,12 @@ class PhysicsWorld : public FrameStage {
   // Places every volume whose object moved or whose size changed since it was placed.
   void SyncMoved();
   void Place(Collider& collider);
-  void FindOverlaps();
+  void MarkMoved(Collider& collider);
+  void ReadBounds(const Collider& collider);
+  // False when no volume moved, so that last stage's overlaps stand.
+  bool FindOverlaps();
+  void TestMovedPairs();
   bool Touching(Collider& a, Collider& b);
-  bool WasOverlapping(uint64_t first, uint64_t second) const;
   void CollectReports();
   void Deliver();
   void DeliverTo(Report& report, bool toFirst);
@@ -97,13 +101,16 @@ class PhysicsWorld : public FrameStage {
   World& world_;
   std::unique_ptr<Bullet> bullet_;
   std::vector<Collider*> colliders_;  // in the collision world; order is not join order
+  detail::BoundsTable bounds_;        // broadphase boxes by slot, as colliders_
+  std::vector<uint8_t> moved_;        // by slot: placed since the last stage's overlaps
+  std::vector<Collider*> movedList_;  // the colliders flagged in moved_
   std::vector<Pair> overlaps_;        // as of the last stage, sorted
   std::vector<Pair> found_;           // this stage's, sorted
+  std::vector<Pair> fresh_;           // scratch: this stage's among moved volumes
   std::vector<Report> reports_;
   std::vector<Report> entering_;  // scratch: this stage's new overlaps, before the exits
   uint64_t nextSerial_ = 1;
-  uint64_t step_ = 1;          // the coming stage
-  bool inBulletPass_ = false;  // Bullet is iterating its own structures
+  bool inBulletPass_ = false;  // the moved volumes' pairs are being tested
   bool stepping_ = false;
 };
 
