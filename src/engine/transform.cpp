@@ -25,7 +25,12 @@ void Transform::MarkDirty(bool position, bool basis) {
   basisDirty_ = basisDirty_ || basis;
   matrixDirty_ = true;
   if (newBasis) inverseDirty_ = true;
+  // Children still stale from an earlier mark (nobody read them since) would each stop
+  // at once: a moving node's subtree is not walked again every frame it moves.
+  if (childrenPositionStale_ && (!newBasis || childrenBasisStale_)) return;
   for (Transform* child : children_) child->MarkDirty(true, newBasis);
+  childrenPositionStale_ = true;
+  childrenBasisStale_ = childrenBasisStale_ || newBasis;
 }
 
 void Transform::Recompute() const {
@@ -44,11 +49,13 @@ void Transform::Recompute() const {
       worldRotation_ = localRotation_;
     }
     basisDirty_ = false;
+    if (parent_) parent_->childrenBasisStale_ = false;
   }
   if (positionDirty_) {
     worldPosition_ = parent_ ? parent_->worldPosition_ + parent_->worldBasis_ * localPositionExact_
                              : localPositionExact_;
     positionDirty_ = false;
+    if (parent_) parent_->childrenPositionStale_ = false;
   }
 }
 

@@ -96,6 +96,10 @@ class Transform {
   mutable bool basisDirty_ = true;
   mutable bool matrixDirty_ = true;
   mutable bool inverseDirty_ = true;
+  // Every child is known stale in position (in basis): marking this node again need not
+  // visit them. A child that computes its placement clears these on its parent.
+  mutable bool childrenPositionStale_ = false;
+  mutable bool childrenBasisStale_ = false;
   uint64_t version_ = 0;
   uint64_t basisVersion_ = 0;
 };
