@@ -62,11 +62,13 @@ class SlotPool {
   size_t Used() const { return live_; }
 
  private:
+  // The generation first: a handle's check then reads the line the record's own
+  // first fields are on, not one past a large record's end.
   struct Node {
-    T value;
     uint32_t generation = 1;
     uint32_t nextFree = kNoIndex;
     bool used = false;
+    T value;
   };
 
   Node& NodeAt(uint32_t index) { return chunks_[index / kChunkSize][index % kChunkSize]; }
