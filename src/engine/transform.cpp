@@ -24,7 +24,7 @@ void Transform::MarkDirty(bool position, bool basis) {
   positionDirty_ = positionDirty_ || position;
   basisDirty_ = basisDirty_ || basis;
   matrixDirty_ = true;
-  if (newBasis) inverseDirty_ = true;
+  if (newBasis) inverseDirty_ = inverseRotationDirty_ = true;
   // Children still stale from an earlier mark (nobody read them since) would each stop
   // at once: a moving node's subtree is not walked again every frame it moves.
   if (childrenPositionStale_ && (!newBasis || childrenBasisStale_)) return;
@@ -66,6 +66,15 @@ const glm::dmat3& Transform::InverseWorldBasis() const {
     inverseDirty_ = false;
   }
   return inverseBasis_;
+}
+
+const Quat& Transform::InverseRotation() const {
+  Recompute();
+  if (inverseRotationDirty_) {
+    inverseRotation_ = glm::inverse(worldRotation_);
+    inverseRotationDirty_ = false;
+  }
+  return inverseRotation_;
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -132,7 +141,7 @@ void Transform::SetPosition(const Vec3& world) {
 }
 
 void Transform::SetRotation(const Quat& world) {
-  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+  SetLocalRotation(parent_ ? parent_->InverseRotation() * world : world);
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {

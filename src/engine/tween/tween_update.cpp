@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 constexpr float kTinyStepLength = 1e-6f;
+constexpr size_t kPrefetchAhead = 2;
 
 }  // namespace
 
@@ -236,6 +237,14 @@ void TweenSystem::Advance(float scaledDelta, float unscaledDelta) {
   // Tweens made by callbacks during the step land past `count`: they wait a frame.
   const size_t count = order_.size();
   for (size_t i = 0; i < count; ++i) {
+    // Records are large and stepped in the order they were made, not as they lie.
+    if (i + kPrefetchAhead < order_.size()) {
+      const LiveEntry ahead = order_[i + kPrefetchAhead];
+      if (ahead.sequence)
+        sequences_.Prefetch(ahead.index);
+      else
+        tweens_.Prefetch(ahead.index);
+    }
     const LiveEntry e = order_[i];
     if (e.sequence) {
       const SequenceHandle handle{e.index, e.generation};
