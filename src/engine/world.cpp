@@ -171,13 +171,12 @@ void World::RunStarts() {
 namespace {
 constexpr size_t kPrefetchAhead = 4;
 
-// The first lines of an object, as addresses only: nothing is read through them, so a
-// hole (null) or an object shorter than the lines is fine.
+// The object's first line and the next (its flags often lie across the two), as
+// addresses only: nothing is read through them, so a hole (null) is fine.
 void PrefetchLines(const Component* c) {
   const auto at = reinterpret_cast<std::uintptr_t>(c);
-  if (at == 0) return;
-  for (std::uintptr_t line = 0; line < 3; ++line)
-    __builtin_prefetch(reinterpret_cast<const void*>(at + line * 64));
+  __builtin_prefetch(c);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
 }
 }  // namespace
 
@@ -191,7 +190,7 @@ void World::ForEachStarted(PassList& pass, size_t Component::*slotOf, Step step)
     // Components lie scattered over the heap and each step reads a few lines of its
     // own: asking for those of one a little further down the list while this one runs
     // hides most of the wait for memory. A hint only, harmless past the end or on a hole.
-    if (i + kPrefetchAhead < pass.entries.size()) PrefetchLines(pass.entries[i + kPrefetchAhead]);
+    if (i + kPrefetchAhead < count) PrefetchLines(pass.entries[i + kPrefetchAhead]);
     Component* c = pass.entries[i];
     if (c && c->started_ && !step(*c)) pass.Drop(c->*slotOf);
   }
