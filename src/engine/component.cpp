@@ -6,13 +6,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const {
-  return owner_->GetTransform();
-}
-World& Component::GetWorld() const {
-  return owner_->GetWorld();
-}
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

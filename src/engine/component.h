@@ -32,8 +32,9 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& Owner() const { return *owner_; }
-  Transform& GetTransform() const;
-  World& GetWorld() const;
+  // Held here rather than asked of the owner: per-frame steps read them all the time.
+  Transform& GetTransform() const { return *transform_; }
+  World& GetWorld() const { return *world_; }
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -76,6 +77,8 @@ class Component : public Object {
   void SyncLiveNow();
 
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's
+  World* world_ = nullptr;          // the owner's
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;

@@ -43,6 +43,8 @@ void GameObject::RefreshActive() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
+  c.transform_ = &transform_;
+  c.world_ = &world_;
   // Most objects carry a few components: room for them at once, not a growth step each.
   if (components_.empty()) components_.reserve(4);
   components_.push_back(std::move(component));

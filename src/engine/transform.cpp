@@ -24,8 +24,13 @@ void Transform::MarkDirty(bool position, bool basis) {
   positionDirty_ = positionDirty_ || position;
   basisDirty_ = basisDirty_ || basis;
   matrixDirty_ = true;
-  if (newBasis) inverseDirty_ = true;
+  if (newBasis) inverseDirty_ = inverseRotationDirty_ = true;
+  // Children still stale from an earlier mark (nobody read them since) would each stop
+  // at once: a moving node's subtree is not walked again every frame it moves.
+  if (childrenPositionStale_ && (!newBasis || childrenBasisStale_)) return;
   for (Transform* child : children_) child->MarkDirty(true, newBasis);
+  childrenPositionStale_ = true;
+  childrenBasisStale_ = childrenBasisStale_ || newBasis;
 }
 
 void Transform::Recompute() const {
@@ -44,11 +49,13 @@ void Transform::Recompute() const {
       worldRotation_ = localRotation_;
     }
     basisDirty_ = false;
+    if (parent_) parent_->childrenBasisStale_ = false;
   }
   if (positionDirty_) {
     worldPosition_ = parent_ ? parent_->worldPosition_ + parent_->worldBasis_ * localPositionExact_
                              : localPositionExact_;
     positionDirty_ = false;
+    if (parent_) parent_->childrenPositionStale_ = false;
   }
 }
 
@@ -59,6 +66,15 @@ const glm::dmat3& Transform::InverseWorldBasis() const {
     inverseDirty_ = false;
   }
   return inverseBasis_;
+}
+
+const Quat& Transform::InverseRotation() const {
+  Recompute();
+  if (inverseRotationDirty_) {
+    inverseRotation_ = glm::inverse(worldRotation_);
+    inverseRotationDirty_ = false;
+  }
+  return inverseRotation_;
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -125,7 +141,7 @@ void Transform::SetPosition(const Vec3& world) {
 }
 
 void Transform::SetRotation(const Quat& world) {
-  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+  SetLocalRotation(parent_ ? parent_->InverseRotation() * world : world);
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {

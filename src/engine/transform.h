@@ -72,6 +72,9 @@ class Transform {
   void MarkDirty(bool position, bool basis);
   void Recompute() const;
   const glm::dmat3& InverseWorldBasis() const;
+  // The inverse of the world rotation, kept until the rotation changes: children turned
+  // to a world heading every frame (walkers facing their way) ask for it each time.
+  const Quat& InverseRotation() const;
   void DetachFromParent();
 
   GameObject& owner_;
@@ -90,12 +93,18 @@ class Transform {
   mutable Mat4 world_{1.f};
   mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable glm::dmat3 inverseBasis_{1.0};
+  mutable Quat inverseRotation_{1.f, 0.f, 0.f, 0.f};
   // What is stale: a stale position or basis makes its subtree's positions stale, a stale
   // basis its subtree's bases; the matrix and the inverse are built when asked for.
   mutable bool positionDirty_ = true;
   mutable bool basisDirty_ = true;
   mutable bool matrixDirty_ = true;
   mutable bool inverseDirty_ = true;
+  mutable bool inverseRotationDirty_ = true;
+  // Every child is known stale in position (in basis): marking this node again need not
+  // visit them. A child that computes its placement clears these on its parent.
+  mutable bool childrenPositionStale_ = false;
+  mutable bool childrenBasisStale_ = false;
   uint64_t version_ = 0;
   uint64_t basisVersion_ = 0;
 };

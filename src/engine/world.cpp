@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <cassert>
+#include <cstdint>
 
 #include "engine/log.h"
 
@@ -167,6 +168,18 @@ void World::RunStarts() {
   startQueue_.clear();
 }
 
+namespace {
+constexpr size_t kPrefetchAhead = 4;
+
+// The object's first line and the next (its flags often lie across the two), as
+// addresses only: nothing is read through them, so a hole (null) is fine.
+void PrefetchLines(const Component* c) {
+  const auto at = reinterpret_cast<std::uintptr_t>(c);
+  __builtin_prefetch(c);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+}
+}  // namespace
+
 template <class Step>
 void World::ForEachStarted(PassList& pass, size_t Component::*slotOf, Step step) {
   ++pass.iterating;
@@ -174,6 +187,10 @@ void World::ForEachStarted(PassList& pass, size_t Component::*slotOf, Step step)
   // whose kind has no such pass leave its list after their first call (see Component).
   const size_t count = pass.entries.size();
   for (size_t i = 0; i < count; ++i) {
+    // Components lie scattered over the heap and each step reads a few lines of its
+    // own: asking for those of one a little further down the list while this one runs
+    // hides most of the wait for memory. A hint only, harmless past the end or on a hole.
+    if (i + kPrefetchAhead < count) PrefetchLines(pass.entries[i + kPrefetchAhead]);
     Component* c = pass.entries[i];
     if (c && c->started_ && !step(*c)) pass.Drop(c->*slotOf);
   }

@@ -54,6 +54,8 @@ class ParticleSystem : public Component {
   int GetParticles(std::span<Particle> buffer) const;
   // Replaces the live particles with the first `count` of `particles`.
   void SetParticles(std::span<const Particle> particles, int count);
+  // The live particles themselves, for an effect script that changes them in place.
+  std::span<Particle> Particles() { return particles_; }
 
  protected:
   void OnEnable() override;

@@ -15,6 +15,7 @@ void PathCurve::Build(const Vec3& first, std::span<const Vec3> rest, PathKind ki
   kind_ = kind;
   // A straight segment is exact with its two ends; extra samples would add nothing.
   samples_ = kind == PathKind::Linear ? 1 : std::max(1, samplesPerSegment);
+  hint_ = 0;
   knots_.clear();
   knots_.push_back(first);
   knots_.insert(knots_.end(), rest.begin(), rest.end());
@@ -64,12 +65,33 @@ Vec3 PathCurve::Evaluate(float u) const {
 Vec3 PathCurve::PointAt(float distance) const {
   if (table_.size() < 2 || distance <= 0.f) return knots_.empty() ? Vec3(0.f) : knots_.front();
   if (distance >= table_.back()) return knots_.back();
-  // First entry beyond the distance; the one before it is at or below it.
-  const auto above = std::upper_bound(table_.begin(), table_.end(), distance);
-  const size_t j = static_cast<size_t>(above - table_.begin()) - 1;
+  const size_t j = EntryBelow(distance);
   const float span = table_[j + 1] - table_[j];
   const float fraction = span > kTinyLength ? (distance - table_[j]) / span : 0.f;
   return Evaluate((static_cast<float>(j) + fraction) / static_cast<float>(samples_));
+}
+
+size_t PathCurve::EntryBelow(float distance) const {
+  // The last entry at or below the distance, the one before the first beyond it. A
+  // walker moves a little each frame, so it is almost always the entry found last time
+  // or one beside it; only a jump is searched for.
+  const size_t last = table_.size() - 2;
+  size_t j = std::min(hint_, last);
+  for (int step = 0; step < 3; ++step) {
+    if (table_[j] > distance) {
+      if (j == 0) break;
+      --j;
+    } else if (table_[j + 1] <= distance) {
+      if (j == last) break;
+      ++j;
+    } else {
+      hint_ = j;
+      return j;
+    }
+  }
+  const auto above = std::upper_bound(table_.begin(), table_.end(), distance);
+  hint_ = static_cast<size_t>(above - table_.begin()) - 1;
+  return hint_;
 }
 
 float PathCurve::DistanceTo(int pointIndex) const {

@@ -47,12 +47,15 @@ class PathCurve {
 
  private:
   Vec3 Knot(int i) const { return knots_[static_cast<size_t>(i)]; }
+  // The table entry a distance inside the path falls after.
+  size_t EntryBelow(float distance) const;
 
   PathKind kind_ = PathKind::Linear;
   int samples_ = 1;  // table entries per segment: 1 for straight paths
   std::vector<Vec3> knots_;
   std::vector<float> table_;  // distance from the start at u = j / samples_
   Vec3 endDirection_{0.f};
+  mutable size_t hint_ = 0;  // the entry the last distance fell after
 };
 
 }  // namespace engine

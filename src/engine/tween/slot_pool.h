@@ -54,6 +54,14 @@ class SlotPool {
     return node.used && node.generation == generation;
   }
 
+  // Asks for a record's first lines ahead of its use; a hint, never a read.
+  void Prefetch(uint32_t index) const {
+    if (index >= Capacity()) return;
+    const auto at = reinterpret_cast<std::uintptr_t>(&NodeAt(index));
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+  }
+
   T& operator[](uint32_t index) { return NodeAt(index).value; }
   const T& operator[](uint32_t index) const { return NodeAt(index).value; }
   uint32_t Generation(uint32_t index) const { return NodeAt(index).generation; }
@@ -62,11 +70,13 @@ class SlotPool {
   size_t Used() const { return live_; }
 
  private:
+  // The generation first: a handle's check then reads the line the record's own
+  // first fields are on, not one past a large record's end.
   struct Node {
-    T value;
     uint32_t generation = 1;
     uint32_t nextFree = kNoIndex;
     bool used = false;
+    T value;
   };
 
   Node& NodeAt(uint32_t index) { return chunks_[index / kChunkSize][index % kChunkSize]; }

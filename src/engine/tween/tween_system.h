@@ -275,6 +275,9 @@ class TweenSystem final : public FrameStage {
   // False once it has ended (here or in one of its callbacks).
   bool Update(TweenHandle handle, float t);
   bool Update(SequenceHandle handle, float t);
+  // The same for a handle just found to continue (the frame's step has checked it).
+  bool UpdateLive(TweenHandle handle, float t);
+  bool UpdateLive(SequenceHandle handle, float t);
   // Ends the record; its callbacks are kept until the release so a running one survives.
   void End(TweenHandle handle);
   void End(SequenceHandle handle);

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 constexpr float kTinyStepLength = 1e-6f;
+constexpr size_t kPrefetchAhead = 2;
 
 }  // namespace
 
@@ -120,6 +121,10 @@ bool TweenSystem::Continues(SequenceHandle handle) {
 bool TweenSystem::Update(TweenHandle handle, float t) {
   assert(busy_ > 0);
   if (!Continues(handle)) return false;
+  return UpdateLive(handle, t);
+}
+
+bool TweenSystem::UpdateLive(TweenHandle handle, float t) {
   // The slot stays put while callbacks run: records never move and are released only
   // once the system is idle.
   TweenSlot& s = tweens_[handle.index];
@@ -140,6 +145,10 @@ bool TweenSystem::Update(TweenHandle handle, float t) {
 bool TweenSystem::Update(SequenceHandle handle, float t) {
   assert(busy_ > 0);
   if (!Continues(handle)) return false;
+  return UpdateLive(handle, t);
+}
+
+bool TweenSystem::UpdateLive(SequenceHandle handle, float t) {
   SequenceSlot& q = sequences_[handle.index];
   if (!q.started) Start(q);
   const double local = t >= 1.f ? q.timing.duration : static_cast<double>(t) * q.timing.duration;
@@ -228,6 +237,14 @@ void TweenSystem::Advance(float scaledDelta, float unscaledDelta) {
   // Tweens made by callbacks during the step land past `count`: they wait a frame.
   const size_t count = order_.size();
   for (size_t i = 0; i < count; ++i) {
+    // Records are large and stepped in the order they were made, not as they lie.
+    if (i + kPrefetchAhead < order_.size()) {
+      const LiveEntry ahead = order_[i + kPrefetchAhead];
+      if (ahead.sequence)
+        sequences_.Prefetch(ahead.index);
+      else
+        tweens_.Prefetch(ahead.index);
+    }
     const LiveEntry e = order_[i];
     if (e.sequence) {
       const SequenceHandle handle{e.index, e.generation};
@@ -236,7 +253,7 @@ void TweenSystem::Advance(float scaledDelta, float unscaledDelta) {
       const float dt = q.timing.mode == TimeMode::Real ? unscaledDelta : scaledDelta;
       if (dt <= 0.f || !q.timing.Tick(dt)) continue;
       if (!q.started) Start(q);
-      Update(handle, q.timing.Progress());
+      UpdateLive(handle, q.timing.Progress());
     } else {
       const TweenHandle handle{e.index, e.generation};
       if (!Continues(handle)) continue;
@@ -245,7 +262,7 @@ void TweenSystem::Advance(float scaledDelta, float unscaledDelta) {
       // No time, no step: a frozen tween neither moves nor reports updates.
       const float dt = s.timing.mode == TimeMode::Real ? unscaledDelta : scaledDelta;
       if (dt <= 0.f || !s.timing.Tick(dt)) continue;
-      Update(handle, s.timing.Progress());
+      UpdateLive(handle, s.timing.Progress());
     }
   }
 }

@@ -1,5 +1,8 @@
 #include "Particle/ParticleScaler.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/game_object.h"
 #include "engine/transform.h"
 
@@ -9,13 +12,14 @@ void ParticleScaler::LateUpdate() {
   const engine::Vec3& scale = GetTransform().LocalScale();
   const float s = (scale.x + scale.y + scale.z) / 3.f;
   m_System->startSpeed = s * m_StartSpeed;
-  // Most effects are idle most of the time: nothing to copy out and back. The buffer
-  // grows to the most particles there have been to copy, which is seldom the most
-  // the effect could hold.
-  const int live = m_System->ParticleCount();
-  if (live == 0) return;
-  if (m_Particles.size() < static_cast<size_t>(live)) m_Particles.resize(static_cast<size_t>(live));
-  const int count = m_System->GetParticles(m_Particles);
-  for (int i = 0; i < count; ++i) m_Particles[static_cast<size_t>(i)].size = s;
-  m_System->SetParticles(m_Particles, count);
+  if (m_Limit == 0) m_Limit = std::max(m_System->maxParticles, 1);
+  // Most effects are idle most of the time.
+  if (m_System->ParticleCount() == 0) return;
+  // Sized where they live: no copy out and back, no buffer of the system's maximum.
+  if (m_System->ParticleCount() > m_Limit) {
+    const std::vector<engine::Particle> kept(m_System->Particles().begin(),
+                                             m_System->Particles().begin() + m_Limit);
+    m_System->SetParticles(kept, m_Limit);
+  }
+  for (engine::Particle& p : m_System->Particles()) p.size = s;
 }

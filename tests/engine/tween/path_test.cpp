@@ -79,6 +79,34 @@ TEST(PathCurveTest, RepeatedPointsAddNoLengthAndNoGap) {
   }
 }
 
+TEST(PathCurveTest, APointDependsOnItsDistanceAloneNotOnTheDistancesAskedBefore) {
+  // Walkers ask in small steps forward, two points at once (where they are and where
+  // they look), and sometimes jump; repeated points leave entries of no length.
+  const std::vector<Vec3> course = {{0, 0, 0},  {0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {6, 2, 3},
+                                    {7, 2, -5}, {7, 2, -5},      {-3, 0, -6}};
+  for (PathKind kind : {PathKind::Linear, PathKind::CatmullRom}) {
+    PathCurve walked;
+    walked.Build(course, kind);
+    const float length = walked.Length();
+    std::vector<float> asked;
+    for (int i = 0; i <= 400; ++i) {
+      const float d = length * static_cast<float>(i) / 400.f;
+      asked.push_back(d);
+      asked.push_back(d + 0.01f * length);
+    }
+    for (float f : {0.9f, 0.1f, 0.5f, 0.49f, 0.51f, 1.f, 0.f, 0.3f}) asked.push_back(f * length);
+    for (int i = 400; i >= 0; i -= 7) asked.push_back(length * static_cast<float>(i) / 400.f);
+    for (float d : asked) {
+      PathCurve fresh;
+      fresh.Build(course, kind);
+      const Vec3 expected = fresh.PointAt(d);
+      const Vec3 got = walked.PointAt(d);
+      ASSERT_EQ(got, expected) << "at " << d
+                               << (kind == PathKind::Linear ? " straight" : " curved");
+    }
+  }
+}
+
 // Moves along paths, stepped through the world.
 struct PathTweenTest : test::TweenFixture {
   std::vector<Vec3> Rest(const std::vector<Vec3>& path) const {

@@ -154,8 +154,7 @@ TEST_P(Scaler, ParticleSizeAndStartSpeedFollowTheAverageScale) {
   Frames(1);
 
   EXPECT_EQ(scaler.m_System, &particles);
-  // As large as the particles there were to copy: none for an idle effect.
-  EXPECT_EQ(scaler.m_Particles.size(), static_cast<size_t>(c.burst));
+  EXPECT_EQ(scaler.m_Limit, 64);
   EXPECT_FLOAT_EQ(particles.startSpeed, c.factor * 3.f);
   ASSERT_EQ(particles.ParticleCount(), c.burst);
   std::vector<engine::Particle> live(static_cast<size_t>(c.burst));

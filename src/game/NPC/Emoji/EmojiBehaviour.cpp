@@ -35,7 +35,12 @@ void EmojiBehaviour::ToggleEmoji(bool toggle) {
 
 void EmojiBehaviour::Update() {
   // Most passengers' bubbles are hidden most of the time, and nobody sees their turn.
-  if (_sprite && _sprite->Owner().ActiveInHierarchy()) TurnToCamera();
+  if (!_sprite) return;
+  if (_sprite != _bubbleOf) {
+    _bubbleOf = _sprite;
+    _bubble = &_sprite->Owner();
+  }
+  if (_bubble->ActiveInHierarchy()) TurnToCamera();
 }
 
 void EmojiBehaviour::TurnToCamera() {

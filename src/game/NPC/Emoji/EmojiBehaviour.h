@@ -13,6 +13,7 @@
 
 namespace engine {
 class Camera;
+class GameObject;
 class SpriteRenderer;
 struct Sprite;
 }  // namespace engine
@@ -38,6 +39,10 @@ class EmojiBehaviour : public engine::Component {
   // Every shown bubble turns every frame: the camera is looked up once, not searched
   // for a few hundred times a frame.
   engine::Ref<engine::Camera> _camera;
+  // The bubble's object, kept for the sprite it was read from: every passenger asks
+  // each frame whether its bubble shows, and most never do.
+  const engine::SpriteRenderer* _bubbleOf = nullptr;
+  const engine::GameObject* _bubble = nullptr;
   // The way to the camera the bubble was last turned for, and the turn it got: while
   // neither the way nor the bubble's turn changed, there is nothing to do.
   engine::Vec3 _turnedFor{0.f};
