@@ -240,7 +240,7 @@ TEST_F(Screens, AScreenshotLeavesThePlayersProgressAsItWas) {
   Shoot("progress.png", 30,
         {{3, [](engine::World& w) { Find<UINextLevel>(w).ShowPopup(); }},
          {20, [](engine::World& w) { Tap(w, "continue"); }},
-         {25, [&](engine::World& w) { during = Storage::Db::storage->USER_INFO().level; }}});
+         {25, [&](engine::World&) { during = Storage::Db::storage->USER_INFO().level; }}});
   EXPECT_EQ(during, 3) << "level 2 won: level 3 next, for the run";
   std::ostringstream got, gotErr;
   ASSERT_EQ(

@@ -61,8 +61,12 @@ Curl LoadCurl() {
   void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);  // kept for the whole run
   if (!handle) {
     const char* why = dlerror();
-    engine::Log::Error(std::string("cannot load ") + kLibrary +
-                       (why ? std::string(": ") + why : "") + "; no request can be made");
+    // Appended, not added up: GCC 12's bounds check misreads a chain of + here.
+    std::string message = "cannot load ";
+    message.append(kLibrary);
+    if (why) message.append(": ").append(why);
+    message.append("; no request can be made");
+    engine::Log::Error(message);
     return c;
   }
   bool all = true;
@@ -88,13 +92,13 @@ Curl LoadCurl() {
   all &= Bind(handle, "curl_url_set", c.url_set);
   all &= Bind(handle, "curl_url_strerror", c.url_strerror);
   if (!all) {
-    engine::Log::Error(std::string(kLibrary) +
-                       " lacks functions the game calls; no request can be made");
+    engine::Log::Error(
+        std::string(kLibrary).append(" lacks functions the game calls; no request can be made"));
     return Curl{};
   }
   const long flags = gInitFlags.load();
   if (flags >= 0 && c.global_init(flags) != CURLE_OK) {
-    engine::Log::Error(std::string(kLibrary) + " did not start; no request can be made");
+    engine::Log::Error(std::string(kLibrary).append(" did not start; no request can be made"));
     return Curl{};
   }
   c.loaded = true;
