@@ -47,6 +47,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c.world_ = &world_;
   // Most objects carry a few components: room for them at once, not a growth step each.
   if (components_.empty()) components_.reserve(4);
+  // A component joins the world's lists by a Ref when it first goes live, which can be
+  // in any frame of play (a bubble first shown): its life token is made now, while the
+  // level is built, so steady frames allocate nothing for it.
+  (void)c.LifeToken();
   components_.push_back(std::move(component));
   c.SyncLive();
 }
