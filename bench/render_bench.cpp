@@ -8,14 +8,13 @@
 #include <filesystem>
 
 #include "alloc_counter.h"
-#include "app/ad_services.h"
-#include "app/services.h"
-#include "app/window_scene.h"
+#include "engine/settings.h"
 #include "engine/world.h"
 #include "platform/offscreen_target.h"
 #include "platform/render_look.h"
 #include "platform/renderer.h"
 #include "platform/window.h"
+#include "window_level.h"
 #include "xvfb.h"
 
 namespace {
@@ -24,11 +23,8 @@ namespace fs = std::filesystem;
 
 void BM_RendererSteadyFrame(benchmark::State& state) {
   if (!test::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
-  test::Xvfb xvfb;
-  if (!xvfb.Running()) return state.SkipWithError(xvfb.Error().c_str());
-  test::ScopedEnv display("DISPLAY", xvfb.Display().c_str());
-  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-  test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+  test::SoftwareDisplay screen;
+  if (!screen.Running()) return state.SkipWithError(screen.Error().c_str());
   const fs::path content = DOCKSIDE_CONTENT_DIR;
   platform::RenderLook look;
   if (auto error = platform::LoadRenderLook(content / "render" / "look.json", look))
@@ -49,14 +45,9 @@ void BM_RendererSteadyFrame(benchmark::State& state) {
     engine::Settings settings;
     std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
     engine::World world(7);
-    app::InstallServices(world, settings);
-    app::BuildServiceObjects(world, content, {}, &settings);
-    app::BuildAdServices(world, settings, content, {true, {}});
-    const app::WindowSceneContext context{content, settings, 7,
-                                          content / "levels" / "level_005.json"};
-    app::WindowSceneResult built = app::BuildFirstLevelScene(world, context);
-    if (auto* error = std::get_if<std::string>(&built)) return state.SkipWithError(error->c_str());
-    keepAlive = std::get<app::WindowScene>(built).keepAlive;
+    if (auto error = bench::BuildWindowLevel(world, settings, content,
+                                             content / "levels" / "level_005.json", 7, keepAlive))
+      return state.SkipWithError(error->c_str());
 
     const platform::RenderOptions options;
     // Past the opening: the first frames load textures and size the reused lists, and

@@ -27,11 +27,6 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-Vec3 BoxCorner(const GpuMesh& gpu, int c) {
-  return {(c & 1) ? gpu.high.x : gpu.low.x, (c & 2) ? gpu.high.y : gpu.low.y,
-          (c & 4) ? gpu.high.z : gpu.low.z};
-}
-
 // A mesh lies inside the box around its shape, so on screen (seen from ahead) inside
 // the box around that box's corners. False when a corner is at or behind the eye.
 bool MeshBounds(const Mat4& toClip, const GpuMesh& gpu, Vec2 viewSize, ScreenBox& box) {
@@ -141,7 +136,7 @@ bool Renderer::ChangedArea(int width, int height) {
         const Mat4 from = toClip * a.model, to = toClip * b.model;
         for (int c = 0; c < 8 && slot.state == Slot::Small; ++c) {
           Vec2 before, now;
-          const Vec4 corner(BoxCorner(*meshes_[b.gpu], c), 1);
+          const Vec4 corner(BoxCorner(meshes_[b.gpu]->low, meshes_[b.gpu]->high, c), 1);
           ViewPixel(from * corner, viewSize, before);
           ViewPixel(to * corner, viewSize, now);
           if (glm::length(now - before) >= limit) slot.state = Slot::Taken;

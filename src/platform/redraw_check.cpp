@@ -7,6 +7,7 @@
 
 #include "platform/gpu_mesh.h"
 #include "platform/renderer.h"
+#include "platform/screen_box.h"
 
 namespace platform {
 
@@ -60,8 +61,7 @@ bool Renderer::SameAsPresented(int width, int height) const {
       const Mat4 from = p.viewProjection * a.model, to = eye_.viewProjection * b.model;
       Vec2 low(1e9f), high(-1e9f);
       for (int c = 0; c < 8; ++c) {
-        const Vec3 corner((c & 1) ? gpu.high.x : gpu.low.x, (c & 2) ? gpu.high.y : gpu.low.y,
-                          (c & 4) ? gpu.high.z : gpu.low.z);
+        const Vec3 corner = BoxCorner(gpu.low, gpu.high, c);
         Vec2 pixel;
         if (Shift(from, to, corner, viewSize) >= limit || !OnScreen(to, corner, viewSize, pixel))
           return false;

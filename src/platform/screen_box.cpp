@@ -23,10 +23,9 @@ bool BoxOnView(const engine::Mat4& toClip, engine::Vec3 low, engine::Vec3 high,
                engine::Vec2 viewSize, ScreenBox& box) {
   box = {};
   for (int c = 0; c < 8; ++c) {
-    const engine::Vec3 corner((c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y,
-                              (c & 4) ? high.z : low.z);
     engine::Vec2 pixel;
-    if (!ViewPixel(toClip * engine::Vec4(corner, 1), viewSize, pixel)) return false;
+    if (!ViewPixel(toClip * engine::Vec4(BoxCorner(low, high, c), 1), viewSize, pixel))
+      return false;
     box.Add(pixel);
   }
   return true;

@@ -37,6 +37,11 @@ struct ScreenBox {
   float Area() const { return Empty() ? 0.f : (high.x - low.x) * (high.y - low.y); }
 };
 
+// Corner `c` (0 to 7: bit 0 x, bit 1 y, bit 2 z high) of the box from `low` to `high`.
+inline engine::Vec3 BoxCorner(engine::Vec3 low, engine::Vec3 high, int c) {
+  return {(c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y, (c & 4) ? high.z : low.z};
+}
+
 // Where a point of clip space shows on a view of `viewSize` pixels; false for a point at
 // or behind the eye.
 bool ViewPixel(const engine::Vec4& clip, engine::Vec2 viewSize, engine::Vec2& pixel);

@@ -24,17 +24,14 @@ namespace {
 struct ImagesAhead : ::testing::Test {
   void SetUp() override {
     if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-    ASSERT_TRUE(xvfb.Running()) << xvfb.Error();
+    ASSERT_TRUE(screen.Running()) << screen.Error();
     platform::WindowConfig config;
     config.width = 270;
     config.height = 480;
     config.hidden = true;
     ASSERT_EQ(window.Open(config), std::nullopt);
   }
-  test::Xvfb xvfb;
-  test::ScopedEnv display{"DISPLAY", xvfb.Display().c_str()};
-  test::ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
-  test::ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+  test::SoftwareDisplay screen;
   platform::Window window;
 };
 

@@ -136,10 +136,7 @@ class PartialRedraw : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-    ASSERT_TRUE(xvfb_.Running()) << xvfb_.Error();
-    display_.emplace("DISPLAY", xvfb_.Display().c_str());
-    wayland_.emplace("WAYLAND_DISPLAY", nullptr);
-    software_.emplace("LIBGL_ALWAYS_SOFTWARE", "1");
+    ASSERT_TRUE(screen_.Running()) << screen_.Error();
   }
   // Each change in turn: drawn in part or whole as expected, and the same as a whole
   // redraw by a second renderer into what `bindWhole` binds (of the same pixel format:
@@ -183,8 +180,7 @@ class PartialRedraw : public ::testing::Test {
     platform::OffscreenTarget::BindWindow();
   }
 
-  test::Xvfb xvfb_;
-  std::optional<test::ScopedEnv> display_, wayland_, software_;
+  test::SoftwareDisplay screen_;
 };
 
 TEST_F(PartialRedraw, DrawsOnlyWhatChangedAndShowsWhatAWholeRedrawShows) {

@@ -21,11 +21,8 @@ using engine::Vec3;
 
 TEST(Redraw, OnlyAVisibleChangeDrawsAgain) {
   if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-  test::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.Running()) << xvfb.Error();
-  test::ScopedEnv display("DISPLAY", xvfb.Display().c_str());
-  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-  test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+  test::SoftwareDisplay screen;
+  ASSERT_TRUE(screen.Running()) << screen.Error();
   platform::Window window;
   platform::WindowConfig config;
   config.width = 270;

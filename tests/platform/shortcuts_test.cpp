@@ -52,11 +52,8 @@ engine::GameObject& Panel(engine::World& world, engine::Transform& canvas, const
 
 TEST(DrawShortcuts, DrawThePictureThePlainWayDrawsWithLessWork) {
   if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-  test::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.Running()) << xvfb.Error();
-  test::ScopedEnv display("DISPLAY", xvfb.Display().c_str());
-  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-  test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+  test::SoftwareDisplay screen;
+  ASSERT_TRUE(screen.Running()) << screen.Error();
   platform::Window window;
   platform::WindowConfig config;
   config.width = kWidth;

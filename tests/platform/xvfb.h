@@ -38,4 +38,21 @@ class ScopedEnv {
   std::string old_;
 };
 
+// A private X server as this process's display, with Mesa's software GL, for a test or
+// benchmark that opens a window of its own: the environment is put back at the end.
+class SoftwareDisplay {
+ public:
+  SoftwareDisplay()
+      : display_("DISPLAY", xvfb_.Display().c_str()),
+        wayland_("WAYLAND_DISPLAY", nullptr),
+        software_("LIBGL_ALWAYS_SOFTWARE", "1") {}
+
+  bool Running() const { return xvfb_.Running(); }
+  const std::string& Error() const { return xvfb_.Error(); }
+
+ private:
+  Xvfb xvfb_;
+  ScopedEnv display_, wayland_, software_;
+};
+
 }  // namespace test
