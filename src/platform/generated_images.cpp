@@ -180,6 +180,24 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
          paint.FillOutlined(Union(Union(finger, palm), thumb), kWhite, kInk, 0.035f);
          return image;
        }},
+      // The queue head's marker, tinted with the head passenger's colour: a chevron
+      // pointing down at it, white under the tint with a dark rim.
+      {"chevron",
+       [] {
+         Image image = Blank();
+         Painter(image).FillOutlined(
+             Polygon({{0.12f, 0.2f}, {0.5f, 0.42f}, {0.88f, 0.2f}, {0.5f, 0.86f}}), kWhite, kInk,
+             0.05f);
+         return image;
+       }},
+      // The plate behind a figure in the world: light, with a dark rim.
+      {"plate",
+       [] {
+         Image image = Blank();
+         Painter(image).FillOutlined(Box({0.5f, 0.5f}, {0.44f, 0.42f}, 0.16f),
+                                     {1, 0.98f, 0.92f, 0.95f}, kInk, 0.04f);
+         return image;
+       }},
       // Dock floor markers: ordinary, behind an advertisement, VIP.
       {"dock",
        [] {
