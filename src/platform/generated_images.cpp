@@ -198,6 +198,28 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
                                      {1, 0.98f, 0.92f, 0.95f}, kInk, 0.04f);
          return image;
        }},
+      // Booster icons, white with a dark rim on the buttons' colours. Sort: bars in
+      // order of height.
+      {"icon_sort",
+       [] {
+         Image image = Blank();
+         Painter(image).FillOutlined(Union(Union(Box({0.27f, 0.7f}, {0.09f, 0.12f}, 0.03f),
+                                                 Box({0.5f, 0.6f}, {0.09f, 0.22f}, 0.03f)),
+                                           Box({0.73f, 0.5f}, {0.09f, 0.32f}, 0.03f)),
+                                     kWhite, kInk, 0.05f);
+         return image;
+       }},
+      // Shuffle: two arrows that cross.
+      {"icon_shuffle",
+       [] {
+         Image image = Blank();
+         const Distance one = Union(Segment({0.18f, 0.72f}, {0.66f, 0.3f}, 0.06f),
+                                    Polygon({{0.58f, 0.2f}, {0.84f, 0.18f}, {0.78f, 0.44f}}));
+         const Distance other = Union(Segment({0.18f, 0.28f}, {0.66f, 0.7f}, 0.06f),
+                                      Polygon({{0.58f, 0.8f}, {0.84f, 0.82f}, {0.78f, 0.56f}}));
+         Painter(image).FillOutlined(Union(one, other), kWhite, kInk, 0.05f);
+         return image;
+       }},
       // Dock floor markers: ordinary, behind an advertisement, VIP.
       {"dock",
        [] {

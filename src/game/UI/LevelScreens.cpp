@@ -8,6 +8,8 @@
 #include "Level/LevelTemplates.h"
 #include "Loading/Loading.h"
 #include "Tutorial/FirstTutorial.h"
+#include "Tutorial/LevelTips.h"
+#include "Tutorial/TipBar.h"
 #include "UI/BannerClearance.h"
 #include "UI/LevelPopups.h"
 #include "UI/ToggleUI.h"
@@ -57,6 +59,41 @@ float PositiveSeconds(const ContentNode& node) {
   const float value = node.Float();
   if (!(value > 0.f)) node.Fail("must be a number of seconds above 0");
   return value;
+}
+
+LevelTips::Line TipLine(const ContentNode& node) {
+  return {node["name"].String(), node["text"].String()};
+}
+
+void BuildTips(engine::World& world, engine::Transform* parent, engine::GameObject& root,
+               const ContentNode& ui, LevelAssets& assets, LevelScreens& s,
+               engine::GameObject* board) {
+  const ContentNode spec = ui["tips"];
+  auto& tips = root.AddComponent<TipBar>();
+  tips._panel = &UiChild(root, "TipBar", ui);
+  tips._text = TextOf(*tips._panel, ui);
+  tips._seconds = PositiveSeconds(spec["seconds"]);
+  if (parent) {
+    engine::GameObject& hand = world.CreateObject("TipHand", parent);
+    hand.SetActive(false);
+    auto& sprite = hand.AddComponent<engine::SpriteRenderer>();
+    sprite.size = spec["hand_size"].Vec2();
+    sprite.SetSprite(assets.SpriteNamed(spec["hand_sprite"].String(), spec["hand_sprite"]));
+    tips._hand = &hand;
+    tips._handOffset = spec["hand_offset"].Vec3();
+  }
+  s.tips = &tips;
+  auto& level = root.AddComponent<LevelTips>();
+  level._tips = &tips;
+  level._board = board;
+  const ContentNode hints = spec["hints"];
+  level._hiddenHint = TipLine(hints["hidden"]);
+  level._basementHint = TipLine(hints["basement"]);
+  level._railHint = TipLine(hints["rail"]);
+  for (const ContentNode& line : spec["boosters"].Items())
+    level._boosterTips.push_back(TipLine(line));
+  level._boosterFromLevel = spec["booster_from_level"].Int();
+  s.levelTips = &level;
 }
 
 }  // namespace
@@ -158,6 +195,8 @@ LevelScreens BuildLevelScreens(engine::World& world, engine::Transform* parent,
     if (!rect) where.Fail("element \"" + name + "\" must have a place (a rectangle)");
     s.clearance->_lifted.push_back(rect);
   }
+
+  BuildTips(world, parent, root, ui, assets, s, t.board);
 
   s.popups = &root.AddComponent<LevelPopups>();
   s.popups->_win = s.win;

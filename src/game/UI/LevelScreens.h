@@ -21,6 +21,8 @@ class LevelAssets;
 class LevelController;
 class Loading;
 class LevelPopups;
+class LevelTips;
+class TipBar;
 class RaiseEventSO;
 class ToggleUI;
 class UIBooster;
@@ -43,6 +45,8 @@ struct LevelScreens {
   UIShowPopup* plain = nullptr;
   LevelPopups* popups = nullptr;
   BannerClearance* clearance = nullptr;
+  TipBar* tips = nullptr;
+  LevelTips* levelTips = nullptr;
 };
 
 struct LevelScreenTargets {
@@ -52,6 +56,7 @@ struct LevelScreenTargets {
   GameController* queue = nullptr;
   VipSlotBooster* vip = nullptr;
   Loading* loading = nullptr;
+  engine::GameObject* board = nullptr;  // what the level file builds goes under it
 };
 
 // Under `parent`; `ui` is the "level" member of content/ui.json.

@@ -5,8 +5,12 @@
 #include "Configuration/SO/TargetColorSO.h"
 #include "GameController.h"
 #include "NPC/NpcConfiguration.h"
+#include "Storage/Db.h"
+#include "Tutorial/TipBar.h"
+#include "UI/LevelScreens.h"
 #include "engine/game_object.h"
 #include "engine/render/renderers.h"
+#include "engine/store/world_store.h"
 #include "engine/transform.h"
 #include "play_fixture.h"
 
@@ -50,6 +54,56 @@ TEST_F(Polish, TheQueueHeadIsMarkedInItsColourAndTheMarkFollowsIt) {
   for (NpcConfiguration* npc : queue.ListNpc) npc->LeaveQueue();
   game->Frame();
   EXPECT_FALSE(marker->ActiveInHierarchy());
+}
+
+// What the tip bar shows at each of `times` seconds from now, in turn.
+std::vector<std::string> TipsAt(Game& game, const std::vector<double>& times) {
+  std::vector<std::string> shown;
+  double now = 0;
+  for (double t : times) {
+    game.Run(t - now);
+    now = t;
+    shown.push_back(game.main.screens.tips->Showing());
+  }
+  return shown;
+}
+
+TEST_F(Polish, EachBoosterIsDescribedOnceInTurnAndTheTipsSeenAreStored) {
+  game->Frame();
+  EXPECT_EQ(TipsAt(*game, {0.1, 3.7, 7.2, 10.8}),
+            (std::vector<std::string>{"booster_sort", "booster_shuffle", "booster_vip", ""}));
+  EXPECT_EQ(engine::Store(game->World()).GetString("SEEN_TIPS"),
+            "booster_sort,booster_shuffle,booster_vip");
+  EXPECT_FALSE(Named("TipBar")->ActiveSelf()) << "the bar goes with the last tip";
+
+  // The next level scene of the same player offers none of them again.
+  game->Level().RetryLevel();
+  game->Run(3);
+  EXPECT_EQ(TipsAt(*game, {0.1, 1}), (std::vector<std::string>{"", ""}));
+}
+
+class NewKinds : public PlayFixture {};
+
+TEST_F(NewKinds, AHiddenBoatIsHintedOnceWithTheHandOverIt) {
+  json hidden = Boat("Boat_4_Seat_2", 2, 1, "Group_2");
+  hidden["TypeOfBoat"] = 1;
+  // Behind the other boat, so that it stays hidden while the hint shows.
+  UseBoard(Board({Boat("Boat_4_Seat_1", 2, -3, "Group_1"), hidden}));
+  Game game(*assets, *content);
+  game.Open(2);
+  game.Frame();
+  game.Frame();
+  EXPECT_EQ(game.main.screens.tips->Showing(), "hint_hidden") << "before the boosters' tips";
+  engine::GameObject* hand = game.World().Find("TipHand");
+  ASSERT_TRUE(hand && hand->ActiveInHierarchy());
+  const engine::Vec3 boat = game.BoatNamed("Boat_4_Seat_2").GetTransform().Position();
+  const engine::Vec3 over = hand->GetTransform().Position() - boat;
+  EXPECT_GT(over.y, 1.f) << "above the hidden boat";
+  EXPECT_LT(std::abs(over.x) + std::abs(over.z), 2.f);
+  EXPECT_TRUE(Storage::Db::player->Seen("hint_hidden"));
+  game.Run(3.7);
+  EXPECT_EQ(game.main.screens.tips->Showing(), "booster_sort");
+  EXPECT_FALSE(hand->ActiveInHierarchy()) << "a booster's tip has no hand";
 }
 
 }  // namespace
