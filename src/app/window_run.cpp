@@ -17,6 +17,7 @@
 #include "engine/capture/frame_capture.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
+#include "engine/focus/app_requests.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
@@ -129,6 +130,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
   window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
+  window.SetBackListener([&world] { return engine::Requests(world).Back(); });
   keepAlive = prepared.scene->keepAlive;
   context.out << "dockside: " << prepared.scene->title << " in a window (" << window.GlVersion()
               << ")\n";
@@ -164,7 +166,9 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     if (frame == 3) malloc_trim(0);
     const platform::ViewRect& view = renderer.View();
     engine::Device(world).SetScreen({view.width, view.height});
-    const bool more = !options.afterFrame || options.afterFrame(world, frame, cost);
+    // The game's quit button: the window closes after the frame, as Esc once did.
+    const bool more = !engine::Requests(world).QuitAsked() &&
+                      (!options.afterFrame || options.afterFrame(world, frame, cost));
     if (options.hideWindow && *options.hideWindow == window.Visible())
       window.SetHidden(*options.hideWindow);
     return more;

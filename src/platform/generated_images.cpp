@@ -209,6 +209,15 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
                                      kWhite, kInk, 0.05f);
          return image;
        }},
+      // The pause button's two bars.
+      {"icon_pause",
+       [] {
+         Image image = Blank();
+         Painter(image).Fill(Union(Box({0.36f, 0.5f}, {0.09f, 0.3f}, 0.04f),
+                                   Box({0.64f, 0.5f}, {0.09f, 0.3f}, 0.04f)),
+                             kWhite);
+         return image;
+       }},
       // Shuffle: two arrows that cross.
       {"icon_shuffle",
        [] {

@@ -217,7 +217,8 @@ bool GameSession::TapDock(const std::string& name) {
 
 GameSession::PressResult GameSession::Press(const std::string& button) {
   static const std::set<std::string, std::less<>> kLevelButtons = {
-      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+      "sort",   "shuffle", "vip",   "continue", "retry",  "watch",
+      "cancel", "pause",   "music", "sound",    "resume", "quit"};
   if (kLevelButtons.contains(button) && !current_) {
     engine::Log::Warning("sim: no level in play to press " + engine::Quoted(button) + " in");
     return PressResult::NotShown;

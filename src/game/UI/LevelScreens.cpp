@@ -16,6 +16,7 @@
 #include "UI/UIBooster.h"
 #include "UI/UINextLevel.h"
 #include "UI/UIOutOfSlot.h"
+#include "UI/UIPause.h"
 #include "UI/UIShowPopup.h"
 #include "UI/UIShowSlotPopup.h"
 #include "UI/UITitle.h"
@@ -198,10 +199,26 @@ LevelScreens BuildLevelScreens(engine::World& world, engine::Transform* parent,
 
   BuildTips(world, parent, root, ui, assets, s, t.board);
 
+  s.pause = &root.AddComponent<UIPause>();
+  s.pause->_pauseButton = ButtonIn(root, "pause", where);
+  s.pause->_obj = &UiChild(root, "PausePopup", where);
+  s.pause->_musicButton = ButtonIn(root, "music", where);
+  s.pause->_soundButton = ButtonIn(root, "sound", where);
+  s.pause->_resumeButton = ButtonIn(root, "resume", where);
+  s.pause->_quitButton = ButtonIn(root, "quit", where);
+  s.pause->_musicText = TextOf(s.pause->_musicButton->Owner(), where);
+  s.pause->_soundText = TextOf(s.pause->_soundButton->Owner(), where);
+  const ContentNode switches = ui["pause"];
+  s.pause->_musicOn = switches["music_on"].String();
+  s.pause->_musicOff = switches["music_off"].String();
+  s.pause->_soundOn = switches["sound_on"].String();
+  s.pause->_soundOff = switches["sound_off"].String();
+
   s.popups = &root.AddComponent<LevelPopups>();
   s.popups->_win = s.win;
   s.popups->_lose = s.lose;
   s.popups->_slots = {s.extraDock, s.revive};
+  s.popups->_pause = s.pause->_obj;
   root.SetActive(true);
   return s;
 }

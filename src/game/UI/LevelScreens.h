@@ -28,6 +28,7 @@ class ToggleUI;
 class UIBooster;
 class UINextLevel;
 class UIOutOfSlot;
+class UIPause;
 class UIShowPopup;
 class UIShowSlotPopup;
 class UITitle;
@@ -46,6 +47,7 @@ struct LevelScreens {
   LevelPopups* popups = nullptr;
   BannerClearance* clearance = nullptr;
   TipBar* tips = nullptr;
+  UIPause* pause = nullptr;
   LevelTips* levelTips = nullptr;
 };
 

@@ -2,12 +2,16 @@
 // booster bar's icons, badges and first-time tips, the pause panel, and the one-time
 // hints for the new kinds of boat.
 
+#include "Audio/AudioManager.h"
 #include "Configuration/SO/TargetColorSO.h"
 #include "GameController.h"
 #include "NPC/NpcConfiguration.h"
 #include "Storage/Db.h"
 #include "Tutorial/TipBar.h"
 #include "UI/LevelScreens.h"
+#include "UI/UIPause.h"
+#include "engine/audio/audio.h"
+#include "engine/focus/app_requests.h"
 #include "engine/game_object.h"
 #include "engine/render/renderers.h"
 #include "engine/store/world_store.h"
@@ -80,6 +84,57 @@ TEST_F(Polish, EachBoosterIsDescribedOnceInTurnAndTheTipsSeenAreStored) {
   game->Level().RetryLevel();
   game->Run(3);
   EXPECT_EQ(TipsAt(*game, {0.1, 1}), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(Polish, TheSoundSwitchSilencesEffectsWhileTheGameStillSetsTheirVolume) {
+  UIPause& pause = *game->main.screens.pause;
+  AudioManager& audio = *AudioManager::Instance();
+  auto& device = dynamic_cast<engine::RecordingAudioDevice&>(engine::Audio(game->World()).Device());
+  auto lastShot = [&] {
+    for (auto it = device.Entries().rbegin(); it != device.Entries().rend(); ++it)
+      if (it->kind == engine::RecordingAudioDevice::Kind::PlayOneShot) return it->volume;
+    return -1.f;
+  };
+  pause.Pause();
+  pause.ToggleSound();
+  EXPECT_EQ(pause._soundText->text, "Sound: off");
+  EXPECT_FALSE(Storage::Db::player->SOUND_ON());
+  EXPECT_EQ(engine::Store(game->World()).GetInt("SOUND_ON", -1), 0) << "stored at once";
+  audio.PlaySFX(Sfx_ButtonClick, 0.6f);
+  EXPECT_EQ(lastShot(), 0.f) << "played, unheard";
+  EXPECT_FLOAT_EQ(audio._sfxSource->Volume(), 0.6f) << "the volume the game set stays";
+  EXPECT_TRUE(audio.MusicOn()) << "music is a switch of its own";
+  pause.ToggleSound();
+  audio.PlaySFX(Sfx_ButtonClick, 0.6f);
+  EXPECT_FLOAT_EQ(lastShot(), 0.6f);
+  EXPECT_EQ(pause._soundText->text, "Sound: on");
+}
+
+TEST_F(Polish, TheBackKeyPausesAndResumesWhileALevelIsUpAndQuitAsksTheAppToEnd) {
+  engine::AppRequests& requests = engine::Requests(game->World());
+  engine::Clock& clock = game->World().GetClock();
+  UIPause& pause = *game->main.screens.pause;
+  EXPECT_TRUE(requests.Back());
+  EXPECT_TRUE(pause.IsPaused());
+  EXPECT_EQ(clock.TimeScale(), 0.f);
+  const float timer = game->Level().TimeDuration();
+  game->Run(1);
+  EXPECT_EQ(game->Level().TimeDuration(), timer) << "the level's clock stands still";
+  EXPECT_TRUE(requests.Back());
+  EXPECT_FALSE(pause.IsPaused());
+  EXPECT_EQ(clock.TimeScale(), 1.f);
+  EXPECT_FALSE(requests.QuitAsked());
+  pause._quitButton->Press();
+  EXPECT_FALSE(requests.QuitAsked()) << "hidden with its panel: not pressed";
+  pause.Pause();
+  pause._quitButton->Press();
+  EXPECT_TRUE(requests.QuitAsked());
+
+  // With no level scene the key is left to the platform (the window closes).
+  game->World().Scenes().LoadScene(kTrackingScene);
+  game->Frame();
+  game->Frame();
+  EXPECT_FALSE(requests.Back());
 }
 
 class NewKinds : public PlayFixture {};
