@@ -102,6 +102,8 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
     r.Number(m, "shakeHz", o.shakeHz);
     r.Number(m, "hintDegrees", o.hintDegrees);
     r.Number(m, "hintHz", o.hintHz);
+    r.Number(m, "lurchDistance", o.lurchDistance);
+    r.Number(m, "lurchSeconds", o.lurchSeconds);
   }
   if (!r.error.empty()) return r.error;
   if (!(look.referenceSize.x > 0 && look.referenceSize.y > 0))

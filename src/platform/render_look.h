@@ -25,6 +25,10 @@ struct MotionLook {
   float shakeHz = 9.f;
   float hintDegrees = 12.f;  // the idle hint's wiggle
   float hintHz = 4.f;
+  // A blocked boat's lurch ("IsLurching"), seen whatever its own length: a push of
+  // this many local units ahead and back over this long.
+  float lurchDistance = 0.6f;
+  float lurchSeconds = 0.4f;
 };
 
 struct RenderLook {

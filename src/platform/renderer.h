@@ -167,6 +167,8 @@ class Renderer {
     engine::Ref<engine::Animator> animator;
     int shakes = 0;
     double shakeStart = -1;
+    int lurches = 0;
+    double lurchStart = -1;
   };
   std::vector<AnimatorTrack> tracks_, liveTracks_;
   std::vector<std::pair<const engine::Transform*, engine::Mat4>> motion_;  // world-space

@@ -7,6 +7,7 @@
 #include "Level/LevelAssets.h"
 #include "Level/LevelTemplates.h"
 #include "NPC/QueueHeadMarker.h"
+#include "NPC/QueueLook.h"
 #include "PickupPoint/BoatPickupConfiguration.h"
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
@@ -214,6 +215,14 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   queue._showBoosterEvent = &assets.channels.boostersUsed;
   controller.SetActive(true);
   scene.queue = &queue;
+  if (walkway.Has("recolour")) {
+    const ContentNode look = walkway["recolour"];
+    auto& recolour = controller.AddComponent<QueueLook>();
+    recolour._queue = &queue;
+    recolour._seconds = look["seconds"].Float();
+    recolour._hop = look["hop"].Float();
+    recolour._stepFarthest = look["step_farthest"].Float();
+  }
   if (walkway.Has("head_marker")) AddHeadMarker(world, assets, root, queue, walkway["head_marker"]);
 }
 

@@ -72,6 +72,35 @@ std::vector<std::string> TipsAt(Game& game, const std::vector<double>& times) {
   return shown;
 }
 
+// A swap of two neighbours' colours (what a sort does) is drawn as the two stepping
+// into each other's places as their colours blend; the rules' state changed at once.
+TEST_F(Polish, SwappedColoursBlendAndTheirPassengersStepIntoEachOthersPlaces) {
+  game->Run(4);
+  GameController& queue = *game->main.level.queue;
+  NpcConfiguration* a = queue.ListNpc[0];
+  NpcConfiguration* b = nullptr;
+  for (NpcConfiguration* npc : queue.ListNpc)
+    if (npc->ColorSO != a->ColorSO && !b) b = npc;
+  ASSERT_TRUE(b);
+  const engine::Vec3 atA = a->GetTransform().Position(), atB = b->GetTransform().Position();
+  ASSERT_LT(glm::distance(atA, atB), 3.5f) << "neighbours on the walkway";
+  TargetColorSO* colourA = a->ColorSO;
+  TargetColorSO* colourB = b->ColorSO;
+  a->ChangeColor(colourB);
+  b->ChangeColor(colourA);
+  game->Frame();
+  engine::MeshRenderer& body = *a->_meshRenderer;
+  ASSERT_TRUE(body.blendColor.has_value()) << "blending";
+  EXPECT_NE(*body.blendColor, colourB->Material->color) << "not there yet";
+  EXPECT_GT(glm::dot(body.drawShift, atB - atA), 0.f) << "drawn from the other's place";
+  EXPECT_EQ(a->GetTransform().Position(), atA) << "the passenger itself stays put";
+  EXPECT_EQ(a->ColorSO, colourB) << "the rules' colour changed at once";
+  game->Run(0.6);
+  EXPECT_FALSE(body.blendColor.has_value()) << "done: drawn in its material's colour";
+  EXPECT_EQ(body.drawShift, engine::Vec3(0));
+  EXPECT_EQ(b->_meshRenderer->drawShift, engine::Vec3(0));
+}
+
 TEST_F(Polish, EachBoosterIsDescribedOnceInTurnAndTheTipsSeenAreStored) {
   game->Frame();
   EXPECT_EQ(TipsAt(*game, {0.1, 3.7, 7.2, 10.8}),
