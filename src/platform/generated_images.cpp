@@ -180,6 +180,18 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
          paint.FillOutlined(Union(Union(finger, palm), thumb), kWhite, kInk, 0.035f);
          return image;
        }},
+      // A passenger's face, over its head: eyes and a smile on a disc of skin (so that,
+      // shrunk to a few pixels, the eyes blend with skin and not with nothing).
+      {"face",
+       [] {
+         Image image = Blank();
+         Painter paint(image);
+         paint.Fill(Circle({0.5f, 0.5f}, 0.47f), {0.97f, 0.8f, 0.66f, 1});
+         paint.Fill(Box({0.31f, 0.44f}, {0.1f, 0.13f}, 0.08f), kInk);
+         paint.Fill(Box({0.69f, 0.44f}, {0.1f, 0.13f}, 0.08f), kInk);
+         paint.Fill(Arc({0.5f, 0.58f}, 0.2f, 0.06f, 0.2f * kPi, 0.8f * kPi), kInk);
+         return image;
+       }},
       // The queue head's marker, tinted with the head passenger's colour: a chevron
       // pointing down at it, white under the tint with a dark rim.
       {"chevron",

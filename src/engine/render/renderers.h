@@ -49,6 +49,11 @@ class SpriteRenderer : public Component {
   Vec3 offset{0, 0, 0};
   Color tint;
   bool billboard = true;
+  // Drawn this many world units nearer the eye, so that a face stands in front of the
+  // head it belongs to.
+  float towardEye = 0;
+  // Presentation only: moved in world space when drawn (see MeshRenderer::drawShift).
+  Vec3 drawShift{0, 0, 0};
 
   const Sprite* GetSprite() const { return sprite_; }
   void SetSprite(const Sprite* sprite) { sprite_ = sprite; }

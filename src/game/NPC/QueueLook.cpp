@@ -112,11 +112,17 @@ void QueueLook::Draw(Look& look) {
   const engine::Vec3 shift = look.stepFrom * (1 - e) + engine::Vec3(0, hop, 0);
   for (engine::MeshRenderer* part : npc->Owner().GetComponentsInChildren<engine::MeshRenderer>())
     part->drawShift = shift;
+  for (engine::SpriteRenderer* part :
+       npc->Owner().GetComponentsInChildren<engine::SpriteRenderer>(true))
+    part->drawShift = shift;
   if (npc->_meshRenderer) npc->_meshRenderer->blendColor = Mix(look.from, look.to, e);
 }
 
 void QueueLook::Rest(NpcConfiguration& npc) {
   for (engine::MeshRenderer* part : npc.Owner().GetComponentsInChildren<engine::MeshRenderer>())
+    part->drawShift = engine::Vec3(0);
+  for (engine::SpriteRenderer* part :
+       npc.Owner().GetComponentsInChildren<engine::SpriteRenderer>(true))
     part->drawShift = engine::Vec3(0);
   if (npc._meshRenderer) npc._meshRenderer->blendColor.reset();
 }
