@@ -114,6 +114,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;
   }
+  const std::string smooth =
+      engine::setting::Value(context.settings, engine::setting::kSmoothEdges);
+  if (smooth != "auto" && smooth != "on" && smooth != "off")
+    engine::Log::Warning("display.smooth_edges is \"" + smooth + "\"; on, off or auto: auto");
+  renderer.SetSmoothEdges(smooth == "on"    ? platform::Renderer::SmoothEdges::On
+                          : smooth == "off" ? platform::Renderer::SmoothEdges::Off
+                                            : platform::Renderer::SmoothEdges::Auto);
   // The world ends before the renderer and the window, and what it points into after it.
   struct EndWorld {
     std::unique_ptr<engine::World>& world;

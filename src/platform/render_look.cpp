@@ -65,6 +65,7 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
   r.Number(root, "redrawFromPixels", look.redrawFromPixels);
   r.Number(root, "partialRedrawUpToShare", look.partialRedrawUpToShare);
   r.Number(root, "partialRedrawBoxes", look.partialRedrawBoxes);
+  r.Number(root, "multisample", look.multisample);
   if (root.contains("imagesAhead")) {
     const json& names = root["imagesAhead"];
     bool names_ok = names.is_array();
@@ -110,6 +111,8 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
     return file.string() + ": referenceSize must be positive";
   if (!(look.partialRedrawUpToShare >= 0 && look.partialRedrawUpToShare <= 1))
     return file.string() + ": partialRedrawUpToShare must be between 0 and 1";
+  if (look.multisample < 0 || look.multisample > 16)
+    return file.string() + ": multisample must be 0 to 16";
   if (look.partialRedrawBoxes < 1 || look.partialRedrawBoxes > DirtyArea::kMostBoxes)
     return file.string() + ": partialRedrawBoxes must be 1 to " +
            std::to_string(DirtyArea::kMostBoxes);

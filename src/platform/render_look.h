@@ -61,6 +61,10 @@ struct RenderLook {
   // redraws the whole view.
   float partialRedrawUpToShare = 0.4f;
   int partialRedrawBoxes = 4;  // at most, each drawn on its own (1 to 8)
+  // Samples per pixel where edges are drawn smooth (display.smooth_edges): frames are
+  // drawn into a multisampled picture of the renderer's own and resolved where they
+  // were drawn. More than the driver offers takes the most it offers.
+  int multisample = 4;
   // Images play can show at any moment (the passengers' emoji bubbles): made one a
   // frame after the first frame is on screen, so neither the first frame nor a frame
   // of play waits on making one.

@@ -18,6 +18,7 @@
 #include "platform/gpu_mesh.h"
 #include "platform/kept_picture.h"
 #include "platform/mesh_factory.h"
+#include "platform/offscreen_target.h"
 #include "platform/shaders.h"
 #include "platform/texture_cache.h"
 
@@ -55,6 +56,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   kept_.reset();
+  multisampled_.reset();
   meshes_.clear();
   batch_.reset();
   worldBatch_.reset();
@@ -239,6 +241,7 @@ void Renderer::Gather(engine::World& world, int width, int height, const RenderO
 
 void Renderer::Issue(int width, int height) {
   stats_ = {};
+  const bool smooth = BeginMultisample(width, height);
   ScissorToBox(height);
   glViewport(0, 0, width, height);
   FindShortcuts(width, height);
@@ -253,6 +256,7 @@ void Renderer::Issue(int width, int height) {
   IssueInterface();
   glDisable(GL_CLIP_DISTANCE0);
   glBindSampler(0, 0);
+  if (smooth) ResolveMultisample();  // cut by a partial redraw's scissor, as the drawing was
   glDisable(GL_SCISSOR_TEST);
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "Monetization/ApplovinMaxController.h"
 #include "Tutorial/TipBar.h"
@@ -144,6 +145,30 @@ TEST_F(Polish, PassengersWearFacesAndTheBannerLooksLikeAnAd) {
   EXPECT_TRUE(Near(At(image, install->min + Vec2(6, install->size.y / 2)),
                    engine::Color{0.16f, 0.45f, 0.85f, 1}, 30));
   EXPECT_GT(Strokes(image, *headline), 100);
+}
+
+// Smooth edges blend the rims of what is drawn into what lies behind: the picture
+// changes along the edges only. On software GL "auto" leaves them off.
+TEST_F(Polish, SmoothEdgesChangeThePictureAlongItsEdgesAndAutoLeavesSoftwareGlsAlone) {
+  auto shoot = [&](const std::string& mode) {
+    std::ofstream(dir_ / "smooth.json") << R"({"display.smooth_edges": ")" + mode + R"("})";
+    extraArgs_ = {"--seed", "7", "--settings", (dir_ / "smooth.json").string()};
+    return Shoot("edges-" + mode + ".png", 12, {});
+  };
+  auto differing = [](const platform::Image& a, const platform::Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+        n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12;
+      }
+    return n;
+  };
+  const platform::Image on = shoot("on"), off = shoot("off"), automatic = shoot("auto");
+  const int smoothed = differing(on, off), all = off.width * off.height;
+  EXPECT_GT(smoothed, all / 200) << "edges blended";
+  EXPECT_LT(smoothed, all / 20) << "and nothing but the edges";
+  EXPECT_LT(differing(automatic, off), smoothed / 4) << "llvmpipe: auto draws as off";
 }
 
 }  // namespace
