@@ -16,8 +16,10 @@ void TipBar::Offer(const std::string& name, const std::string& text, engine::Gam
 }
 
 void TipBar::Update() {
+  const bool yielding = _yieldTo && _yieldTo->ActiveInHierarchy();
   if (!showing_.empty()) {
-    left_ -= GetWorld().GetClock().DeltaTime();
+    if (_panel && _panel->ActiveSelf() == yielding) _panel->SetActive(!yielding);
+    if (!yielding) left_ -= GetWorld().GetClock().DeltaTime();
     if (left_ <= 0) Hide();
   }
   if (showing_.empty() && !waiting_.empty()) Next();
@@ -37,7 +39,7 @@ void TipBar::Next() {
   showing_ = tip.name;
   left_ = _seconds;
   if (_text) _text->SetText(tip.text);
-  if (_panel) _panel->SetActive(true);
+  if (_panel) _panel->SetActive(!(_yieldTo && _yieldTo->ActiveInHierarchy()));
   about_ = tip.about;
   if (_hand) _hand->SetActive(about_.Alive());
   if (Storage::PlayerDatabase* player = Storage::Db::player) player->MarkSeen(tip.name);

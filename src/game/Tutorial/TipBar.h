@@ -4,7 +4,7 @@
 // basement, a rail). Tips offered wait their turn and each shows for `_seconds` of game
 // time on the tip bar, a hint with the tutorial's hand over what it is about. A tip
 // counts as seen (stored at once) when it shows; one seen before is not offered again.
-// The bar takes no taps, so play goes on under it.
+// The bar takes no taps, so play goes on under it; it gives way to the message bar.
 
 #include <deque>
 #include <string>
@@ -27,6 +27,9 @@ class TipBar : public engine::Component {
   engine::GameObject* _hand = nullptr;  // follows the hinted object, `_handOffset` above it
   engine::Vec3 _handOffset{0, 2, 0};
   float _seconds = 3.5f;
+  // The message bar, which shares the tip bar's place: while it shows, the tip waits
+  // out of sight, its time standing still.
+  engine::GameObject* _yieldTo = nullptr;
 
   // Queues the tip `name` unless the player has seen it; `about` is what the hand
   // points at (none: no hand).

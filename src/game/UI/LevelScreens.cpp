@@ -74,6 +74,7 @@ void BuildTips(engine::World& world, engine::Transform* parent, engine::GameObje
   tips._panel = &UiChild(root, "TipBar", ui);
   tips._text = TextOf(*tips._panel, ui);
   tips._seconds = PositiveSeconds(spec["seconds"]);
+  tips._yieldTo = s.message ? s.message->_obj : nullptr;
   if (parent) {
     engine::GameObject& hand = world.CreateObject("TipHand", parent);
     hand.SetActive(false);

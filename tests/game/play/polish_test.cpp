@@ -166,6 +166,21 @@ TEST_F(Polish, TheBackKeyPausesAndResumesWhileALevelIsUpAndQuitAsksTheAppToEnd) 
   EXPECT_FALSE(requests.Back());
 }
 
+TEST_F(Polish, ATipGivesWayToAMessageInItsPlaceAndWaitsOutOfSight) {
+  game->Frame();
+  TipBar& tips = *game->main.screens.tips;
+  ASSERT_EQ(tips.Showing(), "booster_sort");
+  game->Run(1);
+  assets->channels.showMessage.RaiseEvent("There's no boat to sort", false);
+  game->Run(1);
+  EXPECT_FALSE(Named("TipBar")->ActiveSelf()) << "out of the message's way";
+  game->Run(1.5);  // the message has gone; the tip has 2.5 s left
+  EXPECT_TRUE(Named("TipBar")->ActiveSelf());
+  EXPECT_EQ(tips.Showing(), "booster_sort");
+  game->Run(2.7);
+  EXPECT_EQ(tips.Showing(), "booster_shuffle");
+}
+
 class NewKinds : public PlayFixture {};
 
 TEST_F(NewKinds, AHiddenBoatIsHintedOnceWithTheHandOverIt) {
