@@ -287,6 +287,8 @@ json GameSession::Report() const {
                           {"revive", level.AddSlotCount(true)}};
     report["vip_selecting"] = assets_->openVipSlot.IsVipSlot;
     report["idle_hint"] = current_->input->IsPlayAnimation();
+    const BoatBehaviour* hinted = current_->input->HintedBoat();
+    report["idle_hint_boat"] = hinted ? json(hinted->Owner().Name()) : json(nullptr);
   } else {
     report = {{"frames", world_->GetClock().FrameCount()}, {"time", world_->GetClock().Time()}};
   }

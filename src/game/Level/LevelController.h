@@ -22,6 +22,7 @@ struct Template;
 class CheckPointSO;
 class GameController;
 class GroupManager;
+class LevelStateSO;
 class LevelMapDataSO;
 class Loading;
 class PickupController;
@@ -64,6 +65,7 @@ class LevelController : public engine::Component {
   engine::Transform* _mapTransformParent = nullptr;
   std::vector<UnlockSlot*> _listAdsSlot;
   std::vector<SlotSO*> _listSlot;
+  LevelStateSO* _levelState = nullptr;  // written here: the level has ended
   float _bgmVolume = 0.05f;
   // When set, every level is built from this file instead of the level list
   // (sim's level_file); the level number still follows the stored progress, at
@@ -113,6 +115,9 @@ class LevelController : public engine::Component {
   void Config();
   void ResetLevel();
   void LoseLevel(bool reportFirst);
+  // The level has ended, won or lost: the timer stops, the board takes no more
+  // actions and the VIP selection mode ends with it.
+  void FinishLevel();
   bool OutOfSpace() const;
   void ShowInterstitial();
   engine::Routine PlayReviveAudio();
