@@ -13,7 +13,6 @@
 #include "Monetization/AdsController.h"
 #include "Monetization/ApplovinMaxController.h"
 #include "NPC/NpcConfiguration.h"
-#include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/SO/CheckPointSO.h"
 #include "PickupPoint/SO/SlotSO.h"

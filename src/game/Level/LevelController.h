@@ -4,7 +4,9 @@
 // starts the queue and the docks, keeps the level timer, and ends the level: a
 // win advances the stored level and reloads the scene, running out of space
 // offers a revive through an extra dock or loses the level, and a retry reloads.
-// It also runs the shuffle booster. A scene load plays one level.
+// A level ends once, won or lost, never both; from then on the board takes no more
+// actions (LevelStateSO). It also runs the shuffle booster. A scene load plays one
+// level.
 
 #include <cstdint>
 #include <string>
