@@ -31,13 +31,13 @@ std::string CheckHeader(const HttpHeader& header) {
 
 }  // namespace
 
-std::unique_ptr<CurlTransfer> CurlTransfer::Make(Spec spec, const HttpOptions& options) {
+std::unique_ptr<CurlTransfer> CurlTransfer::Make(Call call, const HttpOptions& options) {
   std::unique_ptr<CurlTransfer> t(new CurlTransfer);
-  const UrlCheck check = CheckUrl(spec.url);
+  const UrlCheck check = CheckUrl(call.url);
   t->address_ = check.address;
-  t->what_ = std::string(spec.method) + (check.address.empty() ? "" : " " + check.address);
+  t->what_ = std::string(call.method) + (check.address.empty() ? "" : " " + check.address);
   std::string refusal = check.refusal;
-  const std::vector<HttpHeader>& headers = spec.headers;
+  const std::vector<HttpHeader>& headers = call.headers;
   for (const HttpHeader& header : headers)
     if (refusal.empty()) refusal = CheckHeader(header);
   if (refusal.empty()) {
@@ -56,14 +56,14 @@ std::unique_ptr<CurlTransfer> CurlTransfer::Make(Spec spec, const HttpOptions& o
   // Without this curl holds a large body back for a second, waiting for a "continue".
   list = curl_slist_append(list, "Expect:");
   t->headers_ = list;
-  t->maxBytes_ = spec.maxResponseBytes ? std::min(spec.maxResponseBytes, options.maxResponseBytes)
+  t->maxBytes_ = call.maxResponseBytes ? std::min(call.maxResponseBytes, options.maxResponseBytes)
                                        : options.maxResponseBytes;
   t->timeoutSeconds_ = options.timeoutSeconds;
-  t->sent_ = std::move(spec.body);
+  t->sent_ = std::move(call.body);
   t->curlError_ = std::make_unique<char[]>(CURL_ERROR_SIZE);
   t->curlError_[0] = '\0';
 
-  curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_URL, call.url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->curlError_.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::Receive);
@@ -82,13 +82,13 @@ std::unique_ptr<CurlTransfer> CurlTransfer::Make(Spec spec, const HttpOptions& o
   if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Dockside");
-  if (spec.once) {
+  if (call.once) {
     // A connection kept from an earlier request may turn out closed only once this one
     // is written to it; curl then sends it again on a new one, unasked.
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   }
-  if (std::string_view(spec.method) == "POST") {
+  if (std::string_view(call.method) == "POST") {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->sent_.data());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->sent_.size()));

@@ -20,7 +20,7 @@ namespace engine {
 
 class CurlTransfer {
  public:
-  struct Spec {
+  struct Call {
     const char* method = "GET";  // "GET" or "POST"
     std::string url;
     std::string body;  // what a POST sends, as it is
@@ -34,7 +34,7 @@ class CurlTransfer {
 
   // Always a transfer; one that must not be sent (or that curl cannot make) has no
   // handle and is already finished with its error.
-  static std::unique_ptr<CurlTransfer> Make(Spec spec, const HttpOptions& options);
+  static std::unique_ptr<CurlTransfer> Make(Call call, const HttpOptions& options);
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <mutex>
 
 #include "engine/device/device_facts.h"
 #include "engine/log.h"
@@ -88,14 +86,14 @@ void HttpClient::Tell(const HttpRequest& request) const {
   for (const Watcher& watcher : watchers_) watcher(request);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(CurlTransfer::Spec spec) {
+std::shared_ptr<HttpRequest> HttpClient::Start(CurlTransfer::Call call) {
   auto request = std::make_shared<HttpRequest>();
-  request->method_ = spec.method;
+  request->method_ = call.method;
   request->id_ = nextId_++;
   const bool offline = offline_ && offline_();
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
-  transfer->curl = CurlTransfer::Make(std::move(spec), options_);
+  transfer->curl = CurlTransfer::Make(std::move(call), options_);
   CurlTransfer& curl = *transfer->curl;
   request->address_ = curl.Address();
   std::string refusal = curl.Error();

@@ -109,7 +109,7 @@ class HttpClient final : public FrameStage {
 
  private:
   struct Transfer;
-  std::shared_ptr<HttpRequest> Start(CurlTransfer::Spec spec);
+  std::shared_ptr<HttpRequest> Start(CurlTransfer::Call call);
   void Finish(Transfer& transfer, int code);
   void Tell(const HttpRequest& request) const;
   // Makes the multi handle on first use; false when curl cannot make one.

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "engine/json/json_record.h"
@@ -111,8 +110,8 @@ void Uploader::Run() {
   // An event the server refused on its own. It is dropped only once the server has
   // taken a batch without it and still refuses it alone: a server that refuses
   // everything (a wrong key, a proxy) says nothing about the event.
-  int64_t suspect = 0;       // its id; 0: none (ids count from 1)
-  bool othersTaken = false;  // a batch after the suspect was delivered
+  int64_t refusedAlone = 0;  // its id; 0: none (ids count from 1)
+  bool othersTaken = false;  // a batch after it was delivered
   std::unique_lock lock(mutex_);
   while (!stop_) {
     const uint64_t configured = configured_, woken = woken_;
@@ -123,10 +122,10 @@ void Uploader::Run() {
       continue;
     }
     const size_t batch = limit ? limit : std::max<size_t>(1, options.batchSize);
-    // Past the suspect until the server shows it takes other events.
-    const bool probing = suspect != 0 && !othersTaken;
+    // Past that event until the server shows it takes other events.
+    const bool probing = refusedAlone != 0 && !othersTaken;
     lock.unlock();
-    std::vector<OutboxEntry> entries = outbox_.Oldest(batch, probing ? suspect : 0);
+    std::vector<OutboxEntry> entries = outbox_.Oldest(batch, probing ? refusedAlone : 0);
     lock.lock();
     if (stop_) break;
     if (entries.empty()) {
@@ -168,7 +167,7 @@ void Uploader::Run() {
       if (probing) {
         othersTaken = true;
       } else {
-        suspect = 0;
+        refusedAlone = 0;
         othersTaken = false;
       }
       if (options.logging)
@@ -180,7 +179,7 @@ void Uploader::Run() {
       limit = std::max<size_t>(1, entries.size() / 2);
       continue;
     }
-    if (answer == Answer::Refused && suspect == entries[0].id && othersTaken) {
+    if (answer == Answer::Refused && refusedAlone == entries[0].id && othersTaken) {
       // The server takes the others and never this one; holding it would hold back all
       // the rest.
       engine::Log::Error("product analytics: the server refused event " + entries[0].insertId +
@@ -188,19 +187,19 @@ void Uploader::Run() {
       lock.unlock();
       outbox_.Remove(ids);
       lock.lock();
-      suspect = 0;
+      refusedAlone = 0;
       othersTaken = false;
       continue;
     }
     if (answer == Answer::Refused && !probing) {
       // Whether it is this event or the server, the events after it tell.
-      suspect = entries[0].id;
+      refusedAlone = entries[0].id;
       othersTaken = false;
       continue;
     }
-    // An outage, a time-out, a 5xx; or a refusal of the events after the suspect too,
+    // An outage, a time-out, a 5xx; or a refusal of the events after that one too,
     // which is a server that refuses everything: every event is kept.
-    if (answer == Answer::Refused) suspect = 0;
+    if (answer == Answer::Refused) refusedAlone = 0;
     ++failed_;
     backoff =
         backoff == 0 ? options.retryMinSeconds : std::min(options.retryMaxSeconds, backoff * 2);

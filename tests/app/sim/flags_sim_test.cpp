@@ -157,7 +157,10 @@ TEST_F(FlagsSim, AnOfflineDeviceSendsNeitherTheFetchNorAnExposure) {
                 {"until", {{"seconds", 3}}}});
   ASSERT_FALSE(report.is_discarded());
   EXPECT_EQ(service.Requests("GET").size(), 2u);
-  EXPECT_TRUE(service.Requests("POST").empty());
+  // The first run's analytics events, which waited in the outbox, may go at this run's
+  // start to the same endpoint; no exposure does.
+  for (const auto& post : service.Requests("POST"))
+    EXPECT_EQ(post.body.find("$exposure"), std::string::npos) << post.body;
   EXPECT_EQ(report["flags"]["exposed"], json::array({"inter_end"}));
   const json& post = report["http"].back();
   EXPECT_EQ(post["method"], "POST");
