@@ -13,6 +13,7 @@
 #include "Level/Playthrough/BoardChecks.h"
 #include "Solver/ReadBoardModel.h"
 #include "app/sim/game_session.h"
+#include "app/sim/level_end_check.h"
 #include "app/sim/session.h"
 #include "engine/quote.h"
 #include "engine/world.h"
@@ -146,6 +147,7 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       fault(CheckOutOfSpace(Board(*scene)));
   });
 
+  LevelEndCheck ends(session);
   session.Start(true);
   std::optional<std::string> stop;
   while (!stop) {
@@ -160,6 +162,10 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       stop = "the level could not be built: " + session.Errors().front();
       break;
     }
+    // Before the new try is counted, so that what closes a level is laid to its try.
+    if (std::vector<std::string> broken = ends.AfterFrame();
+        !broken.empty() && !result.levels.empty())
+      fault(broken);
     MainScene* scene = session.Current();
     if (!scene) continue;
     if (session.LevelIndex() != index) {
@@ -222,7 +228,11 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       break;
     }
   }
-  if (stop) result.faults.push_back(*stop);
+  if (stop) {
+    result.faults.push_back(*stop);
+  } else if (std::vector<std::string> broken = ends.Close(); !broken.empty()) {
+    fault(broken);
+  }
   session.Assets().channels.outOfSpace.OnEventRaised.Remove(key);
   return result;
 }

@@ -52,6 +52,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     // The run's one watcher of the analytics recorder: the gameplay's view of the
     // events (fields as text, with the level index) and the report's events.
     sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
+      OnEvent.Raise(event);
       if (!historyKept_) return;
       json fields = json::array();
       for (const sdk::EventField& field : event.fields)
@@ -288,6 +289,8 @@ json GameSession::Report() const {
                           {"revive", level.AddSlotCount(true)}};
     report["vip_selecting"] = assets_->openVipSlot.IsVipSlot;
     report["idle_hint"] = current_->input->IsPlayAnimation();
+    const BoatBehaviour* hinted = current_->input->HintedBoat();
+    report["idle_hint_boat"] = hinted ? json(hinted->Owner().Name()) : json(nullptr);
   } else {
     report = {{"frames", world_->GetClock().FrameCount()}, {"time", world_->GetClock().Time()}};
   }

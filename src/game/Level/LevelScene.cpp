@@ -190,6 +190,7 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   queue._collider = &volume;
   queue._showMessageEvent = &assets.channels.showMessage;
   queue._showBoosterEvent = &assets.channels.boostersUsed;
+  queue._levelState = &assets.levelState;
   controller.SetActive(true);
   scene.queue = &queue;
 }
