@@ -26,20 +26,13 @@
 #include "app/sim/sim_world.h"
 #include "app/sim/wall_pace.h"
 #include "engine/device/device_facts.h"
+#include "engine/file_read.h"
 #include "engine/json/json_record.h"
 #include "engine/world.h"
 
 namespace app {
 
 namespace {
-
-std::optional<std::string> ReadScenarioText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The first place two reports differ, as a JSON pointer with both values; none when equal.
 std::optional<std::string> FirstDifference(const engine::Json& here, const engine::Json& there,
@@ -216,11 +209,18 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
     report["error"] = *fault;
     context.err << "dockside sim: " << *fault << "\n";
   }
+  // The player played on; the run still fails, as a save that did not hold is no success.
+  const services::ProgressSaving saving = services::Saving();
+  const bool saved = saving.refusedWrites == 0;
+  if (!saved) {
+    context.err << "dockside sim: " << services::SavingFault(saving) << "\n";
+    if (!report.contains("error")) report["error"] = services::SavingFault(saving);
+  }
   report["stopped_by"] = stoppedBy;
   engine::Json ordered(report);
   ordered["events"] = session->Events();
   if (!write(ordered)) return 1;
-  return built && !fault ? 0 : 1;
+  return built && !fault && saved ? 0 : 1;
 }
 
 namespace {}  // namespace
@@ -265,8 +265,9 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     return 1;
   };
 
-  auto text = ReadScenarioText(*scenarioFile);
-  if (!text) return failed(scenarioFile->string() + ": cannot be read");
+  std::string readFault;
+  auto text = engine::ReadRegularFile(*scenarioFile, engine::kScenarioFileBytes, readFault);
+  if (!text) return failed(scenarioFile->string() + ": " + readFault);
   auto parsed = ParseScenario(*text, *scenarioFile);
   if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
   const Scenario& scenario = std::get<Scenario>(parsed);
@@ -281,11 +282,12 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
 
   std::optional<engine::Json> expected;
   if (expectFile) {
-    auto expectText = ReadScenarioText(*expectFile);
-    if (!expectText) return failed(expectFile->string() + ": cannot be read");
-    expected = engine::Json::parse(*expectText, nullptr, false);
-    if (expected->is_discarded() || !expected->is_object())
-      return failed(expectFile->string() + ": not a JSON report");
+    auto expectText = engine::ReadRegularFile(*expectFile, engine::kReportFileBytes, readFault);
+    if (!expectText) return failed(expectFile->string() + ": " + readFault);
+    std::string error;
+    expected = engine::ParseJsonText<engine::Json>(*expectText, error);
+    if (!expected) return failed(expectFile->string() + ": not a JSON report: " + error);
+    if (!expected->is_object()) return failed(expectFile->string() + ": not a JSON report");
   }
   // The report as written, then held against the expected one (--expect).
   auto writeChecked = [&](const engine::Json& report) {

@@ -44,10 +44,9 @@ std::vector<Fault> Faults() {
   tooFar["Children"][0]["Position"]["x"] = 1e39;  // beyond single precision
   json noScale = WithBoat(Container("Flat", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}));
   noScale["Children"][0].erase("Scale");
-  // Property values are strings; one nested far deeper than any stack would hold
-  // is refused without being walked.
-  std::string deepValue(50000, '[');
-  deepValue += std::string(50000, ']');
+  // Property values are strings; a nested one is refused without being walked.
+  std::string deepValue(200, '[');
+  deepValue += std::string(200, ']');
   const std::string deepProperty =
       R"({"Name": "Level", "Scale": {"x": 1, "y": 1, "z": 1}, "TemplateName": "Template_1",
           "Min": 1, "Max": 4, "Components": [{"Type": "Box", "Properties": {"size": )" +

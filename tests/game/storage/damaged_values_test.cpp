@@ -41,6 +41,13 @@ TEST_F(StoresTest, ADamagedValueIsKeptAsideAndTheRestOfTheProgressStays) {
       {"progress level negative", "USER_INFO",
        std::string(R"({"coin":5,"score":2,"level":-4,"roundsPlayed":11})"),
        R"(string:{"coin":5,"score":2,"level":1,"roundsPlayed":11})"},
+      {"progress nested beyond reason", "USER_INFO",
+       std::string(R"({"coin":5,"score":2,"extra":)") + std::string(60000, '[') +
+           std::string(60000, ']') + R"(,"level":12,"roundsPlayed":11})",
+       R"(string:{"coin":0,"score":0,"level":1,"roundsPlayed":0})"},
+      {"progress level nested beyond reason", "USER_INFO",
+       std::string(R"({"level":)") + std::string(60000, '[') + std::string(60000, ']') + "}",
+       R"(string:{"coin":0,"score":0,"level":1,"roundsPlayed":0})"},
       {"progress members missing", "USER_INFO", std::string(R"({"level":6})"),
        R"(string:{"coin":0,"score":0,"level":6,"roundsPlayed":0})"},
       {"progress of the wrong type", "USER_INFO", int32_t{9},
