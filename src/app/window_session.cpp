@@ -168,7 +168,9 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
     if (options.report) {
       // The run stops where the recording does: at its last frame, by its "until".
       std::ofstream out(*options.report, std::ios::binary);
-      if (!(out << LevelRunReport(*session, http, "until", std::nullopt).dump(2) << "\n"))
+      if (!(out << LevelRunReport(*session, http, "until", std::nullopt)
+                       .dump(2, ' ', false, engine::Json::error_handler_t::replace)
+                << "\n"))
         return fail(options.report->string() + ": cannot be written");
       context.out << "dockside: wrote " << options.report->string() << "\n";
     }

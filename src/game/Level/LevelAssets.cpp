@@ -6,6 +6,7 @@
 
 #include "Level/Content/FileCache.h"
 #include "engine/file_read.h"
+#include "engine/quote.h"
 
 namespace fs = std::filesystem;
 
@@ -82,8 +83,17 @@ void LevelAssets::ReadColors() {
     color.Material = MaterialNamed(c["material"].String(), c["material"]);
     colors.push_back(color);
   }
-  for (const ContentNode& name : scene_["colors_in_play"].Items())
-    colorsInPlay.push_back(ColorNamed(name.String(), name));
+  // Boats and passengers match by value: two colours in play of one value would be one.
+  for (const ContentNode& name : scene_["colors_in_play"].Items()) {
+    TargetColorSO* color = ColorNamed(name.String(), name);
+    for (const TargetColorSO* other : colorsInPlay)
+      if (other->Color == color->Color && other != color)
+        name.Fail("names colour " + engine::Quoted(color->name) + " of value " +
+                  std::to_string(static_cast<int>(color->Color)) + ", the value of " +
+                  engine::Quoted(other->name) +
+                  " too: each colour in play needs a value of its own");
+    colorsInPlay.push_back(color);
+  }
   hiddenColor = ColorNamed(scene_["hidden_color"].String(), scene_["hidden_color"]);
   basementDefaultColor =
       ColorNamed(scene_["basement"]["default_color"].String(), scene_["basement"]["default_color"]);

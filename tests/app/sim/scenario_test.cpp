@@ -3,6 +3,7 @@
 // and a run that cannot start still reports why.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -78,6 +79,14 @@ TEST_F(Scenarios, WhatNoListNamesIsRefusedByName) {
       {Level5({{"until", {{"levels", 0}}}}), "\"levels\" must be a whole number"},
       {Level5({{"seed", -1}}), "\"seed\" must be a whole number"},
       {Level5({{"max\nseconds", 5}}), "unknown key \"max\\nseconds\""},
+      // Bounds of the work a run may ask for: each of these would run past any limit.
+      {Level5({{"dt", 1e-300}}), "\"dt\" must be a number of seconds from 0.001 to 1"},
+      {Level5({{"until", {{"seconds", 1e308}}}}),
+       "\"until\": \"seconds\" must be a number of seconds from 0 to 86400"},
+      {Level5({{"until", {{"frames", uint64_t{9000000000000000000u}}}}}),
+       "\"until\": \"frames\" must be a whole number of frames from 0 to 10000000"},
+      {Level5({{"max_seconds", 1e308}}),
+       "\"max_seconds\" must be a number of seconds above 0 and at most 86400"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -140,8 +149,18 @@ TEST_F(Scenarios, TheGlobalSeedPlaysWhenTheScenarioHasNone) {
 
 TEST_F(Scenarios, ALevelFileThatCannotBeReadGivesAReportWithTheError) {
   fs::create_directories(dir / "a_folder.json");
-  const std::pair<fs::path, const char*> cases[] = {{dir / "missing.json", "no such file"},
-                                                    {dir / "a_folder.json", "is a folder"}};
+  ASSERT_EQ(mkfifo((dir / "a_fifo.json").c_str(), 0600), 0);
+  // A level check-level calls faulty for want of boats plays nothing either.
+  test::WriteBytes(dir / "no_boats.json",
+                   R"({"Name": "Level", "Scale": {"x": 1, "y": 1, "z": 1},
+                       "TemplateName": "Template_1", "Min": 1, "Max": 4})");
+  test::WriteBytes(dir / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  const std::pair<fs::path, const char*> cases[] = {
+      {dir / "missing.json", "no such file"},
+      {dir / "a_folder.json", "is a folder"},
+      {dir / "a_fifo.json", "is a FIFO, not a regular file"},
+      {dir / "no_boats.json", "the level has no boats"},
+      {dir / "deep.json", "nested deeper than 256 lists and objects"}};
   for (const auto& [file, says] : cases) {
     const Outcome run = Sim({{"level_file", file.string()}, {"until", {{"idle", true}}}});
     EXPECT_EQ(run.status, 1);
@@ -150,6 +169,19 @@ TEST_F(Scenarios, ALevelFileThatCannotBeReadGivesAReportWithTheError) {
     EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(says), std::string::npos) << error;
   }
+}
+
+// Log lines and errors may carry bytes that are not UTF-8 (a file name, a service's
+// answer): the report is still written, with U+FFFD in their place.
+TEST_F(Scenarios, BytesThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+  const fs::path missing = dir / "run\xFF.json";
+  std::ostringstream out, err;
+  EXPECT_EQ(app::Main({"sim", missing.string()}, out, err), 1);
+  const json report = json::parse(out.str(), nullptr, false);
+  ASSERT_FALSE(report.is_discarded()) << out.str();
+  EXPECT_NE(report["error"].get<std::string>().find("run\uFFFD.json: no such file"),
+            std::string::npos)
+      << report["error"];
 }
 
 TEST_F(Scenarios, ABoardWhoseRailRunsIsIdleOnceNothingElseHappens) {

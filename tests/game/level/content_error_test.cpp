@@ -205,6 +205,36 @@ TEST(SceneContent, ATemplateFaultIsNamedWhenTheContentLoadsFirstInBuildOrder) {
   }
 }
 
+// Values a scene can hold that no level plays with: no dock (a campaign would end
+// neither won nor lost), a camera that shows nothing, colours in play that are one, group
+// bounds the wrong way round, a belt with no room between its boats, a boat that never
+// moves. Each is refused by its key path.
+TEST(SceneContent, ValuesNoLevelPlaysWithAreRefusedByTheirKeyPath) {
+  std::vector<std::string> pointers;  // every colour of the table at value 3
+  for (int i = 0; i < 10; ++i) pointers.push_back("/colors/" + std::to_string(i) + "/value");
+  SceneChanges sameValues;
+  for (const std::string& p : pointers) sameValues.push_back({p.c_str(), 3});
+  const std::pair<SceneChanges, const char*> cases[] = {
+      {{{"/docks", json::array()}}, "docks: must list at least one dock"},
+      {{{"/camera/fov", 0}}, "camera.fov: must be an angle in degrees above 0 and below 180"},
+      {{{"/camera/fov", -50}}, "camera.fov: must be an angle in degrees above 0 and below 180"},
+      {{{"/camera/fov", 1e30}}, "camera.fov: must be an angle in degrees above 0 and below 180"},
+      {{{"/camera/viewport", json::array({0, 0})}},
+       "camera.viewport: must be a width and a height above 0"},
+      {sameValues, "colors_in_play[1]: names colour \"Red\" of value 3, the value of \"Pink\" too"},
+      {{{"/group_manager/min", 5}, {"/group_manager/max", 2}},
+       "group_manager.min: is above \"max\" (2)"},
+      {{{"/rail/spacing", 0}}, "rail.spacing: must be above 0"},
+      {{{"/boats/common/speed", 0}}, "boats.common.speed: must be above 0"},
+      {{{"/boats/common/speed", -3}}, "boats.common.speed: must be above 0"},
+  };
+  for (const auto& [changes, expected] : cases) {
+    const std::string fault = SceneFault(changes);
+    EXPECT_NE(fault.find(std::string("scene.json: ") + expected), std::string::npos)
+        << changes.front().first << ": " << fault;
+  }
+}
+
 // A fault names the file and the way to the value, however the value was reached: by
 // keys, by list places, through lists of lists, at the top, or under a key whose name
 // holds a line break.
