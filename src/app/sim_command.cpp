@@ -224,8 +224,8 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
     context.err << "dockside sim: " << *fault << "\n";
   }
   // The player played on; the run still fails, as a save that did not hold is no success.
-  const services::ProgressSaving saving = services::Saving();
-  const bool saved = saving.refusedWrites == 0;
+  const services::ProgressSaving saving = services::Saving(session->World());
+  const bool saved = !saving.Failed();
   if (!saved) {
     context.err << "dockside sim: " << services::SavingFault(saving) << "\n";
     if (!report.contains("error")) report["error"] = services::SavingFault(saving);

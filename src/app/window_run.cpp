@@ -186,7 +186,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.out << "dockside: wrote " << options.screenshot->string() << " after " << result.frames
                 << " frames\n";
   // The player played on; the run still ends as a failure, said once more at its end.
-  if (const services::ProgressSaving saving = services::Saving(); saving.refusedWrites > 0) {
+  if (const services::ProgressSaving saving = services::Saving(world); saving.Failed()) {
     context.err << "dockside: " << services::SavingFault(saving) << "\n";
     return 1;
   }

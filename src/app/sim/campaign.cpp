@@ -156,7 +156,7 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
   while (!stop) {
     if (services::StoredLevel(world) >= spec.toLevel) {
       // Reached in play is not reached: only a level the store holds is.
-      const services::ProgressSaving saving = services::Saving();
+      const services::ProgressSaving saving = services::Saving(world);
       if (saving.saved)
         result.reached = true;
       else
@@ -233,7 +233,7 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       break;
     }
   }
-  if (const services::ProgressSaving saving = services::Saving(); saving.refusedWrites > 0)
+  if (const services::ProgressSaving saving = services::Saving(world); saving.Failed())
     result.faults.push_back(services::SavingFault(saving));
   if (stop) result.faults.push_back(*stop);
   session.Assets().channels.outOfSpace.OnEventRaised.Remove(key);

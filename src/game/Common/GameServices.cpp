@@ -89,13 +89,16 @@ void CountRoundPlayed(engine::World& world) {
   SetRoundsPlayed(world, OneMore(RoundsPlayed(world)));
 }
 
-ProgressSaving Saving() {
+ProgressSaving Saving(engine::World& world) {
+  if (const std::string& notKept = engine::StoreNotKept(world); !notKept.empty())
+    return {Storage::Db::storage ? Storage::Db::storage->RefusedWrites() : 0, notKept, false};
   if (!Storage::Db::storage) return {};
   const Storage::LocalDb& db = *Storage::Db::storage;
   return {db.RefusedWrites(), db.LastRefusal(), db.Saved()};
 }
 
 std::string SavingFault(const ProgressSaving& saving) {
+  if (saving.refusedWrites == 0) return saving.lastRefusal + ": the progress in play is not saved";
   return "the store refused " + std::to_string(saving.refusedWrites) + " write" +
          (saving.refusedWrites == 1 ? "" : "s") +
          " of the progress (the last: " + saving.lastRefusal + ")" +

@@ -40,13 +40,15 @@ void SetRoundsPlayed(engine::World& world, int32_t rounds);
 void RaiseStoredLevel(engine::World& world);
 void CountRoundPlayed(engine::World& world);
 
-// How the writes of the player record fared in this run (see LocalDb::USER_INFO).
+// How the writes of the player record fared in this run (see LocalDb::USER_INFO). A run
+// whose data folder's store could not be opened keeps nothing: it is never saved.
 struct ProgressSaving {
   int refusedWrites = 0;
-  std::string lastRefusal;  // the store's fault of the last refused write
+  std::string lastRefusal;  // the store's fault of the last refused write, or why none holds
   bool saved = true;        // the store holds the record in play
+  bool Failed() const { return refusedWrites > 0 || !saved; }
 };
-ProgressSaving Saving();
+ProgressSaving Saving(engine::World& world);
 // A run whose store refused writes of the progress, in one line: "the store refused 2
 // writes of the progress (the last: ...); the progress in play is not saved".
 std::string SavingFault(const ProgressSaving& saving);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "../../engine/store/scratch_dir.h"
+#include "../../support/full_disk.h"
 #include "app/commands.h"
 #include "engine/log.h"
 
@@ -169,6 +170,46 @@ TEST_F(Scenarios, ALevelFileThatCannotBeReadGivesAReportWithTheError) {
     EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(says), std::string::npos) << error;
   }
+}
+
+// A game run on a full disk plays on but fails, saying its progress is not saved: a
+// store that refuses the write, or a fresh folder whose store cannot even be made.
+TEST_F(Scenarios, AGameRunOnAFullDiskSaysItsProgressIsNotSaved) {
+  const fs::path data = dir / "kept";
+  json scenario = {
+      {"data_dir", data.string()}, {"store", {{"level", 2}}}, {"until", {{"seconds", 0.2}}}};
+  ASSERT_EQ(Sim(scenario).status, 0);
+  scenario["store"]["level"] = 4;
+  json fresh = scenario;
+  fresh.erase("data_dir");
+  const std::pair<json, const char*> cases[] = {
+      {scenario, "cannot store \"USER_INFO\""},
+      {fresh, "cannot be opened"},
+  };
+  for (const auto& [run, says] : cases) {
+    SCOPED_TRACE(says);
+    test::WriteBytes(dir / "full.json", run.dump());
+    std::ostringstream out, err;
+    int status;
+    {
+      test::FullDisk full;
+      status = app::Main({"sim", (dir / "full.json").string()}, out, err);
+    }
+    EXPECT_EQ(status, 1) << err.str();
+    const json report = json::parse(out.str(), nullptr, false);
+    ASSERT_TRUE(report.contains("progress_not_saved")) << out.str();
+    EXPECT_FALSE(report["progress_not_saved"]["saved"]);
+    EXPECT_NE(report["progress_not_saved"]["last_refusal"].get<std::string>().find(says),
+              std::string::npos)
+        << report["progress_not_saved"];
+    EXPECT_NE(report["error"].get<std::string>().find("the progress in play is not saved"),
+              std::string::npos)
+        << report["error"];
+  }
+  const Outcome after = Sim({{"data_dir", data.string()}, {"until", {{"seconds", 0.2}}}});
+  EXPECT_NE(after.report["store"]["USER_INFO"].get<std::string>().find("\"level\":2"),
+            std::string::npos)
+      << "the store kept the level it held";
 }
 
 // Log lines and errors may carry bytes that are not UTF-8 (a file name, a service's
