@@ -151,6 +151,7 @@ void GameSession::SetScreen(double width, double height) {
 }
 
 void GameSession::Frame(double dt) {
+  pace_.BeforeFrame(*world_, dt);
   world_->Frame(dt);
   network_.Watch(*world_, services_.network.hub && services_.network.hub->IsOpen());
   WatchNewBoats();

@@ -20,6 +20,7 @@
 #include "app/sim/session.h"
 #include "app/sim/sim_world.h"
 #include "app/sim/timeline.h"
+#include "app/sim/wall_pace.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -47,6 +48,8 @@ class GameSession {
   // From the start-up scene, or straight into the level scene (as a level file
   // run does: its first frame sets the level up).
   void Start(bool throughStartup);
+  // While an HTTP request is in flight the frame first waits for wall time to catch up
+  // (WallPace), as a level run's do: a game run and a campaign meet the network as play does.
   void Frame(double dt);
 
   // The level scene in play, or none (during start-up).
@@ -108,6 +111,7 @@ class GameSession {
   ServiceObjects& services_ = start_.services;
   NetworkLog& network_ = start_.network;
   std::unique_ptr<Timeline>& timeline_ = start_.timeline;
+  WallPace pace_;
   std::unique_ptr<LevelContent> content_;
   std::optional<LevelText> override_;
   std::optional<MainScene> staged_, current_;
