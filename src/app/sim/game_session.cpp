@@ -297,6 +297,10 @@ json GameSession::Report() const {
   report["run_time"] = world_->GetClock().UnscaledTime();
   report["levels_ended"] = levelsEnded_;
   report["store"] = StoreReport(engine::Store(*world_));
+  if (const services::ProgressSaving saving = services::Saving(*world_); saving.Failed())
+    report["progress_not_saved"] = {{"refused_writes", saving.refusedWrites},
+                                    {"last_refusal", saving.lastRefusal},
+                                    {"saved", saving.saved}};
   report["ads"] = AdsSummary(*world_);
   if (historyKept_) {
     report["network"] = network_.Report();

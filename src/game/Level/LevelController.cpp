@@ -157,7 +157,7 @@ void LevelController::NextLevel() {
   if (_isReloading) return;
   engine::World& world = GetWorld();
   if (_trackingController) _trackingController->FinishEvent();
-  services::SetStoredLevel(world, services::StoredLevel(world) + 1);
+  services::RaiseStoredLevel(world);
   tracking::TrackingLevelComplete(world, _currentLevel, _timeDuration);
   TrackingLength("WIN");
   ResetLevel();
@@ -168,7 +168,7 @@ void LevelController::ResetLevel() {
   engine::World& world = GetWorld();
   AmplitudeRemote* remote = services::Remote();
   const int32_t g = remote ? remote->GameplayToShowInterAd() : 0;
-  services::SetRoundsPlayed(world, services::RoundsPlayed(world) + 1);
+  services::CountRoundPlayed(world);
   const int32_t rounds = services::RoundsPlayed(world);
   // A negative interval counts by its size.
   if (remote && remote->LevelStartAd().interStartLevel < _currentLevel && g != 0 && rounds % g == 0)

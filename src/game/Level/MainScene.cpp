@@ -32,9 +32,7 @@ void ConfigureGroups(GroupManager& groups, LevelAssets& assets) {
   groups._colors = assets.colorsInPlay;
   for (GroupSO& group : assets.groups) groups._listGroupSO.push_back(&group);
   for (GroupTemplateSO& t : assets.passengerTemplates) groups._listGroupTemplateSO.push_back(&t);
-  const ContentNode bounds = assets.Scene()["group_manager"];
-  groups._min = bounds.Int("min", groups._min);
-  groups._max = bounds.Int("max", groups._max);
+  ReadGroupBounds(assets.Scene()["group_manager"], groups);
 }
 
 void AddExtraDock(engine::World& world, LevelAssets& assets, MainScene& main, const DockNode& node,
