@@ -16,6 +16,8 @@
 #include "engine/render/renderers.h"
 #include "engine/store/world_store.h"
 #include "engine/transform.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_graphics.h"
 #include "play_fixture.h"
 
 namespace play {
