@@ -155,17 +155,17 @@ engine::TextMesh& AddText(engine::World& world, LevelAssets& assets, engine::Tra
 }
 
 void AddHeadMarker(engine::World& world, LevelAssets& assets, engine::Transform* parent,
-                   GameController& queue, const ContentNode& spec) {
+                   GameController& queue, const ContentNode& look) {
   engine::GameObject& object = world.CreateObject("QueueHead", parent);
   auto& marker = object.AddComponent<QueueHeadMarker>();
   engine::GameObject& shown = world.CreateObject("QueueHeadMarker", &object.GetTransform());
   shown.SetActive(false);
   auto& sprite = shown.AddComponent<engine::SpriteRenderer>();
-  sprite.size = spec["size"].Vec2();
-  sprite.SetSprite(assets.SpriteNamed(spec["sprite"].String(), spec["sprite"]));
+  sprite.size = look["size"].Vec2();
+  sprite.SetSprite(assets.SpriteNamed(look["sprite"].String(), look["sprite"]));
   marker._queue = &queue;
   marker._marker = &sprite;
-  marker._offset = spec["offset"].Vec3();
+  marker._offset = look["offset"].Vec3();
 }
 
 engine::PathKind PathKindNamed(const ContentNode& node) {

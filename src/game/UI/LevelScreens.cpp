@@ -69,32 +69,32 @@ LevelTips::Line TipLine(const ContentNode& node) {
 void BuildTips(engine::World& world, engine::Transform* parent, engine::GameObject& root,
                const ContentNode& ui, LevelAssets& assets, LevelScreens& s,
                engine::GameObject* board) {
-  const ContentNode spec = ui["tips"];
+  const ContentNode node = ui["tips"];
   auto& tips = root.AddComponent<TipBar>();
   tips._panel = &UiChild(root, "TipBar", ui);
   tips._text = TextOf(*tips._panel, ui);
-  tips._seconds = PositiveSeconds(spec["seconds"]);
+  tips._seconds = PositiveSeconds(node["seconds"]);
   tips._yieldTo = s.message ? s.message->_obj : nullptr;
   if (parent) {
     engine::GameObject& hand = world.CreateObject("TipHand", parent);
     hand.SetActive(false);
     auto& sprite = hand.AddComponent<engine::SpriteRenderer>();
-    sprite.size = spec["hand_size"].Vec2();
-    sprite.SetSprite(assets.SpriteNamed(spec["hand_sprite"].String(), spec["hand_sprite"]));
+    sprite.size = node["hand_size"].Vec2();
+    sprite.SetSprite(assets.SpriteNamed(node["hand_sprite"].String(), node["hand_sprite"]));
     tips._hand = &hand;
-    tips._handOffset = spec["hand_offset"].Vec3();
+    tips._handOffset = node["hand_offset"].Vec3();
   }
   s.tips = &tips;
   auto& level = root.AddComponent<LevelTips>();
   level._tips = &tips;
   level._board = board;
-  const ContentNode hints = spec["hints"];
+  const ContentNode hints = node["hints"];
   level._hiddenHint = TipLine(hints["hidden"]);
   level._basementHint = TipLine(hints["basement"]);
   level._railHint = TipLine(hints["rail"]);
-  for (const ContentNode& line : spec["boosters"].Items())
+  for (const ContentNode& line : node["boosters"].Items())
     level._boosterTips.push_back(TipLine(line));
-  level._boosterFromLevel = spec["booster_from_level"].Int();
+  level._boosterFromLevel = node["booster_from_level"].Int();
   s.levelTips = &level;
 }
 
