@@ -13,6 +13,7 @@
 #include "engine/audio/audio.h"
 #include "engine/focus/app_requests.h"
 #include "engine/game_object.h"
+#include "engine/render/animator.h"
 #include "engine/render/renderers.h"
 #include "engine/store/world_store.h"
 #include "engine/transform.h"
@@ -205,6 +206,23 @@ TEST_F(NewKinds, AHiddenBoatIsHintedOnceWithTheHandOverIt) {
   game.Run(3.7);
   EXPECT_EQ(game.main.screens.tips->Showing(), "booster_sort");
   EXPECT_FALSE(hand->ActiveInHierarchy()) << "a booster's tip has no hand";
+}
+
+// A blocked boat's tap tells the drawing to push it ahead and back (the lurch's own
+// move may be too short to see); a boat that sails does not.
+TEST_F(NewKinds, ABlockedBoatsLurchIsMarkedForTheDrawingAndASailingBoatsIsNot) {
+  UseBoard(
+      Board({Boat("Boat_4_Seat_1", 2, -3, "Group_1"), Boat("Boat_4_Seat_2", 2, 1, "Group_2")}));
+  Game game(*assets, *content);
+  game.Open(2);
+  game.Run(0.5);
+  BoatBehaviour& behind = game.BoatNamed("Boat_4_Seat_2");
+  BoatBehaviour& ahead = game.BoatNamed("Boat_4_Seat_1");
+  ASSERT_TRUE(behind._animator && ahead._animator);
+  behind.Move();
+  EXPECT_EQ(behind._animator->TriggerCount("IsLurching"), 1);
+  ahead.Move();
+  EXPECT_EQ(ahead._animator->TriggerCount("IsLurching"), 0) << "its way is clear: it sails";
 }
 
 }  // namespace
