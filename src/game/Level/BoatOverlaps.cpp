@@ -32,9 +32,7 @@ struct Box {
   Vec3 low{0.f}, high{0.f};  // world bounds
 };
 
-Box BoxOf(const BoatConfiguration& boat) {
-  const engine::Transform& t = boat.GetTransform();
-  const auto* collider = boat.Owner().GetComponent<engine::BoxCollider>();
+Box BoxOf(const engine::Transform& t, const engine::BoxCollider* collider) {
   const Vec3 size = collider ? collider->Size() : Vec3(0.f);
   const Vec3 center = collider ? collider->Center() : Vec3(0.f);
   const engine::Mat4& m = t.LocalToWorld();
@@ -99,12 +97,16 @@ std::string Figure(float v) {
 
 }  // namespace
 
+bool VolumesCross(const engine::BoxCollider& a, const engine::BoxCollider& b) {
+  return Overlap(BoxOf(a.GetTransform(), &a), BoxOf(b.GetTransform(), &b));
+}
+
 std::vector<BoatOverlap> FindBoatOverlaps(const std::vector<const BoatConfiguration*>& boats) {
   std::vector<Box> boxes;
   boxes.reserve(boats.size());
   float cell = 0.f;
   for (const BoatConfiguration* boat : boats) {
-    boxes.push_back(BoxOf(*boat));
+    boxes.push_back(BoxOf(boat->GetTransform(), boat->Owner().GetComponent<engine::BoxCollider>()));
     const Vec3 extent = boxes.back().high - boxes.back().low;
     cell = std::max({cell, extent.x, extent.y, extent.z});
   }

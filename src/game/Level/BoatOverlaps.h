@@ -16,6 +16,14 @@ struct BoatOverlap {
   bool sameSpot;                   // the two stand at one spot
 };
 
+namespace engine {
+class BoxCollider;
+}
+
+// Whether two box volumes, where their objects stand now, cross by more than a
+// touch.
+bool VolumesCross(const engine::BoxCollider& a, const engine::BoxCollider& b);
+
 // Each boat is tested against those before it in `boats`.
 std::vector<BoatOverlap> FindBoatOverlaps(const std::vector<const BoatConfiguration*>& boats);
 
