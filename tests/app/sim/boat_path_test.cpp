@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
@@ -12,7 +16,9 @@
 #include "Level/BoatOverlaps.h"
 #include "Level/LevelScene.h"
 #include "Level/SO/LevelMapDataSO.h"
+#include "PickupPoint/BoatPickupPoint.h"
 #include "app/sim/session.h"
+#include "app/solve/level_figures.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/collider.h"
@@ -87,3 +93,82 @@ TEST(BoatPaths, ABoatSailsUpToASideOrTheBottomWithItsHullClearOfTheWall) {
 }
 
 }  // namespace
+
+namespace sailing {
+
+std::vector<std::string> Crossings(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const LevelText level{file.string(), text.str()};
+  app::SolveOptions options;
+  options.seeds = {1};
+  options.games = 1;
+  const app::LevelFigures figures = app::SolveLevel(DOCKSIDE_CONTENT_DIR, level, options);
+  EXPECT_FALSE(figures.error) << figures.error.value_or("");
+  if (figures.error || figures.seeds.empty()) return {"no answer"};
+  app::LevelSession session(DOCKSIDE_CONTENT_DIR, 1);
+  EXPECT_TRUE(session.Load(level).empty());
+  const std::vector<engine::BoxCollider*> walls = Walls(session.World());
+  std::vector<std::string> found;
+  std::set<std::string> told;
+  session.Frame(1.0 / 60);
+  auto watch = [&] {
+    for (BoatConfiguration* boat : session.Boats()) {
+      auto* b = boat->Owner().GetComponent<BoatBehaviour>();
+      auto* hull = boat->Owner().GetComponent<engine::BoxCollider>();
+      if (!b || !hull || !b->IsMovingToDestination() || !boat->Owner().ActiveInHierarchy())
+        continue;
+      const engine::Vec3 p = boat->GetTransform().Position();
+      const std::string at = " at " + ::testing::PrintToString(std::vector<float>{
+                                          p.x, p.z, boat->GetTransform().EulerAngles().y});
+      for (engine::BoxCollider* wall : walls)
+        if (VolumesCross(*hull, *wall) &&
+            told.insert(boat->Owner().Name() + wall->Owner().Name()).second)
+          found.push_back(boat->Owner().Name() + " crosses " + wall->Owner().Name() + at);
+      for (const DockNode& dock : session.Scene().docks) {
+        const engine::Vec3 berth = dock.dock->Owner().GetTransform().Position();
+        const BoatConfiguration* other = nullptr;
+        for (BoatConfiguration* o : session.Boats())
+          if (o != boat && o->Owner().ActiveInHierarchy() &&
+              glm::distance(o->GetTransform().Position(), berth) < 1e-3f)
+            other = o;
+        if (!other) continue;
+        auto* box = other->Owner().GetComponent<engine::BoxCollider>();
+        if (box && VolumesCross(*hull, *box) &&
+            told.insert(boat->Owner().Name() + other->Owner().Name()).second)
+          found.push_back(boat->Owner().Name() + " crosses docked " + other->Owner().Name() + " " +
+                          dock.dock->Owner().Name() + at);
+      }
+    }
+  };
+  for (const std::string& name : figures.seeds.front().tapNames) {
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+      session.TapBoat(name);
+      auto* config = session.Scene().groups->GetBoatConfigByName(name);
+      if (config && config->Owner().GetComponent<BoatBehaviour>()->IsMovingToDestination()) break;
+      session.Frame(1.0 / 60);
+      watch();
+    }
+    for (int frame = 0; frame < 60 * 30 && !session.Idle(); ++frame) {
+      session.Frame(1.0 / 60);
+      watch();
+    }
+  }
+  return found;
+}
+
+// The hand-drawn levels, every boat sent in the order of the solver's answer and
+// watched at every frame until the board is still again.
+TEST(BoatPaths, TheHandDrawnLevelsSailClearOfTheWallsAndTheDockedBoats) {
+  engine::LogCapture quiet;
+  for (const char* name :
+       {"level_002.json", "level_003.json", "level_004.json", "level_005.json"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> crossings =
+        Crossings(std::filesystem::path(DOCKSIDE_CONTENT_DIR) / "levels" / name);
+    EXPECT_TRUE(crossings.empty()) << ::testing::PrintToString(crossings);
+  }
+}
+
+}  // namespace sailing

@@ -101,13 +101,15 @@ TEST(SimPlay, ThreeBoatsTappedInTurnClearTheBoard) {
 
 TEST(SimPlay, FourWrongColoursRunTheBoardOutOfSpace) {
   // Runs of one in template order put Group_1's colour at the head; the four other
-  // boats fill the four ordinary docks.
+  // boats fill the four ordinary docks. The last one is sent a little later, so it
+  // enters its dock in a frame of its own (not the frame another boat settles in,
+  // whose check would raise as well).
   const json report = Sim({{"level_file", (kLevels / "five_colours.json").string()},
                            {"seed", 7},
                            {"actions", Taps({{4.0, "Boat_4_Seat_2"},
                                              {4.0, "Boat_4_Seat_3"},
                                              {4.0, "Boat_4_Seat_4"},
-                                             {4.0, "Boat_4_Seat_5"}})},
+                                             {4.1, "Boat_4_Seat_5"}})},
                            {"until", {{"stuck", true}}},
                            {"max_seconds", 60}});
   EXPECT_EQ(report["stopped_by"], "until");
