@@ -70,6 +70,28 @@ void CheckHolders(const Tree& tree, const std::string& source, std::vector<std::
   }
 }
 
+// A boat, basement or rail node is a leaf: whatever it holds is never built. A
+// container named with a kind's mark ("Rail_Boats") becomes an empty rail or
+// basement across the board, and its boats are lost.
+void CheckLeaves(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
+  for (const PrefabData* node : tree.nodes) {
+    if (node->Children.empty()) continue;
+    const char* kind = IsBoat(node->Name)       ? "a boat"
+                       : IsBasement(node->Name) ? "a basement"
+                       : IsRail(node->Name)     ? "a rail"
+                                                : nullptr;
+    if (!kind) continue;
+    faults.push_back(source + ": node " + Quoted(node->Name) + " is built as " + kind +
+                     " (its name holds " +
+                     (IsBoat(node->Name)       ? "a boat's seats"
+                      : IsBasement(node->Name) ? "\"Basement\""
+                                               : "\"Rail\"") +
+                     "), so its " + std::to_string(node->Children.size()) +
+                     " children are not built; a container's name holds none of \"4_Seat\", "
+                     "\"6_Seat\", \"8_Seat\", \"Basement\" and \"Rail\"");
+  }
+}
+
 void CheckNames(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
   std::map<std::string, int> count;
   for (const PrefabData* node : tree.nodes) ++count[node->Name];
@@ -125,6 +147,7 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
   if (tree.boats == 0) found.faults.push_back(source + ": the level has no boats");
   CheckNames(tree, source, found.faults);
   CheckHolders(tree, source, found.faults);
+  CheckLeaves(tree, source, found.faults);
 
   // Without a scale the loader refuses such a node, saying the same; with one it
   // builds a container and the boat or holder is simply not there.

@@ -85,8 +85,17 @@ TEST_F(CheckLevel, RefusesWhatTheLoaderWouldBuildButCannotPlay) {
   noPassengers["Max"] = 1;
   json misspelt = Base();
   misspelt["Children"][0]["Name"] = "Boat_4_seat_1";
+  json railNamedBox = Base();  // a container named like a rail is built as an empty one
+  railNamedBox["Children"].push_back({{"Name", "Rail_Boats"},
+                                      {"Position", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                                      {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}},
+                                      {"Scale", {{"x", 1}, {"y", 1}, {"z", 1}}},
+                                      {"Children", {Boat("Boat_4_Seat_R1", 4.6, -4.5)}}});
   const Case cases[] = {
       {"no boats", noBoats, "the level has no boats"},
+      {"a container named as a rail", railNamedBox,
+       "node \"Rail_Boats\" is built as a rail (its name holds \"Rail\"), so its 1 children "
+       "are not built"},
       {"two boats at one spot", oneSpot,
        "boats \"Boat_4_Seat_1\" and \"Boat_4_Seat_2\" stand at one spot"},
       {"one name on two boats", sameName, "2 nodes are named \"Boat_4_Seat_1\""},
