@@ -168,6 +168,6 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
 std::optional<std::string> NoBoatsFault(const PrefabData& root, const std::string& source) {
   Tree tree;
   tree.Walk(root);
-  if (tree.boats.empty()) return source + ": the level has no boats";
+  if (tree.boats == 0) return source + ": the level has no boats";
   return std::nullopt;
 }
