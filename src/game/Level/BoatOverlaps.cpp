@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -79,13 +80,21 @@ bool Overlap(const Box& a, const Box& b) {
   return true;
 }
 
+// Two boats at one spot overlap whatever their volumes (which, far enough out,
+// are thinner than the numbers' precision).
+bool SameSpot(const BoatConfiguration& a, const BoatConfiguration& b) {
+  const Vec3 d = a.GetTransform().Position() - b.GetTransform().Position();
+  return std::abs(d.x) <= kSameSpot && std::abs(d.y) <= kSameSpot && std::abs(d.z) <= kSameSpot;
+}
+
 struct Cell {
   long long x, y, z;
   bool operator==(const Cell&) const = default;
 };
 struct CellHash {
   size_t operator()(const Cell& c) const {
-    return static_cast<size_t>(c.x * 73856093LL ^ c.y * 19349663LL ^ c.z * 83492791LL);
+    auto u = [](long long v) { return static_cast<uint64_t>(v); };  // wraps, never overflows
+    return static_cast<size_t>(u(c.x) * 73856093u ^ u(c.y) * 19349663u ^ u(c.z) * 83492791u);
   }
 };
 
@@ -116,7 +125,12 @@ std::vector<BoatOverlap> FindBoatOverlaps(const std::vector<const BoatConfigurat
   // neighbours; one overlap is enough to report a boat, so a pile of boats at one
   // spot costs one test each.
   std::unordered_map<Cell, std::vector<size_t>, CellHash> grid;
-  auto at = [cell](float v) { return static_cast<long long>(std::floor(v / cell)); };
+  // Far-flung boats share the outermost cells: a cell number stays a number.
+  auto at = [cell](float v) {
+    constexpr double kOutermost = 1e15;
+    return static_cast<long long>(
+        std::clamp(std::floor(static_cast<double>(v) / cell), -kOutermost, kOutermost));
+  };
   for (size_t i = 0; i < boxes.size(); ++i) {
     const Box& box = boxes[i];
     const Cell lo{at(box.low.x), at(box.low.y), at(box.low.z)};
@@ -128,16 +142,13 @@ std::vector<BoatOverlap> FindBoatOverlaps(const std::vector<const BoatConfigurat
           auto it = grid.find({x, y, z});
           if (it == grid.end()) continue;
           for (size_t j : it->second)
-            if (Overlap(box, boxes[j])) {
+            if (SameSpot(*boats[i], *boats[j]) || Overlap(box, boxes[j])) {
               first = j;
               break;
             }
         }
     if (first) {
-      const Vec3 d = boats[i]->GetTransform().Position() - boats[*first]->GetTransform().Position();
-      const bool same =
-          std::abs(d.x) <= kSameSpot && std::abs(d.y) <= kSameSpot && std::abs(d.z) <= kSameSpot;
-      found.push_back({boats[i], boats[*first], same});
+      found.push_back({boats[i], boats[*first], SameSpot(*boats[i], *boats[*first])});
     }
     for (long long x = lo.x; x <= hi.x; ++x)
       for (long long y = lo.y; y <= hi.y; ++y)
