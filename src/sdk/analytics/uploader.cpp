@@ -46,7 +46,7 @@ std::string Body(const std::string& apiKey, const std::vector<OutboxEntry>& entr
 Uploader::Uploader(Outbox& outbox) : outbox_(outbox) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  thread_ = std::thread([this] { Run(); });
+  worker_ = engine::Background().StartWorker([this] { return Step(); });
 }
 
 Uploader::~Uploader() {
@@ -55,8 +55,7 @@ Uploader::~Uploader() {
     stop_ = true;
   }
   cancel_ = true;
-  wake_.notify_all();
-  thread_.join();
+  worker_->Stop();
 }
 
 void Uploader::Configure(UploadOptions options) {
@@ -65,15 +64,11 @@ void Uploader::Configure(UploadOptions options) {
     options_ = std::move(options);
     ++configured_;
   }
-  wake_.notify_all();
+  worker_->Wake();
 }
 
 void Uploader::Wake() {
-  {
-    std::lock_guard lock(mutex_);
-    ++woken_;
-  }
-  wake_.notify_all();
+  worker_->Wake();
 }
 
 Uploader::Answer Uploader::Post(const std::string& body, std::string* error) {
@@ -130,87 +125,81 @@ Uploader::Answer Uploader::Post(const std::string& body, std::string* error) {
   return Answer::Failed;
 }
 
-void Uploader::Run() {
-  double backoff = 0;
-  size_t limit = 0;       // smaller than the batch size after the server found a batch too large
-  bool firstLook = true;  // what an earlier run left goes at once
-  bool waiting = false;   // a small batch is waiting for company
-  Clock::time_point waitingSince;
+engine::NextStep Uploader::Step() {
+  using engine::NextStep;
   std::unique_lock lock(mutex_);
-  while (!stop_) {
-    const uint64_t configured = configured_, woken = woken_;
-    auto changed = [&] { return stop_ || configured_ != configured || woken_ != woken; };
-    const UploadOptions options = options_;
-    if (options.url.empty() || options.apiKey.empty() || options.offline) {
-      wake_.wait(lock, changed);
-      continue;
-    }
-    const size_t batch = limit ? limit : std::max<size_t>(1, options.batchSize);
-    lock.unlock();
-    std::vector<OutboxEntry> entries = outbox_.Oldest(batch);
-    lock.lock();
-    if (stop_) break;
-    if (entries.empty()) {
-      waiting = false;
-      firstLook = false;
-      wake_.wait(lock, changed);
-      continue;
-    }
-    if (!firstLook && entries.size() < batch && options.flushIntervalSeconds > 0) {
-      if (!waiting) waitingSince = Clock::now();
-      waiting = true;
-      const Clock::time_point due = waitingSince + Seconds(options.flushIntervalSeconds);
-      if (Clock::now() < due) {
-        wake_.wait_until(lock, due, changed);
-        continue;
-      }
-    }
-    firstLook = false;
-    waiting = false;
-
-    lock.unlock();
-    std::string error;
-    const Answer answer = Post(Body(options.apiKey, entries), &error);
-    std::vector<int64_t> ids;
-    for (const OutboxEntry& entry : entries) ids.push_back(entry.id);
-    lock.lock();
-    if (stop_ && answer != Answer::Delivered) break;
-
-    if (answer == Answer::Delivered) {
-      lock.unlock();
-      const std::string removeError = outbox_.Remove(ids);
-      lock.lock();
-      if (!removeError.empty())
-        engine::Log::Error("product analytics: delivered events stay in " +
-                           outbox_.File().string() + " (" + removeError + ")");
-      delivered_ += ids.size();
-      backoff = 0;
-      limit = 0;
-      if (options.logging)
-        engine::Log::Info("product analytics: delivered " + std::to_string(ids.size()) + " events");
-      continue;
-    }
-    if ((answer == Answer::TooLarge || answer == Answer::Refused) && entries.size() > 1) {
-      limit = std::max<size_t>(1, entries.size() / 2);
-      continue;
-    }
-    if (answer == Answer::TooLarge || answer == Answer::Refused) {
-      // The server will never take this one; holding it would hold back all the rest.
-      engine::Log::Error("product analytics: the server refused event " + entries[0].insertId +
-                         " (" + error + "); it is dropped");
-      lock.unlock();
-      outbox_.Remove(ids);
-      lock.lock();
-      continue;
-    }
-    ++failed_;
-    backoff =
-        backoff == 0 ? options.retryMinSeconds : std::min(options.retryMaxSeconds, backoff * 2);
-    engine::Log::Warning("product analytics: upload failed (" + error + "); trying again in " +
-                         SecondsText(backoff) + " s");
-    const Clock::time_point retryAt = Clock::now() + Seconds(backoff);
-    wake_.wait_until(lock, retryAt, [&] { return stop_ || configured_ != configured; });
+  if (stop_) return NextStep::WhenWoken();
+  const uint64_t configured = configured_;
+  if (retrying_) {
+    // New events do not cut a back-off short; new options do.
+    if (configured == retryConfigured_ && Clock::now() < retryAt_) return NextStep::At(retryAt_);
+    retrying_ = false;
   }
+  const UploadOptions options = options_;
+  if (options.url.empty() || options.apiKey.empty() || options.offline)
+    return NextStep::WhenWoken();
+  const size_t batch = limit_ ? limit_ : std::max<size_t>(1, options.batchSize);
+  lock.unlock();
+  std::vector<OutboxEntry> entries = outbox_.Oldest(batch);
+  lock.lock();
+  if (stop_) return NextStep::WhenWoken();
+  if (entries.empty()) {
+    waiting_ = false;
+    firstLook_ = false;
+    return NextStep::WhenWoken();
+  }
+  if (!firstLook_ && entries.size() < batch && options.flushIntervalSeconds > 0) {
+    if (!waiting_) waitingSince_ = Clock::now();
+    waiting_ = true;
+    const Clock::time_point due = waitingSince_ + Seconds(options.flushIntervalSeconds);
+    if (Clock::now() < due) return NextStep::At(due);
+  }
+  firstLook_ = false;
+  waiting_ = false;
+
+  lock.unlock();
+  std::string error;
+  const Answer answer = Post(Body(options.apiKey, entries), &error);
+  std::vector<int64_t> ids;
+  for (const OutboxEntry& entry : entries) ids.push_back(entry.id);
+  lock.lock();
+  if (stop_ && answer != Answer::Delivered) return NextStep::WhenWoken();
+
+  if (answer == Answer::Delivered) {
+    lock.unlock();
+    const std::string removeError = outbox_.Remove(ids);
+    lock.lock();
+    if (!removeError.empty())
+      engine::Log::Error("product analytics: delivered events stay in " + outbox_.File().string() +
+                         " (" + removeError + ")");
+    delivered_ += ids.size();
+    backoff_ = 0;
+    limit_ = 0;
+    if (options.logging)
+      engine::Log::Info("product analytics: delivered " + std::to_string(ids.size()) + " events");
+    return NextStep::Now();
+  }
+  if ((answer == Answer::TooLarge || answer == Answer::Refused) && entries.size() > 1) {
+    limit_ = std::max<size_t>(1, entries.size() / 2);
+    return NextStep::Now();
+  }
+  if (answer == Answer::TooLarge || answer == Answer::Refused) {
+    // The server will never take this one; holding it would hold back all the rest.
+    engine::Log::Error("product analytics: the server refused event " + entries[0].insertId + " (" +
+                       error + "); it is dropped");
+    lock.unlock();
+    outbox_.Remove(ids);
+    return NextStep::Now();
+  }
+  ++failed_;
+  backoff_ =
+      backoff_ == 0 ? options.retryMinSeconds : std::min(options.retryMaxSeconds, backoff_ * 2);
+  engine::Log::Warning("product analytics: upload failed (" + error + "); trying again in " +
+                       SecondsText(backoff_) + " s");
+  retrying_ = true;
+  retryAt_ = Clock::now() + Seconds(backoff_);
+  retryConfigured_ = configured;
+  return NextStep::At(retryAt_);
 }
 
 }  // namespace sdk

@@ -1,17 +1,17 @@
 #pragma once
-// Delivers the outbox: the oldest events in batches, one HTTPS POST each, from a thread
-// of its own. A batch leaves the outbox only when the server has answered 2xx; a failed
-// batch is tried again after a back-off that doubles up to a ceiling. With no address
-// or no API key nothing goes over the network.
+// Delivers the outbox: the oldest events in batches, one HTTPS POST each, from a worker
+// beside the game (a thread of its own, or a step of the frame where there are none). A batch
+// leaves the outbox only when the server has answered 2xx; a failed batch is tried again after a
+// back-off that doubles up to a ceiling. With no address or no API key nothing goes over the
+// network.
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "engine/background/background.h"
 #include "sdk/analytics/outbox.h"
 
 namespace sdk {
@@ -49,20 +49,30 @@ class Uploader {
 
  private:
   enum class Answer { Delivered, Refused, TooLarge, Failed };
-  void Run();
+  using Clock = std::chrono::steady_clock;
+  // One look at the outbox, and at most one POST.
+  engine::NextStep Step();
   Answer Post(const std::string& body, std::string* error);
 
   Outbox& outbox_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   UploadOptions options_;
   uint64_t configured_ = 0;  // bumped by Configure: cuts a back-off short
-  uint64_t woken_ = 0;       // bumped by Wake
   bool stop_ = false;
   std::atomic<bool> cancel_{false};
   std::atomic<size_t> delivered_{0};
   std::atomic<size_t> failed_{0};
-  std::thread thread_;
+
+  // The step's own.
+  double backoff_ = 0;
+  size_t limit_ = 0;       // smaller than the batch size after the server found a batch too large
+  bool firstLook_ = true;  // what an earlier run left goes at once
+  bool waiting_ = false;   // a small batch is waiting for company
+  Clock::time_point waitingSince_;
+  bool retrying_ = false;  // a back-off runs until retryAt_, unless configured_ moves on
+  Clock::time_point retryAt_;
+  uint64_t retryConfigured_ = 0;
+  std::unique_ptr<engine::BackgroundWorker> worker_;
 };
 
 }  // namespace sdk
