@@ -17,6 +17,7 @@
 #include "engine/capture/frame_capture.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
+#include "engine/focus/app_requests.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
@@ -109,6 +110,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;
   }
+  const std::string smooth =
+      engine::setting::Value(context.settings, engine::setting::kSmoothEdges);
+  if (smooth != "auto" && smooth != "on" && smooth != "off")
+    engine::Log::Warning("display.smooth_edges is \"" + smooth + "\"; on, off or auto: auto");
+  renderer.SetSmoothEdges(smooth == "on"    ? platform::Renderer::SmoothEdges::On
+                          : smooth == "off" ? platform::Renderer::SmoothEdges::Off
+                                            : platform::Renderer::SmoothEdges::Auto);
   // The world ends before the renderer and the window, and what it points into after it.
   struct EndWorld {
     std::unique_ptr<engine::World>& world;
@@ -125,6 +133,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
   window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
+  window.SetBackListener([&world] { return engine::Requests(world).Back(); });
   keepAlive = prepared.scene->keepAlive;
   context.out << "dockside: " << prepared.scene->title << " in a window (" << window.GlVersion()
               << ")\n";
@@ -163,7 +172,9 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     engine::Device(world).SetScreen({view.width, view.height});
     if (prepared.scene->fault && !levelFault) levelFault = prepared.scene->fault();
     if (levelFault) return false;
-    const bool more = !options.afterFrame || options.afterFrame(world, frame, cost);
+    // The game's quit button: the window closes after the frame, as Esc once did.
+    const bool more = !engine::Requests(world).QuitAsked() &&
+                      (!options.afterFrame || options.afterFrame(world, frame, cost));
     if (options.hideWindow && *options.hideWindow == window.Visible())
       window.SetHidden(*options.hideWindow);
     return more;
