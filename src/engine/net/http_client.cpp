@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/net/url.h"
+#include "engine/number_text.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
 
@@ -64,7 +65,7 @@ HttpOptions HttpOptions::FromSettings(const Settings& settings) {
   HttpOptions options;
   const std::string text = setting::Value(settings, setting::kHttpTimeoutSeconds);
   double seconds = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  auto [end, ec] = ParseFloating(text.data(), text.data() + text.size(), seconds);
   if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(seconds) &&
       seconds > 0) {
     options.timeoutSeconds = seconds;
