@@ -43,9 +43,12 @@ set_property(TARGET dockside APPEND PROPERTY LINK_DEPENDS ${web_dir}/storage.js)
 # Relinked when the content changes: the packed file is written by the link.
 set_property(TARGET dockside APPEND PROPERTY LINK_DEPENDS ${packed_content}.stamp)
 
-add_custom_command(TARGET dockside POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${DOCKSIDE_WEB_OUT}/index.html
+add_custom_command(
+  OUTPUT ${DOCKSIDE_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/index.html ${DOCKSIDE_WEB_OUT}/index.html
+  DEPENDS ${web_dir}/index.html
   VERBATIM)
+add_custom_target(dockside_page_html ALL DEPENDS ${DOCKSIDE_WEB_OUT}/index.html)
 
 # What the page shows, for the browser test (app/web/page_probe.cpp): linked into the
 # program itself, where nothing else refers to it.
