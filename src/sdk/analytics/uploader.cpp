@@ -3,11 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "engine/json/json_record.h"
 #include "engine/log.h"
+#include "engine/net/curl_transfer.h"
 
 namespace sdk {
 namespace {
@@ -22,10 +22,6 @@ std::string SecondsText(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", seconds);
   return text;
-}
-
-size_t Discard(char*, size_t size, size_t count, void*) {
-  return size * count;
 }
 
 int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -44,8 +40,6 @@ std::string Body(const std::string& apiKey, const std::vector<OutboxEntry>& entr
 }  // namespace
 
 Uploader::Uploader(Outbox& outbox) : outbox_(outbox) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   worker_ = engine::Background().StartWorker([this] { return Step(); });
 }
 
@@ -71,57 +65,34 @@ void Uploader::Wake() {
   worker_->Wake();
 }
 
-Uploader::Answer Uploader::Post(const std::string& body, std::string* error) {
+Uploader::Answer Uploader::Post(std::string body, std::string* error) {
   UploadOptions options;
   {
     std::lock_guard lock(mutex_);
     options = options_;
   }
-  CURL* easy = curl_easy_init();
-  if (!easy) {
-    *error = "out of memory";
+  // Made as every request of the game is, so the address rule, the CA file, the
+  // time-out and the answer's cap hold for uploads too.
+  auto transfer = engine::CurlTransfer::Make(
+      {.method = "POST",
+       .url = options.url,
+       .body = std::move(body),
+       .headers = {{"Content-Type", "application/json"}, {"Accept", "*/*"}},
+       .maxResponseBytes = kMaxAnswerBytes},
+      options.http);
+  if (!transfer->Easy()) {
+    *error = transfer->Error();
     return Answer::Failed;
   }
-  char message[CURL_ERROR_SIZE] = {};
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  headers = curl_slist_append(headers, "Accept: */*");
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(easy, CURLOPT_URL, options.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_POST, 1L);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, message);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                   std::max(1L, std::lround(options.timeoutSeconds * 1000.0)));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Dockside");
+  CURL* easy = static_cast<CURL*>(transfer->Easy());
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &cancel_);
-  const CURLcode code = curl_easy_perform(easy);
-  long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(easy);
-
-  const std::string what = "POST " + options.url;
-  if (code == CURLE_OPERATION_TIMEDOUT) {
-    *error = what + ": no answer within " + SecondsText(options.timeoutSeconds) + " s";
-    return Answer::Failed;
-  }
-  if (code != CURLE_OK) {
-    *error = what + ": " + (message[0] ? message : curl_easy_strerror(code));
-    return Answer::Failed;
-  }
-  if (status >= 200 && status <= 299) return Answer::Delivered;
-  *error = what + ": HTTP status " + std::to_string(status);
-  if (status == 413) return Answer::TooLarge;
-  if (status == 400) return Answer::Refused;
+  transfer->Finish(curl_easy_perform(easy));
+  *error = transfer->Error();
+  if (error->empty()) return Answer::Delivered;
+  if (transfer->Answered() && (transfer->Status() == 400 || transfer->Status() == 413))
+    return Answer::Refused;
   return Answer::Failed;
 }
 
@@ -139,8 +110,10 @@ engine::NextStep Uploader::Step() {
   if (options.url.empty() || options.apiKey.empty() || options.offline)
     return NextStep::WhenWoken();
   const size_t batch = limit_ ? limit_ : std::max<size_t>(1, options.batchSize);
+  // Past that event until the server shows it takes other events.
+  const bool probing = refusedAlone_ != 0 && !othersTaken_;
   lock.unlock();
-  std::vector<OutboxEntry> entries = outbox_.Oldest(batch);
+  std::vector<OutboxEntry> entries = outbox_.Oldest(batch, probing ? refusedAlone_ : 0);
   lock.lock();
   if (stop_) return NextStep::WhenWoken();
   if (entries.empty()) {
@@ -175,27 +148,49 @@ engine::NextStep Uploader::Step() {
     delivered_ += ids.size();
     backoff_ = 0;
     limit_ = 0;
+    if (probing) {
+      othersTaken_ = true;
+    } else {
+      refusedAlone_ = 0;
+      othersTaken_ = false;
+    }
     if (options.logging)
       engine::Log::Info("product analytics: delivered " + std::to_string(ids.size()) + " events");
     return NextStep::Now();
   }
-  if ((answer == Answer::TooLarge || answer == Answer::Refused) && entries.size() > 1) {
+  if (answer == Answer::Refused && entries.size() > 1) {
+    // Too large, or one event in it the server cannot take: halves find out which.
     limit_ = std::max<size_t>(1, entries.size() / 2);
     return NextStep::Now();
   }
-  if (answer == Answer::TooLarge || answer == Answer::Refused) {
-    // The server will never take this one; holding it would hold back all the rest.
+  if (answer == Answer::Refused && refusedAlone_ == entries[0].id && othersTaken_) {
+    // The server takes the others and never this one; holding it would hold back all
+    // the rest.
     engine::Log::Error("product analytics: the server refused event " + entries[0].insertId + " (" +
                        error + "); it is dropped");
     lock.unlock();
     outbox_.Remove(ids);
+    lock.lock();
+    refusedAlone_ = 0;
+    othersTaken_ = false;
     return NextStep::Now();
   }
+  if (answer == Answer::Refused && !probing) {
+    // Whether it is this event or the server, the events after it tell.
+    refusedAlone_ = entries[0].id;
+    othersTaken_ = false;
+    return NextStep::Now();
+  }
+  // An outage, a time-out, a 5xx; or a refusal of the events after that one too,
+  // which is a server that refuses everything: every event is kept.
+  if (answer == Answer::Refused) refusedAlone_ = 0;
   ++failed_;
   backoff_ =
       backoff_ == 0 ? options.retryMinSeconds : std::min(options.retryMaxSeconds, backoff_ * 2);
-  engine::Log::Warning("product analytics: upload failed (" + error + "); trying again in " +
-                       SecondsText(backoff_) + " s");
+  engine::Log::Warning(
+      "product analytics: upload failed (" + error + "); " +
+      (answer == Answer::Refused ? "the server refuses every event, all kept; " : "") +
+      "trying again in " + SecondsText(backoff_) + " s");
   retrying_ = true;
   retryAt_ = Clock::now() + Seconds(backoff_);
   retryConfigured_ = configured;

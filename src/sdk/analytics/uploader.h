@@ -1,17 +1,22 @@
 #pragma once
 // Delivers the outbox: the oldest events in batches, one HTTPS POST each, from a worker
-// beside the game (a thread of its own, or a step of the frame where there are none). A batch
-// leaves the outbox only when the server has answered 2xx; a failed batch is tried again after a
-// back-off that doubles up to a ceiling. With no address or no API key nothing goes over the
+// beside the game (a thread of its own, or a step of the frame where there are none),
+// each made as every request of the game is (engine/net/curl_transfer.h).
+// A batch leaves the outbox only when the server has answered 2xx; a failed batch is
+// tried again after a back-off that doubles up to a ceiling. A refused batch (400, 413)
+// is halved; an event refused alone is dropped only when the server takes the events
+// after it and still refuses it. With no address or no API key nothing goes over the
 // network.
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "engine/background/background.h"
+#include "engine/net/http_options.h"
 #include "sdk/analytics/outbox.h"
 
 namespace sdk {
@@ -19,7 +24,8 @@ namespace sdk {
 struct UploadOptions {
   std::string url;     // the upload address ("https://host/2/httpapi"); empty: off
   std::string apiKey;  // secret: sent in the body, never logged; empty: off
-  double timeoutSeconds = 15;
+  // The time-out and the CA file of every request (the answer's cap is the uploader's).
+  engine::HttpOptions http;
   size_t batchSize = 100;
   // A batch smaller than batchSize waits this long for company before it goes.
   double flushIntervalSeconds = 10;
@@ -48,11 +54,14 @@ class Uploader {
   size_t FailedAttempts() const { return failed_; }
 
  private:
-  enum class Answer { Delivered, Refused, TooLarge, Failed };
+  // Refused: a 400 or 413, the body is what the server will not take.
+  enum class Answer { Delivered, Refused, Failed };
+  // The service answers a few bytes; more is no answer of its.
+  static constexpr size_t kMaxAnswerBytes = size_t{64} << 10;
   using Clock = std::chrono::steady_clock;
   // One look at the outbox, and at most one POST.
   engine::NextStep Step();
-  Answer Post(const std::string& body, std::string* error);
+  Answer Post(std::string body, std::string* error);
 
   Outbox& outbox_;
   std::mutex mutex_;
@@ -65,11 +74,16 @@ class Uploader {
 
   // The step's own.
   double backoff_ = 0;
-  size_t limit_ = 0;       // smaller than the batch size after the server found a batch too large
+  size_t limit_ = 0;       // smaller than the batch size after the server refused a batch
   bool firstLook_ = true;  // what an earlier run left goes at once
   bool waiting_ = false;   // a small batch is waiting for company
   Clock::time_point waitingSince_;
-  bool retrying_ = false;  // a back-off runs until retryAt_, unless configured_ moves on
+  // An event the server refused on its own. It is dropped only once the server has
+  // taken a batch without it and still refuses it alone: a server that refuses
+  // everything (a wrong key, a proxy) says nothing about the event.
+  int64_t refusedAlone_ = 0;  // its id; 0: none (ids count from 1)
+  bool othersTaken_ = false;  // a batch after it was delivered
+  bool retrying_ = false;     // a back-off runs until retryAt_, unless configured_ moves on
   Clock::time_point retryAt_;
   uint64_t retryConfigured_ = 0;
   std::unique_ptr<engine::BackgroundWorker> worker_;
