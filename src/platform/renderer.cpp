@@ -1,6 +1,6 @@
 #include "platform/renderer.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,6 +15,7 @@
 #include "engine/world.h"
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
+#include "platform/gl_target.h"
 #include "platform/gpu_mesh.h"
 #include "platform/kept_picture.h"
 #include "platform/mesh_factory.h"
@@ -250,11 +251,11 @@ void Renderer::Issue(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(view_.x, height - view_.y - view_.height, view_.width, view_.height);
   glActiveTexture(GL_TEXTURE0);
-  if (backdrop_.index >= 0) glEnable(GL_CLIP_DISTANCE0);
+  if (backdrop_.index >= 0) SetPlaneClipping(true);
   IssueMeshes();
   IssueWorldQuads();
   IssueInterface();
-  glDisable(GL_CLIP_DISTANCE0);
+  SetPlaneClipping(false);
   glBindSampler(0, 0);
   if (smooth) ResolveMultisample();  // cut by a partial redraw's scissor, as the drawing was
   glDisable(GL_SCISSOR_TEST);

@@ -8,6 +8,7 @@
 #include "engine/background/background.h"
 #include "engine/log.h"
 #include "platform/generated_images.h"
+#include "platform/gl_target.h"
 #include "platform/png_io.h"
 
 namespace platform {
@@ -91,10 +92,11 @@ GLuint TextureCache::Put(const std::string& name, const Image& image) {
 GLuint TextureCache::PutCoverage(const std::string& name, int width, int height,
                                  const uint8_t* coverage) {
   const GLuint id = Bind(name);
-  UploadWithMips(coverage, width, height, 1, GL_R8, GL_RED);
   // Sampled as white with the coverage in alpha, as an RGBA image of it would be.
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  UploadCoverage(coverage, width, height,
+                 [&](const uint8_t* texels, int channels, GLenum internal, GLenum format) {
+                   UploadWithMips(texels, width, height, channels, internal, format);
+                 });
   return id;
 }
 

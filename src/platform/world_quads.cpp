@@ -1,7 +1,7 @@
 // The renderer's transparent world pass: sprites, world texts, particles and the
 // colour-blind symbols, drawn far to near over the meshes.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
