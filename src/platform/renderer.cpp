@@ -225,6 +225,7 @@ void Renderer::Gather(engine::World& world, int width, int height, const RenderO
   GatherMeshes(world, eye_, options);
   GatherWorldQuads(world, eye_);
   GatherInterface(world);
+  GatherOverInterface();
 }
 
 void Renderer::Issue(int width, int height) {

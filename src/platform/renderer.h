@@ -110,6 +110,8 @@ class Renderer {
   void GatherMeshes(engine::World& world, const Eye& eye, const RenderOptions& options);
   void GatherWorldQuads(engine::World& world, const Eye& eye);
   void GatherInterface(engine::World& world);
+  // The particles of effects drawn over the interface, as its last quads.
+  void GatherOverInterface();
   void Issue(int width, int height);
   void IssueMeshes();
   void IssueWorldQuads();
@@ -198,6 +200,7 @@ class Renderer {
   void AddWorldQuad(const Eye& eye, unsigned texture, const QuadCorners& corners,
                     engine::Vec2 uvMin, engine::Vec2 uvMax, const engine::Vec4& color);
   std::vector<WorldQuad> worldQuads_;
+  std::vector<WorldQuad> overInterface_;  // corners in view pixels
   std::vector<engine::Particle> particles_;
   std::vector<GlyphQuad> glyphs_;
   std::vector<engine::UiPlacement> placed_;
