@@ -66,7 +66,7 @@ class Renderer {
                                   std::future<FontLoad> font = {});
 
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
-  // FitView, and the main camera's viewport is set to it so taps meet what is drawn.
+  // FitView (all of it), and the main camera's viewport is set to it so taps meet what is drawn.
   void Draw(engine::World& world, int width, int height, const RenderOptions& options);
   // Draws as Draw does, unless the picture would show what the last one drawn shows
   // (look.redrawFromPixels): then it draws nothing and answers false, and the window
