@@ -8,6 +8,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
 #include "app/ad_services.h"
 #include "app/content_dir.h"
@@ -137,6 +138,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   context.out << "dockside: " << prepared.scene->title << " in a window (" << window.GlVersion()
               << ")\n";
 
+  std::optional<std::string> levelFault;
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
   loop.alwaysDraw = options.alwaysDraw;
@@ -168,12 +170,18 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     if (frame == 3) malloc_trim(0);
     const platform::ViewRect& view = renderer.View();
     engine::Device(world).SetScreen({view.width, view.height});
+    if (prepared.scene->fault && !levelFault) levelFault = prepared.scene->fault();
+    if (levelFault) return false;
     const bool more = !options.afterFrame || options.afterFrame(world, frame, cost);
     if (options.hideWindow && *options.hideWindow == window.Visible())
       window.SetHidden(*options.hideWindow);
     return more;
   };
   const platform::LoopResult result = platform::RunLoop(world, window, renderer, loop);
+  if (levelFault) {
+    context.err << "dockside: " << *levelFault << "\n";
+    return 1;
+  }
   if (result.error) {
     context.err << "dockside: " << *result.error << "\n";
     return 1;
@@ -181,6 +189,11 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   if (options.screenshot)
     context.out << "dockside: wrote " << options.screenshot->string() << " after " << result.frames
                 << " frames\n";
+  // The player played on; the run still ends as a failure, said once more at its end.
+  if (const services::ProgressSaving saving = services::Saving(world); saving.Failed()) {
+    context.err << "dockside: " << services::SavingFault(saving) << "\n";
+    return 1;
+  }
   return 0;
 }
 

@@ -19,6 +19,7 @@ class FlagService {
     Status,     // the status set, with the answer text as body
     Truncated,  // 200 announcing the answer's length, then closing after half of it
     Stall,      // holds the answer back until Release() or 30 s
+    Late,       // 200 with the answer text after the delay set (or at Release())
   };
 
   struct Seen {
@@ -57,6 +58,10 @@ class FlagService {
               wake_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
               res.set_content(answer, "application/json");
               return;
+            case Mode::Late:
+              wake_.wait_for(lock, late_, [this] { return released_; });
+              res.set_content(answer, "application/json");
+              return;
           }
         });
     server_.Routes().Post(
@@ -84,6 +89,12 @@ class FlagService {
     std::lock_guard lock(mutex_);
     mode_ = mode;
     answer_ = std::move(text);
+  }
+  void AnswerLate(std::string text, double seconds) {
+    std::lock_guard lock(mutex_);
+    mode_ = Mode::Late;
+    answer_ = std::move(text);
+    late_ = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
   }
   void FailPosts(int status) {
     std::lock_guard lock(mutex_);
@@ -125,6 +136,7 @@ class FlagService {
   std::string answer_ = "{}";
   int status_ = 500;
   int postStatus_ = 200;
+  std::chrono::milliseconds late_{0};
   bool released_ = false;
   std::vector<Seen> seen_;
 };

@@ -20,12 +20,17 @@
 #include "app/sim/session.h"
 #include "app/sim/sim_world.h"
 #include "app/sim/timeline.h"
+#include "app/sim/wall_pace.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
+#include "engine/multicast.h"
 #include "engine/object.h"
 
 namespace engine {
 class World;
+}
+namespace sdk {
+struct AnalyticsEvent;
 }
 class BoatBehaviour;
 
@@ -47,6 +52,8 @@ class GameSession {
   // From the start-up scene, or straight into the level scene (as a level file
   // run does: its first frame sets the level up).
   void Start(bool throughStartup);
+  // While an HTTP request is in flight the frame first waits for wall time to catch up
+  // (WallPace), as a level run's do: a game run and a campaign meet the network as play does.
   void Frame(double dt);
 
   // The level scene in play, or none (during start-up).
@@ -92,6 +99,8 @@ class GameSession {
   nlohmann::json Report() const;
   // Every analytics event the services recorded, in the order raised.
   const engine::Json& Events() const { return events_; }
+  // Each analytics event as it is recorded, whether the history is kept or not.
+  engine::Multicast<const sdk::AnalyticsEvent&> OnEvent;
 
  private:
   void OnLevelScene(MainScene& scene);
@@ -108,6 +117,7 @@ class GameSession {
   ServiceObjects& services_ = start_.services;
   NetworkLog& network_ = start_.network;
   std::unique_ptr<Timeline>& timeline_ = start_.timeline;
+  WallPace pace_;
   std::unique_ptr<LevelContent> content_;
   std::optional<LevelText> override_;
   std::optional<MainScene> staged_, current_;

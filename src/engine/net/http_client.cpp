@@ -5,59 +5,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <mutex>
 
+#include "engine/device/device_facts.h"
 #include "engine/log.h"
-#include "engine/net/url.h"
+#include "engine/net/curl_transfer.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
 
 namespace engine {
-namespace {
-
-constexpr long kMaxRedirects = 5;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// A header that would break the request apart (a line break) or is no header at all.
-std::string CheckHeader(const HttpHeader& header) {
-  auto breaks = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
-  if (header.name.empty() || breaks(header.name) ||
-      header.name.find_first_of(": \t") != std::string::npos)
-    return "a header name is not valid";
-  if (breaks(header.value)) return "the value of header \"" + header.name + "\" has a line break";
-  return {};
-}
-
-}  // namespace
 
 struct HttpClient::Transfer {
   std::shared_ptr<HttpRequest> request;
-  std::string what;  // "GET https://host/path", for error texts
-  std::string body;  // what a POST sends; curl reads it from here
-  curl_slist* headers = nullptr;
-  CURL* easy = nullptr;
-  size_t maxBytes = 0;
-  double timeoutSeconds = 0;
-  bool tooLarge = false;
-  char error[CURL_ERROR_SIZE] = {};
-
-  static size_t Receive(char* data, size_t size, size_t count, void* self) {
-    auto* t = static_cast<Transfer*>(self);
-    const size_t bytes = size * count;
-    std::string& body = t->request->body_;
-    if (body.size() + bytes > t->maxBytes) {
-      t->tooLarge = true;
-      return 0;  // ends the transfer
-    }
-    body.append(data, bytes);
-    return bytes;
-  }
+  std::unique_ptr<CurlTransfer> curl;
 };
 
 HttpOptions HttpOptions::FromSettings(const Settings& settings) {
@@ -86,21 +46,18 @@ HttpOptions HttpOptions::FromSettings(const Settings& settings) {
 HttpClient::HttpClient(HttpOptions options) : options_(options) {}
 
 bool HttpClient::StartCurl() {
-  if (!multi_) {
-    InitCurlOnce();
-    multi_ = curl_multi_init();
-  }
+  if (!multi_) multi_ = curl_multi_init();
   return multi_ != nullptr;
 }
 
 HttpClient::~HttpClient() {
   for (auto& transfer : transfers_) {
-    curl_multi_remove_handle(multi_, transfer->easy);
-    curl_easy_cleanup(transfer->easy);
-    curl_slist_free_all(transfer->headers);
-    transfer->request->error_ = transfer->what + ": cancelled, the HTTP client was shut down";
+    curl_multi_remove_handle(multi_, transfer->curl->Easy());
+    transfer->request->error_ =
+        transfer->curl->What() + ": cancelled, the HTTP client was shut down";
     transfer->request->done_ = true;
   }
+  transfers_.clear();
   if (multi_) curl_multi_cleanup(multi_);
 }
 
@@ -111,88 +68,46 @@ void HttpClient::SetOptions(const HttpOptions& options) {
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url,
                                              const std::vector<HttpHeader>& headers,
                                              size_t maxResponseBytes) {
-  return Start("GET", url, {}, headers, maxResponseBytes);
+  return Start({"GET", url, {}, headers, maxResponseBytes, false});
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
                                               const std::vector<HttpHeader>& headers,
                                               size_t maxResponseBytes) {
-  return Start("POST", url, std::move(body), headers, maxResponseBytes);
+  return Start({"POST", url, std::move(body), headers, maxResponseBytes, false});
+}
+
+std::shared_ptr<HttpRequest> HttpClient::PostOnce(const std::string& url, std::string body,
+                                                  const std::vector<HttpHeader>& headers) {
+  return Start({"POST", url, std::move(body), headers, 0, true});
 }
 
 void HttpClient::Tell(const HttpRequest& request) const {
   for (const Watcher& watcher : watchers_) watcher(request);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(const char* method, const std::string& url,
-                                               std::string body,
-                                               const std::vector<HttpHeader>& headers,
-                                               size_t maxBytes) {
+std::shared_ptr<HttpRequest> HttpClient::Start(CurlTransfer::Call call) {
   auto request = std::make_shared<HttpRequest>();
-  request->method_ = method;
+  request->method_ = call.method;
   request->id_ = nextId_++;
-  const UrlCheck check = CheckUrl(url);
-  request->address_ = check.address;
-  std::string refusal = check.refusal;
+  const bool offline = offline_ && offline_();
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
-  transfer->what = std::string(method) + (check.address.empty() ? "" : " " + check.address);
-  for (const HttpHeader& header : headers)
-    if (refusal.empty()) refusal = CheckHeader(header);
-  if (refusal.empty() && (!StartCurl() || !(transfer->easy = curl_easy_init())))
-    refusal = "out of memory";
+  transfer->curl = CurlTransfer::Make(std::move(call), options_);
+  CurlTransfer& curl = *transfer->curl;
+  request->address_ = curl.Address();
+  std::string refusal = curl.Error();
+  // As a device without a connection would fail it, at once.
+  if (refusal.empty() && offline) refusal = curl.What() + ": the device has no network connection";
+  if (refusal.empty() && (!StartCurl() || curl_multi_add_handle(multi_, curl.Easy()) != CURLM_OK))
+    refusal = curl.What() + ": cannot be started";
   if (!refusal.empty()) {
-    request->error_ = transfer->what + ": " + refusal;
+    request->error_ = refusal;
     request->done_ = true;
     Tell(*request);
     return request;
   }
-
-  CURL* easy = transfer->easy;
-  for (const HttpHeader& header : headers)
-    transfer->headers =
-        curl_slist_append(transfer->headers, (header.name + ": " + header.value).c_str());
-  // Without this curl holds a large body back for a second, waiting for a "continue".
-  transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-  transfer->maxBytes =
-      maxBytes ? std::min(maxBytes, options_.maxResponseBytes) : options_.maxResponseBytes;
-  transfer->timeoutSeconds = options_.timeoutSeconds;
-  transfer->body = std::move(body);
-
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Receive);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                   std::max(1L, std::lround(options_.timeoutSeconds * 1000.0)));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  // Plain http was allowed for the first address only because it is loopback; a
-  // redirect could send the request (and its key) anywhere.
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Dockside");
-  if (request->method_ == "POST") {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(transfer->body.size()));
-  }
-  if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-    request->error_ = transfer->what + ": cannot be started";
-    request->done_ = true;
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(transfer->headers);
-    Tell(*request);
-    return request;
-  }
+  curl_easy_setopt(curl.Easy(), CURLOPT_PRIVATE, transfer.get());
   transfers_.push_back(std::move(transfer));
   Tell(*request);
   return request;
@@ -214,26 +129,14 @@ void HttpClient::Poll() {
 
 void HttpClient::Finish(Transfer& transfer, int code) {
   HttpRequest& request = *transfer.request;
-  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.status_);
-  const auto result = static_cast<CURLcode>(code);
-  if (transfer.tooLarge) {
-    request.error_ = transfer.what + ": the answer is larger than " +
-                     std::to_string(transfer.maxBytes) + " bytes";
-  } else if (result == CURLE_OPERATION_TIMEDOUT) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", transfer.timeoutSeconds);
-    request.error_ = transfer.what + ": no answer within " + seconds + " s";
-  } else if (result != CURLE_OK) {
-    request.error_ =
-        transfer.what + ": " + (transfer.error[0] ? transfer.error : curl_easy_strerror(result));
-  } else if (request.status_ < 200 || request.status_ > 299) {
-    request.error_ = transfer.what + ": HTTP status " + std::to_string(request.status_);
-  }
+  CurlTransfer& curl = *transfer.curl;
+  curl.Finish(code);
+  request.status_ = curl.Status();
+  request.error_ = curl.Error();
+  request.body_ = std::move(curl.Body());
   request.done_ = true;
 
-  curl_multi_remove_handle(multi_, transfer.easy);
-  curl_easy_cleanup(transfer.easy);
-  curl_slist_free_all(transfer.headers);
+  curl_multi_remove_handle(multi_, curl.Easy());
   const std::shared_ptr<HttpRequest> keep = transfer.request;
   auto it = std::find_if(transfers_.begin(), transfers_.end(),
                          [&](const auto& t) { return t.get() == &transfer; });
@@ -245,6 +148,12 @@ HttpClient& Http(World& world) {
   if (HttpClient* client = world.GetSystem<HttpClient>()) return *client;
   HttpClient& client = world.AddSystem<HttpClient>();
   world.SetStage(StageSlot::Network, &client);
+  // What the device last reported, as the network checker hears it; never a fresh look
+  // at the machine, which a request needs no more than the check does.
+  client.SetOfflineCheck([&world] {
+    const std::optional<Reachability> last = Device(world).LastAnswer();
+    return last && *last == Reachability::None;
+  });
   return client;
 }
 

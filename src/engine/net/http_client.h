@@ -16,6 +16,10 @@
 // - Every request has a time-out (setting "http.timeout_seconds", 15 s unless set) and
 //   a cap on the size of the answer.
 // - Header values and bodies never appear in the log or in error texts: they carry keys.
+// - While the device reports no connection (Device(world), as the network checker hears
+//   it) every request fails at once, as it would on a device without one.
+// The handle every request is made with (and those rules) is engine/net/curl_transfer.h,
+// which the analytics uploader shares.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,30 +30,14 @@
 #include <vector>
 
 #include "engine/frame_stage.h"
+#include "engine/net/curl_transfer.h"
+#include "engine/net/http_options.h"
 #include "engine/routine.h"
 #include "engine/settings.h"
 
 namespace engine {
 
 class World;
-
-struct HttpHeader {
-  std::string name;
-  std::string value;
-};
-
-struct HttpOptions {
-  double timeoutSeconds = 15.0;
-  size_t maxResponseBytes = size_t{32} << 20;
-  // PEM file of the certificate authorities TLS peers are checked against, in place of
-  // the system's; empty: the system's.
-  std::string caFile;
-
-  // The time-out and the CA file from the settings; a time-out that is not a positive
-  // number of seconds is logged as a warning and the default kept, a CA file that cannot
-  // be read is logged (every TLS request then fails, naming it).
-  static HttpOptions FromSettings(const Settings& settings);
-};
 
 class HttpRequest final : public AsyncRequest {
  public:
@@ -95,6 +83,12 @@ class HttpClient final : public FrameStage {
                                     const std::vector<HttpHeader>& headers = {},
                                     size_t maxResponseBytes = 0);
 
+  // Never sent twice, not even by curl over a kept-alive connection found closed: for
+  // what the server must not see twice (an exposure event). A failure may mean it
+  // arrived; the caller never sends it again.
+  std::shared_ptr<HttpRequest> PostOnce(const std::string& url, std::string body,
+                                        const std::vector<HttpHeader>& headers = {});
+
   // Called when a request starts (not yet done) and when it ends (done); a request
   // refused before sending is seen once, done. For reports and tests.
   using Watcher = std::function<void(const HttpRequest&)>;
@@ -108,25 +102,29 @@ class HttpClient final : public FrameStage {
   size_t Running() const { return transfers_.size(); }
   // Applies to requests made from now on.
   void SetOptions(const HttpOptions& options);
+  // True while the device has no connection: requests made then fail at once. The
+  // world's client (Http(world)) asks the world's device.
+  void SetOfflineCheck(std::function<bool()> offline) { offline_ = std::move(offline); }
   const HttpOptions& Options() const { return options_; }
 
  private:
   struct Transfer;
-  std::shared_ptr<HttpRequest> Start(const char* method, const std::string& url, std::string body,
-                                     const std::vector<HttpHeader>& headers, size_t maxBytes);
+  std::shared_ptr<HttpRequest> Start(CurlTransfer::Call call);
   void Finish(Transfer& transfer, int code);
   void Tell(const HttpRequest& request) const;
   // Makes the multi handle on first use; false when curl cannot make one.
   bool StartCurl();
 
   HttpOptions options_;
+  std::function<bool()> offline_;
   std::vector<Watcher> watchers_;
   uint64_t nextId_ = 1;
   void* multi_ = nullptr;  // CURLM*
   std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
-// The world's client, put into the network step of the frame the first time it is asked for.
+// The world's client, put into the network step of the frame the first time it is asked
+// for; it fails requests while the world's device reports no connection.
 HttpClient& Http(World& world);
 // The same, its options now taken from the settings (the run's start-up calls this once).
 HttpClient& Http(World& world, const Settings& settings);

@@ -41,8 +41,11 @@ engine::Routine AmplitudeExposure::PostExposureEvent(engine::World& world, std::
                        std::string(engine::setting::kAnalyticsHost.name) + ")");
     co_return;
   }
-  auto request = engine::Http(world).Post(url, Body(apiKey, deviceId, flagKey, variant),
-                                          {{"Content-Type", "application/json"}});
+  // Once it may have reached the service it is never sent again, not even by curl
+  // over a kept-alive connection that turns out closed: the service would count the
+  // exposure twice.
+  auto request = engine::Http(world).PostOnce(url, Body(apiKey, deviceId, flagKey, variant),
+                                              {{"Content-Type", "application/json"}});
   co_await engine::WaitFor{*request};
   if (request->Succeeded())
     engine::Log::Info("Exposure event sent successfully: " + flagKey + " - " + variant);

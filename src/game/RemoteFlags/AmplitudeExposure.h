@@ -20,8 +20,8 @@ class AmplitudeExposure {
   static std::string Body(const std::string& apiKey, const std::string& deviceId,
                           const std::string& flagKey, const std::string& variant);
 
-  // Posts the event and logs the outcome; never retried. Run as a routine of a component
-  // of `world`; this object may go as soon as the routine has started.
+  // Posts the event and logs the outcome; never sent a second time, by us or by curl. Run as a
+  // routine of a component of `world`; this object may go as soon as the routine has started.
   engine::Routine PostExposureEvent(engine::World& world, std::string apiKey, std::string deviceId,
                                     std::string flagKey, std::string variant) const;
 

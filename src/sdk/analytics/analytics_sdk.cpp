@@ -49,7 +49,8 @@ AnalyticsOptions AnalyticsOptions::FromSettings(const engine::Settings& settings
   options.outboxCapacity = Number<size_t>(settings, setting::kAnalyticsOutboxCapacity, 1);
   options.upload.flushIntervalSeconds =
       Number<double>(settings, setting::kAnalyticsFlushSeconds, 0.0);
-  options.upload.timeoutSeconds = engine::HttpOptions::FromSettings(settings).timeoutSeconds;
+  // Uploads are requests like any other: the same time-out and authorities.
+  options.upload.http = engine::HttpOptions::FromSettings(settings);
   // As the device facts read it: anything but "true" leaves the network to the device.
   options.upload.offline = setting::Value(settings, setting::kDeviceOffline) == "true";
   const int status = Number<int>(settings, setting::kAppAnalyticsDependencyStatus, 0);

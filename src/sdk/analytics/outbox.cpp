@@ -172,12 +172,13 @@ std::string Outbox::Add(const std::vector<OutboxEntry>& entries, size_t* dropped
   return error;
 }
 
-std::vector<OutboxEntry> Outbox::Oldest(size_t count) {
+std::vector<OutboxEntry> Outbox::Oldest(size_t count, int64_t after) {
   std::lock_guard lock(mutex_);
   std::vector<OutboxEntry> entries;
-  Statement select(db_, "SELECT id, insert_id, event FROM outbox ORDER BY id LIMIT ?");
+  Statement select(db_, "SELECT id, insert_id, event FROM outbox WHERE id > ? ORDER BY id LIMIT ?");
   if (!select) return entries;
-  sqlite3_bind_int64(select.stmt, 1, static_cast<int64_t>(count));
+  sqlite3_bind_int64(select.stmt, 1, after);
+  sqlite3_bind_int64(select.stmt, 2, static_cast<int64_t>(count));
   while (sqlite3_step(select.stmt) == SQLITE_ROW)
     entries.push_back(
         {sqlite3_column_int64(select.stmt, 0), Text(select.stmt, 1), Text(select.stmt, 2)});

@@ -46,7 +46,8 @@ class Outbox {
   // Adds in one durable commit. Returns the error text (nothing kept) or "";
   // `dropped` counts the oldest events pushed out by the bound.
   std::string Add(const std::vector<OutboxEntry>& entries, size_t* dropped);
-  std::vector<OutboxEntry> Oldest(size_t count);
+  // The oldest `count` entries that came after entry `after` (0: from the first).
+  std::vector<OutboxEntry> Oldest(size_t count, int64_t after = 0);
   // Removes the entries of these ids in one durable commit.
   std::string Remove(const std::vector<int64_t>& ids);
   size_t Count();

@@ -3,11 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "engine/json/json_record.h"
 #include "engine/log.h"
+#include "engine/net/curl_transfer.h"
 
 namespace sdk {
 namespace {
@@ -22,10 +22,6 @@ std::string SecondsText(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", seconds);
   return text;
-}
-
-size_t Discard(char*, size_t size, size_t count, void*) {
-  return size * count;
 }
 
 int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -44,8 +40,6 @@ std::string Body(const std::string& apiKey, const std::vector<OutboxEntry>& entr
 }  // namespace
 
 Uploader::Uploader(Outbox& outbox) : outbox_(outbox) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -76,66 +70,48 @@ void Uploader::Wake() {
   wake_.notify_all();
 }
 
-Uploader::Answer Uploader::Post(const std::string& body, std::string* error) {
+Uploader::Answer Uploader::Post(std::string body, std::string* error) {
   UploadOptions options;
   {
     std::lock_guard lock(mutex_);
     options = options_;
   }
-  CURL* easy = curl_easy_init();
-  if (!easy) {
-    *error = "out of memory";
+  // Made as every request of the game is, so the address rule, the CA file, the
+  // time-out and the answer's cap hold for uploads too.
+  auto transfer = engine::CurlTransfer::Make(
+      {.method = "POST",
+       .url = options.url,
+       .body = std::move(body),
+       .headers = {{"Content-Type", "application/json"}, {"Accept", "*/*"}},
+       .maxResponseBytes = kMaxAnswerBytes},
+      options.http);
+  if (!transfer->Easy()) {
+    *error = transfer->Error();
     return Answer::Failed;
   }
-  char message[CURL_ERROR_SIZE] = {};
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  headers = curl_slist_append(headers, "Accept: */*");
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(easy, CURLOPT_URL, options.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_POST, 1L);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, message);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                   std::max(1L, std::lround(options.timeoutSeconds * 1000.0)));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Dockside");
+  CURL* easy = static_cast<CURL*>(transfer->Easy());
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &cancel_);
-  const CURLcode code = curl_easy_perform(easy);
-  long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(easy);
-
-  const std::string what = "POST " + options.url;
-  if (code == CURLE_OPERATION_TIMEDOUT) {
-    *error = what + ": no answer within " + SecondsText(options.timeoutSeconds) + " s";
-    return Answer::Failed;
-  }
-  if (code != CURLE_OK) {
-    *error = what + ": " + (message[0] ? message : curl_easy_strerror(code));
-    return Answer::Failed;
-  }
-  if (status >= 200 && status <= 299) return Answer::Delivered;
-  *error = what + ": HTTP status " + std::to_string(status);
-  if (status == 413) return Answer::TooLarge;
-  if (status == 400) return Answer::Refused;
+  transfer->Finish(curl_easy_perform(easy));
+  *error = transfer->Error();
+  if (error->empty()) return Answer::Delivered;
+  if (transfer->Answered() && (transfer->Status() == 400 || transfer->Status() == 413))
+    return Answer::Refused;
   return Answer::Failed;
 }
 
 void Uploader::Run() {
   double backoff = 0;
-  size_t limit = 0;       // smaller than the batch size after the server found a batch too large
+  size_t limit = 0;       // smaller than the batch size after the server refused a batch
   bool firstLook = true;  // what an earlier run left goes at once
   bool waiting = false;   // a small batch is waiting for company
   Clock::time_point waitingSince;
+  // An event the server refused on its own. It is dropped only once the server has
+  // taken a batch without it and still refuses it alone: a server that refuses
+  // everything (a wrong key, a proxy) says nothing about the event.
+  int64_t refusedAlone = 0;  // its id; 0: none (ids count from 1)
+  bool othersTaken = false;  // a batch after it was delivered
   std::unique_lock lock(mutex_);
   while (!stop_) {
     const uint64_t configured = configured_, woken = woken_;
@@ -146,8 +122,10 @@ void Uploader::Run() {
       continue;
     }
     const size_t batch = limit ? limit : std::max<size_t>(1, options.batchSize);
+    // Past that event until the server shows it takes other events.
+    const bool probing = refusedAlone != 0 && !othersTaken;
     lock.unlock();
-    std::vector<OutboxEntry> entries = outbox_.Oldest(batch);
+    std::vector<OutboxEntry> entries = outbox_.Oldest(batch, probing ? refusedAlone : 0);
     lock.lock();
     if (stop_) break;
     if (entries.empty()) {
@@ -186,28 +164,49 @@ void Uploader::Run() {
       delivered_ += ids.size();
       backoff = 0;
       limit = 0;
+      if (probing) {
+        othersTaken = true;
+      } else {
+        refusedAlone = 0;
+        othersTaken = false;
+      }
       if (options.logging)
         engine::Log::Info("product analytics: delivered " + std::to_string(ids.size()) + " events");
       continue;
     }
-    if ((answer == Answer::TooLarge || answer == Answer::Refused) && entries.size() > 1) {
+    if (answer == Answer::Refused && entries.size() > 1) {
+      // Too large, or one event in it the server cannot take: halves find out which.
       limit = std::max<size_t>(1, entries.size() / 2);
       continue;
     }
-    if (answer == Answer::TooLarge || answer == Answer::Refused) {
-      // The server will never take this one; holding it would hold back all the rest.
+    if (answer == Answer::Refused && refusedAlone == entries[0].id && othersTaken) {
+      // The server takes the others and never this one; holding it would hold back all
+      // the rest.
       engine::Log::Error("product analytics: the server refused event " + entries[0].insertId +
                          " (" + error + "); it is dropped");
       lock.unlock();
       outbox_.Remove(ids);
       lock.lock();
+      refusedAlone = 0;
+      othersTaken = false;
       continue;
     }
+    if (answer == Answer::Refused && !probing) {
+      // Whether it is this event or the server, the events after it tell.
+      refusedAlone = entries[0].id;
+      othersTaken = false;
+      continue;
+    }
+    // An outage, a time-out, a 5xx; or a refusal of the events after that one too,
+    // which is a server that refuses everything: every event is kept.
+    if (answer == Answer::Refused) refusedAlone = 0;
     ++failed_;
     backoff =
         backoff == 0 ? options.retryMinSeconds : std::min(options.retryMaxSeconds, backoff * 2);
-    engine::Log::Warning("product analytics: upload failed (" + error + "); trying again in " +
-                         SecondsText(backoff) + " s");
+    engine::Log::Warning(
+        "product analytics: upload failed (" + error + "); " +
+        (answer == Answer::Refused ? "the server refuses every event, all kept; " : "") +
+        "trying again in " + SecondsText(backoff) + " s");
     const Clock::time_point retryAt = Clock::now() + Seconds(backoff);
     wake_.wait_until(lock, retryAt, [&] { return stop_ || configured_ != configured; });
   }

@@ -1,8 +1,11 @@
 #pragma once
 // Delivers the outbox: the oldest events in batches, one HTTPS POST each, from a thread
-// of its own. A batch leaves the outbox only when the server has answered 2xx; a failed
-// batch is tried again after a back-off that doubles up to a ceiling. With no address
-// or no API key nothing goes over the network.
+// of its own, each made as every request of the game is (engine/net/curl_transfer.h).
+// A batch leaves the outbox only when the server has answered 2xx; a failed batch is
+// tried again after a back-off that doubles up to a ceiling. A refused batch (400, 413)
+// is halved; an event refused alone is dropped only when the server takes the events
+// after it and still refuses it. With no address or no API key nothing goes over the
+// network.
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/net/http_options.h"
 #include "sdk/analytics/outbox.h"
 
 namespace sdk {
@@ -19,7 +23,8 @@ namespace sdk {
 struct UploadOptions {
   std::string url;     // the upload address ("https://host/2/httpapi"); empty: off
   std::string apiKey;  // secret: sent in the body, never logged; empty: off
-  double timeoutSeconds = 15;
+  // The time-out and the CA file of every request (the answer's cap is the uploader's).
+  engine::HttpOptions http;
   size_t batchSize = 100;
   // A batch smaller than batchSize waits this long for company before it goes.
   double flushIntervalSeconds = 10;
@@ -48,9 +53,12 @@ class Uploader {
   size_t FailedAttempts() const { return failed_; }
 
  private:
-  enum class Answer { Delivered, Refused, TooLarge, Failed };
+  // Refused: a 400 or 413, the body is what the server will not take.
+  enum class Answer { Delivered, Refused, Failed };
+  // The service answers a few bytes; more is no answer of its.
+  static constexpr size_t kMaxAnswerBytes = size_t{64} << 10;
   void Run();
-  Answer Post(const std::string& body, std::string* error);
+  Answer Post(std::string body, std::string* error);
 
   Outbox& outbox_;
   std::mutex mutex_;

@@ -129,6 +129,62 @@ TEST_F(FlagsSim, AStalledServiceTimesOutInGameTimeAsInPlay) {
   service.Release();
 }
 
+// A device without a connection sends nothing: the fetch fails at once with its log
+// line, as it would on the device, whether the setting says so for the whole run or
+// the device loses its connection after the flags came (then the exposure fails).
+TEST_F(FlagsSim, AnOfflineDeviceSendsNeitherTheFetchNorAnExposure) {
+  service.Answer(kAnswer);
+  json settings = Settings();
+  settings["device.offline"] = "true";
+  json report = Run(
+      {{"level_file", kFlagsLevel.string()}, {"settings", settings}, {"until", {{"seconds", 2}}}});
+  ASSERT_FALSE(report.is_discarded());
+  EXPECT_TRUE(service.Requests("GET").empty());
+  EXPECT_EQ(report["flags"]["ready"], true);
+  EXPECT_EQ(report["flags"]["fetched"], false);
+  const std::string failed = "Error fetching remote config: GET " + service.Base() +
+                             "/v1/vardata: the device has no network connection";
+  // Game time stands still behind the offline popup, so the second fetch never comes.
+  size_t logged = 0;
+  for (const json& line : report["log"]) logged += line["text"] == failed;
+  EXPECT_EQ(logged, 1u) << report["log"];
+  EXPECT_EQ(report["http"].size(), 1u) << report["http"];
+
+  report = Run({{"level_file", kFlagsLevel.string()},
+                {"settings", Settings()},
+                {"actions",
+                 {{{"at", 1.5}, {"network", "offline"}}, {{"at", 2}, {"read_flag", "inter_end"}}}},
+                {"until", {{"seconds", 3}}}});
+  ASSERT_FALSE(report.is_discarded());
+  EXPECT_EQ(service.Requests("GET").size(), 2u);
+  // The first run's analytics events, which waited in the outbox, may go at this run's
+  // start to the same endpoint; no exposure does.
+  for (const auto& post : service.Requests("POST"))
+    EXPECT_EQ(post.body.find("$exposure"), std::string::npos) << post.body;
+  EXPECT_EQ(report["flags"]["exposed"], json::array({"inter_end"}));
+  const json& post = report["http"].back();
+  EXPECT_EQ(post["method"], "POST");
+  EXPECT_EQ(post["error"],
+            "POST " + service.Base() + "/2/httpapi: the device has no network connection");
+}
+
+// Game runs and campaigns are held to the wall clock while a request is in flight, as
+// level runs are: a service that answers in half a second answers within the run.
+TEST_F(FlagsSim, GameRunsAndCampaignsKeepStepWithTheNetwork) {
+  service.AnswerLate(kAnswer, 0.5);
+  json report = Run({{"settings", Settings()}, {"until", {{"seconds", 1.2}}}});
+  ASSERT_FALSE(report.is_discarded());
+  EXPECT_EQ(report["flags"]["fetched"], true) << report["flags"];
+  EXPECT_EQ(report["store"]["JSON_RESPONSE"], kAnswer);
+
+  report =
+      Run({{"player", "campaign"}, {"settings", Settings()}, {"until", {{"stored_level", 2}}}});
+  ASSERT_FALSE(report.is_discarded());
+  EXPECT_EQ(report["campaign"]["reached"], true);
+  EXPECT_EQ(report["store"]["JSON_RESPONSE"], kAnswer);
+  service.Release();
+}
+
 TEST_F(FlagsSim, MisspelledFlagsAndSettingsThatAreNotValuesAreRefusedByName) {
   int status = 0;
   json report = Run({{"level_file", kFlagsLevel.string()},

@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/device/device_facts.h"
 #include "engine/log.h"
 #include "engine/net/http_client.h"
 #include "engine/world.h"
@@ -215,6 +216,27 @@ TEST(HttpInTheFrame, ARoutineWaitsForItsRequestWithoutHoldingTheFrameUp) {
   EXPECT_EQ(request->Body(), "late");
   EXPECT_GT(resumedAt, 30);
   EXPECT_EQ(&engine::Http(world), world.GetSystem<HttpClient>());
+}
+
+// The world's client follows what the device reports: with no connection a request
+// fails at once and nothing is sent; with one back it goes.
+TEST(HttpInTheFrame, WhileTheDeviceHasNoConnectionTheWorldsClientSendsNothing) {
+  LoopbackServer server;
+  engine::World world;
+  engine::Device(world).SetForcedOffline(true);
+  auto offline = engine::Http(world).Post(server.Url("/echo"), "sent?");
+  EXPECT_TRUE(offline->IsDone());
+  EXPECT_EQ(offline->Error(),
+            "POST " + server.Url("/echo") + ": the device has no network connection");
+  EXPECT_EQ(engine::Http(world).Running(), 0u);
+
+  // Simulated first, so the machine's own network is never read.
+  engine::Device(world).SetSimulatedReachability(engine::Reachability::LocalNetwork);
+  engine::Device(world).SetForcedOffline(false);
+  auto online = engine::Http(world).Post(server.Url("/echo"), "sent");
+  ASSERT_TRUE(Await(engine::Http(world), *online));
+  EXPECT_TRUE(online->Succeeded()) << online->Error();
+  EXPECT_EQ(online->Body(), "sent");
 }
 
 TEST(HttpOptions, TheTimeOutComesFromTheSettingsOrStaysAtFifteenSeconds) {

@@ -2,6 +2,7 @@
 // even when nothing can be sent, never for what the game does not read.
 
 #include "flags_fixture.h"
+#include "support/closing_server.h"
 
 namespace {
 
@@ -82,6 +83,44 @@ TEST_F(ExposureTest, AFlagWithoutAVariantOrWhosePostFailsIsHandledAndNeverRetrie
   EXPECT_TRUE(log.Contains(
       engine::LogLevel::Error,
       "Failed to send exposure event: POST " + service.Base() + "/2/httpapi: HTTP status 500"));
+}
+
+// A service that closes kept-alive connections once it has read the next request on
+// them: curl would send that request again on a new connection, and the service would
+// count the exposure twice. Each exposure reaches it once, and one that had no answer
+// is failed and left so.
+TEST_F(ExposureTest, AnExposureReachesTheServiceOnceThoughItClosesKeptConnections) {
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answers the first request of a connection" : "answers nothing");
+    test::ClosingServer analytics(answered);
+    settings.Set("analytics.host", analytics.Base());
+    service.Answer(kAnswer);
+    Boot();
+    ASSERT_TRUE(FirstFetchEnds());
+    // One after the other, so each could go over the connection the one before left open.
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { remote->GameplayToShowInterAd(); }, [&] { remote->IsAdOn(); },
+             [&] { remote->LevelStartAd(); }}) {
+      read();
+      ASSERT_TRUE(Pump([&] { return Idle(); }));
+    }
+
+    std::map<std::string, int> arrived;
+    for (const test::ClosingServer::Seen& post : analytics.Requests()) {
+      const nlohmann::json body = nlohmann::json::parse(post.body, nullptr, false);
+      ASSERT_FALSE(body.is_discarded()) << post.body;
+      ++arrived[body["events"][0]["event_properties"]["flag_key"]];
+    }
+    EXPECT_EQ(arrived, (std::map<std::string, int>{
+                           {"inter_end", 1}, {"turn_on_ads", 1}, {"lvl_start_ad", 1}}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), answered ? 0u : 3u);
+    if (!answered) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Failed to send exposure event: POST " +
+                                                            analytics.Base() + "/2/httpapi: "));
+    }
+    world.reset();
+    log.Clear();
+  }
 }
 
 TEST_F(ExposureTest, WithoutAnAnalyticsHostTheExposureIsHandledAndNothingIsSent) {

@@ -24,7 +24,7 @@ sdk::AnalyticsOptions FastOptions(const std::filesystem::path& dir) {
   options.upload.flushIntervalSeconds = 0;
   options.upload.retryMinSeconds = 0.02;
   options.upload.retryMaxSeconds = 0.1;
-  options.upload.timeoutSeconds = 0.3;
+  options.upload.http.timeoutSeconds = 0.3;
   return options;
 }
 
@@ -173,6 +173,107 @@ TEST(Delivery, AServerWhoseCertificateCannotBeVerifiedGetsNothing) {
   ASSERT_TRUE(Eventually([&] { return sdk.Product().GetUploader()->FailedAttempts() >= 1; }));
   EXPECT_EQ(sdk.Product().GetUploader()->Delivered(), 0u);
   EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 2u);
+}
+
+// A wrong key or a proxy refuses every batch: that says nothing of the events, so every
+// one of them waits (with the back-off of any failure) and goes once the server takes them.
+TEST(Delivery, AServerThatRefusesEveryBatchKeepsEveryEvent) {
+  for (const int status : {400, 413}) {
+    SCOPED_TRACE(status);
+    engine::LogCapture quiet;
+    test::LockedLog log;
+    IngestServer server;
+    server.SetMode(IngestServer::Mode::RefuseAll, status);
+    test::ScratchDir dir;
+    AnalyticsSdk sdk(FastOptions(dir.Path()), [] { return 0.0; });
+    sdk.Product().SetServerUrl(server.Url());
+    sdk.Product().Init(test::kIngestKey);
+    LogNumbered(sdk, 1, 6);
+    sdk.Recorder().Flush();
+    // Halved down to one, then the one after it, then tried again after back-offs.
+    EXPECT_TRUE(server.WaitForRequests(12, 5));
+    EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 6u);
+    EXPECT_GE(sdk.Product().GetUploader()->FailedAttempts(), 2u);
+    EXPECT_FALSE(log.Has(engine::LogLevel::Error, "it is dropped"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "the server refuses every event, all kept"));
+
+    server.SetMode(IngestServer::Mode::Accept);
+    ASSERT_TRUE(server.WaitForEvents(6));
+    ExpectDeliveredOnce(server, sdk, 6);
+  }
+}
+
+// One event the server will never take, first in the outbox or among others: it goes
+// once the server has taken the events after it and still refuses it alone; every
+// other event arrives once, in order.
+TEST(Delivery, AnEventTheServerRefusesAloneWhileTakingTheOthersIsDropped) {
+  for (const int refused : {1, 3}) {
+    SCOPED_TRACE(refused);
+    engine::LogCapture quiet;
+    test::LockedLog log;
+    IngestServer server;
+    server.RefuseEvent(refused);
+    test::ScratchDir dir;
+    auto options = FastOptions(dir.Path());
+    options.upload.offline = true;  // all five wait in the outbox before the first upload
+    AnalyticsSdk sdk(options, [] { return 0.0; });
+    sdk.Product().SetServerUrl(server.Url());
+    sdk.Product().Init(test::kIngestKey);
+    LogNumbered(sdk, 1, 5);
+    sdk.Recorder().Flush();
+    sdk.Product().SetOffline(false);
+    ASSERT_TRUE(Eventually([&] { return sdk.Product().GetOutbox()->Count() == 0; }));
+    std::vector<int64_t> arrived;
+    for (const auto& event : server.Events()) arrived.push_back(event["event_properties"]["n"]);
+    std::vector<int64_t> others;
+    for (int64_t n = 1; n <= 5; ++n)
+      if (n != refused) others.push_back(n);
+    EXPECT_EQ(arrived, others);
+    EXPECT_EQ(server.Repeats(), 0u);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "it is dropped"));
+  }
+}
+
+// Uploads are requests like any other: the CA file of the settings is trusted, and
+// the address rule holds (plain http only to a loopback address written as one).
+TEST(Delivery, UploadsTrustTheSettingsCaFileAndKeepTheAddressRule) {
+  engine::LogCapture quiet;
+  test::TestCa ca;
+  IngestServer tls(0, &ca);
+  IngestServer plain;
+  struct Case {
+    std::string url;
+    bool delivered;
+    const char* said;
+  };
+  const std::string port = std::to_string(plain.Port());
+  for (const Case& c : {Case{tls.Url(), true, ""},
+                        Case{"http://localhost:" + port + "/2/httpapi", false,
+                             "plain http is only for a loopback address"},
+                        Case{"ftp://127.0.0.1:" + port + "/2/httpapi", false, "is not https"}}) {
+    SCOPED_TRACE(c.url);
+    test::LockedLog log;
+    test::ScratchDir dir;
+    engine::Settings settings;
+    settings.Set("http.ca_file", ca.CertFile());
+    settings.Set("http.timeout_seconds", "2");
+    auto options = sdk::AnalyticsOptions::FromSettings(settings, dir.Path());
+    options.upload.flushIntervalSeconds = 0;
+    options.upload.retryMinSeconds = options.upload.retryMaxSeconds = 0.05;
+    AnalyticsSdk sdk(options, [] { return 0.0; });
+    sdk.Product().SetServerUrl(c.url);
+    sdk.Product().Init(test::kIngestKey);
+    LogNumbered(sdk, 1, 2);
+    if (c.delivered) {
+      ASSERT_TRUE(tls.WaitForEvents(2));
+      ExpectDeliveredOnce(tls, sdk, 2);
+      continue;
+    }
+    ASSERT_TRUE(Eventually([&] { return sdk.Product().GetUploader()->FailedAttempts() >= 2; }));
+    EXPECT_EQ(plain.Requests(), 0u);
+    EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 2u);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, c.said));
+  }
 }
 
 TEST(Delivery, AFullOutboxDropsTheOldestAndSaysSo) {

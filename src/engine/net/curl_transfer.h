@@ -1,0 +1,78 @@
+#pragma once
+// One request as a libcurl handle, made the one way for every request the game sends:
+// the world's HttpClient drives it from the frame, the analytics uploader from its own
+// thread, and both get the same rules:
+// - https to anyone, plain http only to a loopback address written as one;
+// - TLS peers verified against the system's authorities or the one file HttpOptions
+//   names; redirects (at most 5) to https only;
+// - the options' time-out and a cap on the size of the answer;
+// - headers checked, so no value can break the request apart.
+// Header values and bodies never appear in error texts: they carry keys.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/http_options.h"
+
+namespace engine {
+
+class CurlTransfer {
+ public:
+  struct Call {
+    const char* method = "GET";  // "GET" or "POST"
+    std::string url;
+    std::string body;  // what a POST sends, as it is
+    std::vector<HttpHeader> headers;
+    size_t maxResponseBytes = 0;  // 0: the options' cap; else the smaller of the two
+    // A request the server must never see twice (an exposure event): it goes on a
+    // connection of its own, since curl sends a request again on a fresh connection
+    // when a kept-alive one turns out closed, though the server may have read it.
+    bool once = false;
+  };
+
+  // Always a transfer; one that must not be sent (or that curl cannot make) has no
+  // handle and is already finished with its error.
+  static std::unique_ptr<CurlTransfer> Make(Call call, const HttpOptions& options);
+  ~CurlTransfer();
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  // The handle to run (CURL*); null when refused. Its CURLOPT_PRIVATE is the caller's.
+  void* Easy() const { return easy_; }
+  // Takes curl's result code once the handle has finished (CURLcode, as an int).
+  void Finish(int code);
+
+  // "GET https://host:port/path", as errors begin.
+  const std::string& What() const { return what_; }
+  // The address without user info or query; empty when the URL cannot be read.
+  const std::string& Address() const { return address_; }
+  long Status() const { return status_; }
+  // The answer whole: the request reached the server and a status came back in full,
+  // within the cap (whatever the status).
+  bool Answered() const { return answered_; }
+  // Empty when the request succeeded: a 2xx status, the whole body within the cap.
+  const std::string& Error() const { return error_; }
+  std::string& Body() { return received_; }
+
+ private:
+  CurlTransfer() = default;
+  static size_t Receive(char* data, size_t size, size_t count, void* self);
+
+  std::string what_;
+  std::string address_;
+  std::string sent_;         // curl reads a POST's body from here while it runs
+  void* headers_ = nullptr;  // curl_slist*
+  void* easy_ = nullptr;     // CURL*
+  size_t maxBytes_ = 0;
+  double timeoutSeconds_ = 0;
+  bool tooLarge_ = false;
+  bool answered_ = false;
+  long status_ = 0;
+  std::string received_;
+  std::string error_;
+  std::unique_ptr<char[]> curlError_;  // CURL_ERROR_SIZE bytes
+};
+
+}  // namespace engine
