@@ -18,6 +18,7 @@
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
+#include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_system.h"
 #include "play_fixture.h"
 
