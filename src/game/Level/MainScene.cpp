@@ -168,15 +168,14 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   object.SetActive(true);
 
   if (engine::Camera* camera = main.level.camera) {
-    const ContentNode fit = assets.Scene()["camera"]["fit"];
     auto& board = camera->Owner().AddComponent<BoardFit>();
     board._camera = camera;
     board._top = main.screens.titleBar;
     board._bottom = main.screens.boosters->_obj;
     board._clearance = main.screens.clearance;
-    board._boardLow = fit["board_low"].Vec3();
-    board._boardHigh = fit["board_high"].Vec3();
-    board._margin = fit["margin"].Float();
+    board._boardLow = main.level.boardLow;
+    board._boardHigh = main.level.boardHigh;
+    board._margin = main.level.fitMargin;
     main.fit = &board;
   }
 
