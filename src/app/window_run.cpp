@@ -2,11 +2,9 @@
 
 #include <malloc.h>
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <system_error>
 
 #include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
@@ -15,6 +13,7 @@
 #include "app/services.h"
 #include "app/window_scene.h"
 #include "engine/audio/audio.h"
+#include "engine/background/background.h"
 #include "engine/capture/frame_capture.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
@@ -54,8 +53,8 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   engine::Settings settings = context.settings;
   AddDesktopAdSettings(settings, contentDir);
   // The world (content, the store, the services, the scene) needs no window: it is made
-  // on a second thread while the window and the GL driver start, which is most of the
-  // wait for the first frame.
+  // beside the window's start (on a second thread where there are threads) while the
+  // window and the GL driver start, which is most of the wait for the first frame.
   std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
   auto worldOwner = std::make_unique<engine::World>(context.seed);
   engine::World& world = *worldOwner;
@@ -89,12 +88,8 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     malloc_trim(0);
     return {{}, std::get<WindowScene>(std::move(built))};
   };
-  std::future<Prepared> preparing;
-  try {
-    preparing = std::async(std::launch::async, prepare);
-  } catch (const std::system_error&) {
-    preparing = std::async(std::launch::deferred, prepare);  // no thread to spare: in turn
-  }
+  // Where there are no threads it is done when taken, after the window has opened.
+  engine::Task<Prepared> preparing = engine::RunBeside(prepare);
 
   platform::Window window;
   platform::WindowConfig config;
@@ -112,7 +107,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   // FreeType rasterises the font while the renderer builds its programs. Not before
   // the window opens: SDL's start may fork (D-Bus), and a thread allocating meanwhile
   // can leave an allocator's lock held in the child (seen under AddressSanitizer).
-  std::future<platform::FontLoad> font = platform::LoadFontAhead(look.font);
+  engine::Task<platform::FontLoad> font = platform::LoadFontAhead(look.font);
   platform::Renderer renderer;
   if (auto error = renderer.Init(look, contentDir, std::move(font))) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
@@ -128,7 +123,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     }
   } endWorld{worldOwner, keepAlive};
 
-  Prepared prepared = preparing.get();
+  Prepared prepared = preparing.Get();
   if (!prepared.scene) {
     context.err << "dockside: " << prepared.error << "\n";
     return 1;

@@ -65,7 +65,7 @@ Renderer::~Renderer() {
 
 std::optional<std::string> Renderer::Init(const RenderLook& look,
                                           const std::filesystem::path& contentDir,
-                                          std::future<FontLoad> font) {
+                                          engine::Task<FontLoad> font) {
   look_ = look;
   for (auto variant :
        {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
