@@ -2,9 +2,12 @@
 // with real pointer events from xdotool: the start-up bar, the tutorial won with
 // the hand's boats, continue, level 2, a booster, out of space with the docks full,
 // the revive offer, its rewarded ad watched on the desktop network's full-screen
-// view and closed with a click once it may be, the level won, quit, and a second
-// start at the stored level. The content is the game's own with a level 2 of five
-// one-colour boats, so four of them fill the docks whatever the shuffle drew.
+// view and closed with a click once it may be, the level won; levels 3 to 5 with the
+// hints of the hidden boat, the basement and the rail, the sort and VIP boosters, the
+// window turned in the middle of level 3, the pause button, an extra dock bought;
+// quit, and a second start at the stored level. The content is the game's own with a
+// level 2 of five one-colour boats, so four of them fill the docks whatever the
+// shuffle drew. DOCKSIDE_ROAD_STEPS=1 prints each step as it comes.
 //
 // The player looks at the world to see what the screen shows (which popup is up,
 // where a boat is drawn) and clicks there as a person would. Each step of the road
@@ -57,65 +60,21 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "road_clicks.h"
 #include "sdk/ads/desktop_ad_network.h"
 #include "support/five_colours_content.h"
 #include "xvfb.h"
 
 namespace {
 
+using road::Drawn;
+using road::DrawnAt;
+using road::Shown;
+using road::ViewSize;
+using road::Xdotool;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-bool XdotoolInstalled() {
-  return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
-// One xdotool command at a time, in the background, so the game keeps drawing.
-class Xdotool {
- public:
-  ~Xdotool() { Wait(); }
-  bool Busy() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
-    pid_ = -1;
-    return false;
-  }
-  void Run(std::vector<std::string> args) {
-    Wait();
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::vector<char*> argv;
-      static std::string name = "xdotool";
-      argv.push_back(name.data());
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execvp("xdotool", argv.data());
-      _exit(127);
-    }
-  }
-  // A click at window pixel (x, y) of the game's window.
-  void Click(engine::Vec2 at) {
-    Run({"search", "--name", "^Dockside$", "mousemove", "--window", "%1",
-         std::to_string(static_cast<int>(at.x)), std::to_string(static_cast<int>(at.y)), "click",
-         "1"});
-  }
-  // Without a window manager the window takes the size at once, as a desktop's drag.
-  void Resize(int width, int height) {
-    Run({"search", "--name", "^Dockside$", "windowsize", "%1", std::to_string(width),
-         std::to_string(height)});
-  }
-  void Key(const std::string& key) {
-    Run({"search", "--name", "^Dockside$", "windowfocus", "--sync", "%1", "key", key});
-  }
-
- private:
-  void Wait() {
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-};
 
 struct Road {
   bool comeBack = false;  // the second start: look at the stored level, take its picture, quit
@@ -154,31 +113,6 @@ struct Road {
   std::vector<std::string> steps;
 };
 
-// The window's size as the game last drew it: the road resizes the window once.
-engine::Vec2 ViewSize(engine::World& world) {
-  engine::Camera* camera = engine::Camera::Main(world);
-  return camera ? camera->ViewportSize() : engine::Vec2(540, 960);
-}
-
-std::optional<engine::Vec2> Drawn(engine::World& world, const std::string& name) {
-  for (const engine::UiPlacement& p : engine::Ui(world).Layout(ViewSize(world)))
-    if (p.graphic->Owner().Name() == name && p.graphic->raycastTarget &&
-        p.graphic->Owner().ActiveInHierarchy())
-      return p.min + p.size * 0.5f;
-  return std::nullopt;
-}
-
-std::optional<engine::Vec2> DrawnAt(engine::World& world, const engine::GameObject& object) {
-  for (const engine::UiPlacement& p : engine::Ui(world).Layout(ViewSize(world)))
-    if (&p.graphic->Owner() == &object && p.graphic->raycastTarget) return p.min + p.size * 0.5f;
-  return std::nullopt;
-}
-
-bool Shown(engine::World& world, const char* panel) {
-  engine::GameObject* object = world.Find(panel);
-  return object && object->ActiveInHierarchy();
-}
-
 // The player: one look at the screen and at most one click per beat.
 class Player : public engine::Component {
  public:
@@ -208,7 +142,8 @@ class Player : public engine::Component {
   void Note(const std::string& step) {
     if (!road->steps.empty() && road->steps.back() == step) return;
     road->steps.push_back(step);
-    if (std::getenv("DOCKSIDE_ROAD_STEPS")) std::fprintf(stderr, "road: %s\n", step.c_str());
+    if (std::getenv("DOCKSIDE_ROAD_STEPS"))
+      std::fprintf(stderr, "road: %.1f s %s\n", road->frames / 60.0, step.c_str());
   }
   // One picture per step of the road, of the next frame drawn.
   void Shot(engine::World& world, const std::string& name) {
@@ -667,7 +602,7 @@ class Player : public engine::Component {
 class PlayersRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::Xvfb::Installed() || !XdotoolInstalled())
+    if (!test::Xvfb::Installed() || !road::XdotoolInstalled())
       GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup adds them)";
     xvfb_ = std::make_unique<test::Xvfb>();
     ASSERT_TRUE(xvfb_->Running()) << xvfb_->Error();
@@ -685,12 +620,14 @@ class PlayersRoad : public ::testing::Test {
          {"level_003.json", "level_004.json", "level_005.json", "level_006.json"})
       fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / level, content / "levels" / level,
                     fs::copy_options::overwrite_existing);
-    // The desktop build's ads, as `make play` has them, with a rewarded ad the player
-    // may close after two seconds instead of fifteen.
+    // The desktop build's ads, as `make play` has them, each closable after a second
+    // (not fifteen for a rewarded ad, five for an interstitial, three for app-open).
     std::ofstream(dir_ / "settings.json")
         << nlohmann::json({
                               {"content.dir", content.string()},
-                              {"ads.network.rewarded.watch_s", "2"},
+                              {"ads.network.rewarded.watch_s", "1"},
+                              {"ads.network.interstitial.watch_s", "1"},
+                              {"ads.network.app_open.watch_s", "1"},
                           })
                .dump();
   }
