@@ -1,6 +1,6 @@
 #include "platform/offscreen_target.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 namespace platform {
 

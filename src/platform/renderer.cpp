@@ -1,7 +1,5 @@
 #include "platform/renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,8 +11,10 @@
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
 #include "engine/world.h"
+#include "gl_api.h"
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
+#include "platform/gl_target.h"
 #include "platform/gpu_mesh.h"
 #include "platform/kept_picture.h"
 #include "platform/mesh_factory.h"
@@ -65,7 +65,7 @@ Renderer::~Renderer() {
 
 std::optional<std::string> Renderer::Init(const RenderLook& look,
                                           const std::filesystem::path& contentDir,
-                                          std::future<FontLoad> font) {
+                                          engine::Task<FontLoad> font) {
   look_ = look;
   for (auto variant :
        {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
@@ -237,11 +237,11 @@ void Renderer::Issue(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(view_.x, height - view_.y - view_.height, view_.width, view_.height);
   glActiveTexture(GL_TEXTURE0);
-  if (backdrop_.index >= 0) glEnable(GL_CLIP_DISTANCE0);
+  if (backdrop_.index >= 0) SetPlaneClipping(true);
   IssueMeshes();
   IssueWorldQuads();
   IssueInterface();
-  glDisable(GL_CLIP_DISTANCE0);
+  SetPlaneClipping(false);
   glBindSampler(0, 0);
   glDisable(GL_SCISSOR_TEST);
 }

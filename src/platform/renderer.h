@@ -63,7 +63,7 @@ class Renderer {
   // font is only logged (texts are then not drawn). `font`, when given, is the look's
   // font loading already (LoadFontAhead); otherwise it is loaded here.
   std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir,
-                                  std::future<FontLoad> font = {});
+                                  engine::Task<FontLoad> font = {});
 
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
   // FitView, and the main camera's viewport is set to it so taps meet what is drawn.
@@ -101,7 +101,7 @@ class Renderer {
   Eye CameraFor(engine::World& world, const ViewRect& view);
   void UpdateMotion(engine::World& world);
   // The font of the look into font_, from `ahead` when it loaded that file.
-  std::optional<std::string> TakeFont(std::future<FontLoad> ahead);
+  std::optional<std::string> TakeFont(engine::Task<FontLoad> ahead);
   engine::Mat4 MotionOf(const engine::Transform& node) const;
   void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Eye& eye);
   // A frame is gathered first (what to draw, with every value a draw call takes), then

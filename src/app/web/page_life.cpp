@@ -1,0 +1,62 @@
+// The page's life as a phone app's: a hidden page (another tab, the phone's home screen,
+// a closing tab) is the app losing the player, a shown one is the player's return. As it
+// is hidden, the events waiting in the outbox go in one batch the browser keeps sending
+// after the page is gone (a hidden page gets no frames, and a closing one keeps no
+// request of its own). Wired by index.html's listeners (visibilitychange, pagehide).
+
+#include <emscripten.h>
+
+#include "app/window_scene.h"
+#include "engine/focus/app_focus.h"
+#include "engine/world.h"
+#include "fetch_transfer.h"
+#include "sdk/analytics/analytics_layers.h"
+#include "sdk/analytics/analytics_sdk.h"
+#include "sdk/analytics/uploader.h"
+
+namespace {
+
+engine::World* pageWorld = nullptr;
+bool hidden = false;
+
+const bool noted = [] {
+  app::WindowSceneBuilder inner = app::CurrentWindowSceneBuilder();
+  app::SetWindowSceneBuilder([inner](engine::World& world, const app::WindowSceneContext& context) {
+    pageWorld = &world;
+    return inner(world, context);
+  });
+  return true;
+}();
+
+// Events recorded up to now reach the outbox, and a batch of them leaves within the
+// browser's limit for a request that outlives the page.
+int SendBeforeHide(engine::World& world) {
+  sdk::AnalyticsSdk& analytics = sdk::Analytics(world);
+  analytics.Recorder().Flush();
+  sdk::Uploader* uploader = analytics.Product().GetUploader();
+  if (!uploader) return 0;
+  return static_cast<int>(uploader->SendBeforeHide(engine::FetchTransfer::kLastingBodyBytes));
+}
+
+}  // namespace
+
+extern "C" {
+
+// `shown`: 1 when the page is shown again, 0 when it is hidden or going away. Returns
+// the number of events sent on hiding.
+EMSCRIPTEN_KEEPALIVE int dockside_page_shown(int shown) {
+  if (!pageWorld) return 0;
+  engine::World& world = *pageWorld;
+  if (shown) {
+    hidden = false;
+    engine::Focus(world).SetPlayerIn(true);
+    return 0;
+  }
+  // visibilitychange and pagehide both come as a tab closes: one batch.
+  if (hidden) return 0;
+  hidden = true;
+  engine::Focus(world).SetPlayerIn(false);
+  return SendBeforeHide(world);
+}
+
+}  // extern "C"
