@@ -24,8 +24,8 @@ void SetPlaneClipping(bool on);
 // Uploads one byte a pixel so that it samples as white with the byte as alpha, through
 // `upload` (the caller's mip-level maker): as one channel read through a swizzle on the
 // desktop, as RGBA where textures have no swizzle.
-using TexelUpload =
-    std::function<void(const uint8_t* texels, int channels, GLenum internal, GLenum format)>;
+using TexelUpload = std::function<void(const uint8_t* texels, int channels, GLenum internal,
+                                       GLenum format)>;
 void UploadCoverage(const uint8_t* coverage, int width, int height, const TexelUpload& upload);
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/sim/network_report.h"
 #include "app/window_scene.h"
 #include "engine/focus/app_focus.h"
 #include "engine/world.h"
@@ -57,6 +61,17 @@ EMSCRIPTEN_KEEPALIVE int dockside_page_shown(int shown) {
   hidden = true;
   engine::Focus(world).SetPlayerIn(false);
   return SendBeforeHide(world);
+}
+
+// What the page's services show, for the browser test: the remote flags as the sim
+// reports them, and whether the app has the focus. JSON.
+EMSCRIPTEN_KEEPALIVE const char* dockside_services_probe() {
+  static std::string text;
+  if (!pageWorld) return "null";
+  nlohmann::json look = {{"flags", app::FlagsReport()},
+                         {"focus", engine::Focus(*pageWorld).HasFocus()}};
+  text = look.dump();
+  return text.c_str();
 }
 
 }  // extern "C"

@@ -3,6 +3,23 @@
 // is done. The rules (which addresses, the answer's cap, the time-out) are the game's:
 // this side only stops reading past the cap and gives up at the time-out it is told.
 mergeInto(LibraryManager.library, {
+  // A URL as the browser reads it: "scheme\nhost\nport\npath", or "\n\n\n\nwhy" for
+  // text that is no URL; in a buffer the caller frees.
+  dockside_read_url__deps: ['malloc'],
+  dockside_read_url: function (text) {
+    var out;
+    try {
+      var url = new URL(UTF8ToString(text));
+      out = [url.protocol.replace(/:$/, ''), url.hostname, url.port, url.pathname].join('\n');
+    } catch (e) {
+      out = '\n\n\n\n' + ((e && e.message) || 'not a URL');
+    }
+    var size = lengthBytesUTF8(out) + 1;
+    var into = _malloc(size);
+    stringToUTF8(out, into, size);
+    return into;
+  },
+
   $docksideFetches: {next: 1, calls: {}},
 
   dockside_fetch_start__deps: ['$docksideFetches'],

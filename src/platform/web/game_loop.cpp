@@ -3,14 +3,13 @@
 // first. A blocking loop would need Asyncify, which doubles the program. Frames the
 // clock's target rate does not want yet are skipped; a hidden page gets none at all.
 
-#include "platform/game_loop.h"
-
 #include <emscripten.h>
 
 #include <chrono>
 #include <memory>
 
 #include "engine/world.h"
+#include "platform/game_loop.h"
 #include "platform/loop_frames.h"
 #include "platform/window.h"
 
@@ -39,9 +38,9 @@ void PageFrame() {
     loop.due += interval;
     if (loop.due < now - interval) loop.due = now + interval;
   }
-  const bool ended =
-      loop.frames->Next().ended ||
-      (loop.options.maxFrames > 0 && loop.frames->Result().frames >= loop.options.maxFrames);
+  const bool ended = loop.frames->Next().ended ||
+                     (loop.options.maxFrames > 0 &&
+                      loop.frames->Result().frames >= loop.options.maxFrames);
   if (ended) {
     emscripten_cancel_main_loop();
     running = nullptr;

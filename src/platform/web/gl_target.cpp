@@ -1,16 +1,14 @@
-#include "platform/gl_target.h"
-
 #include <vector>
+
+#include "platform/gl_target.h"
 
 namespace platform {
 
 std::string ShaderPrelude(ShaderStage stage) {
   const std::string version = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
   if (stage == ShaderStage::Vertex)
-    return version +
-           "out float vClipDistance;\n#define CLIP(distance) vClipDistance = (distance)\n";
-  return version +
-         "in float vClipDistance;\n#define CLIP_DISCARD if (vClipDistance < 0.0) discard;\n";
+    return version + "out float vClipDistance;\n#define CLIP(distance) vClipDistance = (distance)\n";
+  return version + "in float vClipDistance;\n#define CLIP_DISCARD if (vClipDistance < 0.0) discard;\n";
 }
 
 // The discard needs no switch: without a clip the programs' plane is all zeros, and

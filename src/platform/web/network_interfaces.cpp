@@ -6,8 +6,7 @@
 #include "engine/device/device_facts.h"
 
 namespace {
-EM_JS(int, BrowserOnline, (),
-      { return (typeof navigator == = "undefined" || navigator.onLine) ? 1 : 0; });
+EM_JS(int, BrowserOnline, (), { return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0; });
 }  // namespace
 
 namespace engine {

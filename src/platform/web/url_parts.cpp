@@ -1,35 +1,18 @@
 // URLs as the browser reads them (its URL parser), for the page's transport: the host
 // the address rule judges is the one fetch will reach.
 
-#include <emscripten.h>
-
 #include <cstdlib>
 
 #include "engine/net/url.h"
 
-namespace {
-
-// "scheme\nhost\nport\npath" in a buffer of the caller's to free, or "\n\n\n\nwhy".
-EM_JS(char*, BrowserReadUrl, (const char* text), {
-  var out;
-  try {
-    var url = new URL(UTF8ToString(text));
-    out = [ url.protocol.replace(/ : $ /, ''), url.hostname, url.port, url.pathname ].join('\n');
-  } catch (e) {
-    out = '\n\n\n\n' + ((e && e.message) || 'not a URL');
-  }
-  var size = lengthBytesUTF8(out) + 1;
-  var into = _malloc(size);
-  stringToUTF8(out, into, size);
-  return into;
-});
-
-}  // namespace
+// "scheme\nhost\nport\npath" in a buffer of the caller's to free, or "\n\n\n\nwhy"
+// (fetch.js).
+extern "C" char* dockside_read_url(const char* text);
 
 namespace engine {
 
 UrlParts ReadUrl(const std::string& url) {
-  char* raw = BrowserReadUrl(url.c_str());
+  char* raw = dockside_read_url(url.c_str());
   std::string text = raw;
   std::free(raw);
   std::string fields[5];

@@ -3,8 +3,8 @@
 
 #include "platform/window.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
+#include <GLES3/gl3.h>
 
 #include "engine/input/pointer_input.h"
 
