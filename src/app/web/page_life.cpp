@@ -16,6 +16,7 @@
 #include "fetch_transfer.h"
 #include "sdk/analytics/analytics_layers.h"
 #include "sdk/analytics/analytics_sdk.h"
+#include "sdk/analytics/outbox.h"
 #include "sdk/analytics/uploader.h"
 
 namespace {
@@ -64,12 +65,17 @@ EMSCRIPTEN_KEEPALIVE int dockside_page_shown(int shown) {
 }
 
 // What the page's services show, for the browser test: the remote flags as the sim
-// reports them, and whether the app has the focus. JSON.
+// reports them, whether the app has the focus, and the insert ids waiting in the outbox
+// (the oldest 500). JSON.
 EMSCRIPTEN_KEEPALIVE const char* dockside_services_probe() {
   static std::string text;
   if (!pageWorld) return "null";
+  nlohmann::json outbox = nlohmann::json::array();
+  if (sdk::Outbox* box = sdk::Analytics(*pageWorld).Product().GetOutbox())
+    for (const sdk::OutboxEntry& entry : box->Oldest(500)) outbox.push_back(entry.insertId);
   nlohmann::json look = {{"flags", app::FlagsReport()},
-                         {"focus", engine::Focus(*pageWorld).HasFocus()}};
+                         {"focus", engine::Focus(*pageWorld).HasFocus()},
+                         {"outbox", outbox}};
   text = look.dump();
   return text.c_str();
 }
