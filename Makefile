@@ -72,6 +72,7 @@ web:
 	@scripts/setup --web
 	@prefix=$$(scripts/web-deps | tail -n1) && cmake --preset web -DDOCKSIDE_WEB_DEPS=$$prefix > /dev/null
 	@cmake --build --preset web -j $(JOBS)
+	@test -d tests/web/node_modules/playwright-core || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 
 # Serves build/web on a loopback port and prints the address.
 WEB_PORT ?= 8080

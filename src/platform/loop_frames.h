@@ -17,6 +17,11 @@ namespace platform {
 // CPU seconds this thread has spent (0 where the system keeps no such clock).
 double ThreadCpuSeconds();
 
+// A screenshot run: maxFrames frames at the clock's fixed step, as fast as they go, drawn
+// off screen at the screenshot's size; the last one is written to options.screenshot.
+LoopResult RunScreenshotFrames(engine::World& world, Window& window, Renderer& renderer,
+                               const LoopOptions& options);
+
 class LoopFrames {
  public:
   using Clock = std::chrono::steady_clock;

@@ -30,6 +30,9 @@ class BackgroundForms : public ::testing::TestWithParam<bool> {
     if (!GetParam()) use_.emplace(*frames_);
   }
   bool Frames() const { return !GetParam(); }
+  // Whether the work runs beside the test: the build's runner has threads, except in a
+  // build without them (DOCKSIDE_THREADS=OFF).
+  bool Beside() const { return Background().Threaded(); }
 
   std::unique_ptr<BackgroundRunner> frames_ = MakeFrameRunner(1ms);
   std::optional<UseBackground> use_;
@@ -44,18 +47,20 @@ TEST_P(BackgroundForms, TasksAnswerAndRethrowOnTheirRunnersThread) {
     return std::string(std::this_thread::get_id() == caller ? "here" : "beside");
   });
   Task<int> failing = RunBeside([]() -> int { throw std::runtime_error("no font"); });
-  EXPECT_EQ(text.Get(), Frames() ? "here" : "beside");
+  EXPECT_EQ(text.Get(), Beside() ? "beside" : "here");
   EXPECT_THROW(failing.Get(), std::runtime_error);
-  if (Frames()) {
+  if (!Beside()) {
     EXPECT_EQ(threadsSeen.load(), before);
   }
-  EXPECT_EQ(Background().Threaded(), !Frames());
+  if (Frames()) {
+    EXPECT_FALSE(Beside());
+  }
 
   // A task nobody takes still runs: from the frame, or at once when dropped.
   bool ran = false;
   {
     Task<int> dropped = RunBeside([&] { return ran = true, 1; });
-    if (Frames()) {
+    if (!Beside()) {
       EXPECT_FALSE(ran);
       World world;
       world.Frame(1.0 / 60);
@@ -83,7 +88,7 @@ TEST_P(BackgroundForms, WorkersStepWhenWokenOrDueAndSettle) {
   worker->Settle();
   EXPECT_EQ(queued, 0);
   EXPECT_EQ(steps, 4);
-  EXPECT_EQ(offThread, Frames() ? 0 : 4);
+  EXPECT_EQ(offThread, Beside() ? 4 : 0);
 
   // A step due later runs once its time has come (from the frame, without threads).
   const BackgroundClock::time_point due = BackgroundClock::now() + 20ms;

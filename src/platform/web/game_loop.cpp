@@ -2,6 +2,9 @@
 // (emscripten_set_main_loop over requestAnimationFrame) and RunLoop returns before the
 // first. A blocking loop would need Asyncify, which doubles the program. Frames the
 // clock's target rate does not want yet are skipped; a hidden page gets none at all.
+// A screenshot run draws its frames at once, as on the desktop.
+
+#include "platform/game_loop.h"
 
 #include <emscripten.h>
 
@@ -9,7 +12,6 @@
 #include <memory>
 
 #include "engine/world.h"
-#include "platform/game_loop.h"
 #include "platform/loop_frames.h"
 #include "platform/window.h"
 
@@ -38,9 +40,9 @@ void PageFrame() {
     loop.due += interval;
     if (loop.due < now - interval) loop.due = now + interval;
   }
-  const bool ended = loop.frames->Next().ended ||
-                     (loop.options.maxFrames > 0 &&
-                      loop.frames->Result().frames >= loop.options.maxFrames);
+  const bool ended =
+      loop.frames->Next().ended ||
+      (loop.options.maxFrames > 0 && loop.frames->Result().frames >= loop.options.maxFrames);
   if (ended) {
     emscripten_cancel_main_loop();
     running = nullptr;
@@ -55,10 +57,8 @@ void PageFrame() {
 LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
                    const LoopOptions& options) {
   LoopResult result;
-  if (options.screenshot) {
-    result.error = "the page writes no screenshots (a browser takes them of the canvas)";
-    return result;
-  }
+  // As on the desktop, in one go: the browser waits for the frames (a test's picture).
+  if (options.screenshot) return RunScreenshotFrames(world, window, renderer, options);
   if (running) {
     result.error = "the page runs one frame loop at a time";
     return result;

@@ -1,6 +1,7 @@
 # The page: the game linked as dockside.js and dockside.wasm, its content and font packed
 # into dockside.data (unpacked to /content and the font's own path before main runs),
-# and index.html, all in DOCKSIDE_WEB_OUT. Included from the app's list.
+# and index.html, all in DOCKSIDE_WEB_OUT. The packed content is the content folder with
+# its sounds as IMA ADPCM (pack_content.py). Included from the app's list.
 
 set(DOCKSIDE_WEB_OUT ${PROJECT_BINARY_DIR}/web CACHE PATH "Where the page is written")
 set(web_dir ${PROJECT_SOURCE_DIR}/src/platform/web)
@@ -8,6 +9,19 @@ set(web_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 if(NOT EXISTS ${web_font})
   message(FATAL_ERROR "the page packs ${web_font}: install fonts-dejavu-core (scripts/setup does)")
 endif()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+set(packed_content ${PROJECT_BINARY_DIR}/page-content)
+add_custom_command(
+  OUTPUT ${packed_content}.stamp
+  COMMAND ${Python3_EXECUTABLE} ${web_dir}/pack_content.py ${PROJECT_SOURCE_DIR}/content ${packed_content}
+  COMMAND ${CMAKE_COMMAND} -E touch ${packed_content}.stamp
+  DEPENDS ${web_content} ${web_dir}/pack_content.py
+  COMMENT "Packing the content for the page"
+  VERBATIM)
+add_custom_target(dockside_page_content DEPENDS ${packed_content}.stamp)
+add_dependencies(dockside dockside_page_content)
 
 set_target_properties(dockside PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DOCKSIDE_WEB_OUT}
                                           SUFFIX ".js")
@@ -23,13 +37,11 @@ target_link_options(dockside PRIVATE
   -sMINIFY_HTML=0
   -lidbfs.js
   --pre-js ${web_dir}/storage.js
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${web_font}@${web_font}"
-  "SHELL:--exclude-file *.md")
+  "SHELL:--preload-file ${packed_content}@/content"
+  "SHELL:--preload-file ${web_font}@${web_font}")
 set_property(TARGET dockside APPEND PROPERTY LINK_DEPENDS ${web_dir}/storage.js)
 # Relinked when the content changes: the packed file is written by the link.
-file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
-set_property(TARGET dockside APPEND PROPERTY LINK_DEPENDS ${web_content})
+set_property(TARGET dockside APPEND PROPERTY LINK_DEPENDS ${packed_content}.stamp)
 
 # The installable page: its manifest, its service worker and its icons, drawn by our
 # own tool.
