@@ -96,6 +96,9 @@ size_t Uploader::SendBeforeHide(size_t maxBodyBytes) {
   lock.lock();
   hidePost_ = std::move(post);
   hideIds_ = Ids(entries);
+  lock.unlock();
+  // Its answer is taken by the next step (the batch leaves the outbox, or stays).
+  worker_->Wake();
   return entries.size();
 }
 
