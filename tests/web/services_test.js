@@ -44,7 +44,8 @@ const FLAGS = {
   inter_end: {key: 'on', expKey: 'exp-1', payload: {inter_end: 4}},
   turn_on_ads: {key: 'on', expKey: 'exp-2', payload: {turn_on_ads: true}},
   show_review: {key: 'r9', expKey: 'exp-3', payload: {show_review: 9}},
-  lvl_start_ad: {key: 'late', expKey: 'exp-4', payload: {inter: 5, banner: 2}},
+  // App-open ads on a return from level 2 on.
+  lvl_start_ad: {key: 'late', expKey: 'exp-4', payload: {inter: 5, banner: 2, focus: 1}},
 };
 
 function note(step) {
@@ -104,7 +105,7 @@ async function main() {
     const want = {inter_end: 4, turn_on_ads: true, show_review: 9};
     for (const [key, value] of Object.entries(want))
       if (flags[key] !== value) fail(`flag ${key} is ${JSON.stringify(flags[key])}, not ${value}`);
-    if (flags.lvl_start_ad.inter !== 5 || flags.lvl_start_ad.banner !== 2)
+    if (flags.lvl_start_ad.inter !== 5 || flags.lvl_start_ad.banner !== 2 || flags.lvl_start_ad.focus !== 1)
       fail(`flag lvl_start_ad is ${JSON.stringify(flags.lvl_start_ad)}`);
     const get = services.seen.flagGets[0];
     if (get.authorization !== `Api-Key ${API_KEY}`) fail(`the flags were fetched with "${get.authorization}"`);
@@ -163,6 +164,13 @@ async function main() {
     await waitFor(page, 'the focus back', (l) => l.services.focus, 10);
     services.release();
     note(`hidden: the focus lost and ${sentOnHide} waiting events sent as the page hid; shown: the focus back`);
+    // The return brings the app-open ad, a card the game draws as on the desktop.
+    screen = await waitFor(page, 'the app-open ad on the return', (l) => l.buttons.LearnMore && l.buttons.Close, 20);
+    await sleep(500);
+    await shot(page, '02-app-open-ad');
+    await tap(page, screen, screen.buttons.Close);
+    await waitFor(page, 'the ad closed', (l) => !l.buttons.Close && l.services.focus, 20);
+    note('the return showed the app-open ad card, and it closed');
 
     // A reload: the events of both visits delivered, none twice in the service's count.
     await page.reload();
@@ -178,7 +186,7 @@ async function main() {
     await setOffline(cdp, true);
     screen = await waitFor(page, 'the offline popup', (l) => l.buttons.NetworkCloseButton, 20);
     await sleep(500);
-    await shot(page, '02-offline-popup');
+    await shot(page, '03-offline-popup');
     note('offline: the popup opened');
     await setOffline(cdp, false);
     await sleep(1500);
@@ -197,7 +205,7 @@ async function main() {
     screen = await waitFor(page, 'the game started offline, its popup up',
                            (l) => l.buttons.NetworkCloseButton, 60);
     await sleep(500);
-    await shot(page, '03-started-offline');
+    await shot(page, '04-started-offline');
     note('the page reloaded with no server and no network: the game started from the cache');
     await setOffline(cdp, false);
     await sleep(1500);
@@ -209,7 +217,7 @@ async function main() {
     const boats = screen.boats.length;
     await tap(page, screen, screen.boats[0]);
     await waitFor(page, 'a boat sailing', (l) => l.boats.length !== boats, 10);
-    await shot(page, '04-played-from-cache');
+    await shot(page, '05-played-from-cache');
     note('with the page still served by nobody, level 2 played from the cache: a boat sailed');
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
   } finally {

@@ -2,7 +2,8 @@
 // a closing tab) is the app losing the player, a shown one is the player's return. As it
 // is hidden, the events waiting in the outbox go in one batch the browser keeps sending
 // after the page is gone (a hidden page gets no frames, and a closing one keeps no
-// request of its own). Wired by index.html's listeners (visibilitychange, pagehide).
+// request of its own). The browser's online and offline events are the phone's
+// connection coming and going. Wired by index.html's listeners.
 
 #include <emscripten.h>
 
@@ -11,6 +12,7 @@
 
 #include "app/sim/network_report.h"
 #include "app/window_scene.h"
+#include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
 #include "engine/world.h"
 #include "fetch_transfer.h"
@@ -62,6 +64,13 @@ EMSCRIPTEN_KEEPALIVE int dockside_page_shown(int shown) {
   hidden = true;
   engine::Focus(world).SetPlayerIn(false);
   return SendBeforeHide(world);
+}
+
+// The browser's online or offline event: the device's answer is read again at once, so
+// requests and uploads follow it from this frame on (the network checker's popup follows
+// at its next look). "device.offline" still wins.
+EMSCRIPTEN_KEEPALIVE void dockside_page_online() {
+  if (pageWorld) engine::Device(*pageWorld).NetworkReachability();
 }
 
 // What the page's services show, for the browser test: the remote flags as the sim

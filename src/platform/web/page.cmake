@@ -30,7 +30,7 @@ target_link_options(dockside PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free,_dockside_page_shown
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free,_dockside_page_shown,_dockside_page_online
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall
   # SDL2 built outside the ports calls these from its JavaScript (a file: the names start with $).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library_funcs.json
