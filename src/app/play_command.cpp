@@ -42,12 +42,22 @@ int RunHeadlessPlay(RunContext& context, int64_t frames,
     context.err << "dockside: " << *error << "\n";
     return 1;
   }
-  keepAlive = std::get<WindowScene>(built).keepAlive;
-  context.out << "dockside: " << std::get<WindowScene>(built).title << " runs headless for "
-              << frames << " frames (seed " << context.seed << ")\n";
+  const WindowScene& scene = std::get<WindowScene>(built);
+  keepAlive = scene.keepAlive;
+  context.out << "dockside: " << scene.title << " runs headless for " << frames << " frames (seed "
+              << context.seed << ")\n";
   engine::HeadlessRun run;
   run.maxFrames = frames;
+  std::optional<std::string> fault;
+  run.stopWhen = [&] {
+    if (scene.fault) fault = scene.fault();
+    return fault.has_value();
+  };
   const engine::HeadlessResult result = engine::RunHeadless(world, run);
+  if (fault) {
+    context.err << "dockside: " << *fault << "\n";
+    return 1;
+  }
   context.out << "dockside: ran " << result.frames << " frames, " << world.GetClock().Time()
               << " s of game time, active scene '" << world.Scenes().ActiveSceneName() << "'\n";
   return 0;

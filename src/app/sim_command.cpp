@@ -9,6 +9,8 @@
 #include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
+#include "Level/LevelFileChecks.h"
+#include "PrefabData.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/services.h"
@@ -26,6 +28,7 @@
 #include "app/sim/sim_world.h"
 #include "app/sim/wall_pace.h"
 #include "engine/device/device_facts.h"
+#include "engine/file_read.h"
 #include "engine/json/json_record.h"
 #include "engine/world.h"
 
@@ -33,19 +36,23 @@ namespace app {
 
 namespace {
 
-std::optional<std::string> ReadScenarioText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The level file of a run, read, and refused when it has no boats (as check-level
+// refuses it): such a level would play to the run's end and pass.
+std::variant<LevelText, std::string> ReadRunLevel(const std::filesystem::path& file) {
+  auto read = ReadLevelFile(file);
+  if (auto* level = std::get_if<LevelText>(&read)) {
+    auto parsed = ParseLevelText(level->text, level->name);
+    if (auto* root = std::get_if<PrefabData>(&parsed))
+      if (auto none = NoBoatsFault(*root, level->name)) return *none;
+  }
+  return read;
 }
 
 // The first place two reports differ, as a JSON pointer with both values; none when equal.
 std::optional<std::string> FirstDifference(const engine::Json& here, const engine::Json& there,
                                            const std::string& at = "") {
   auto shown = [](const engine::Json& v) {
-    std::string text = v.dump();
+    std::string text = engine::DumpJson(v);
     return text.size() > 120 ? text.substr(0, 117) + "..." : text;
   };
   if (here.is_object() && there.is_object()) {
@@ -155,7 +162,7 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
                const std::function<int(const std::string&)>& failed) {
   std::optional<LevelText> level;
   if (scenario.levelFile) {
-    auto read = ReadLevelFile(*scenario.levelFile);
+    auto read = ReadRunLevel(*scenario.levelFile);
     if (auto* error = std::get_if<std::string>(&read)) return failed(*error);
     level = std::get<LevelText>(std::move(read));
   }
@@ -216,11 +223,18 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
     report["error"] = *fault;
     context.err << "dockside sim: " << *fault << "\n";
   }
+  // The player played on; the run still fails, as a save that did not hold is no success.
+  const services::ProgressSaving saving = services::Saving(session->World());
+  const bool saved = !saving.Failed();
+  if (!saved) {
+    context.err << "dockside sim: " << services::SavingFault(saving) << "\n";
+    if (!report.contains("error")) report["error"] = services::SavingFault(saving);
+  }
   report["stopped_by"] = stoppedBy;
   engine::Json ordered(report);
   ordered["events"] = session->Events();
   if (!write(ordered)) return 1;
-  return built && !fault ? 0 : 1;
+  return built && !fault && saved ? 0 : 1;
 }
 
 namespace {}  // namespace
@@ -246,7 +260,10 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     return 2;
   }
   auto write = [&](const engine::Json& report) {
-    const std::string out = report.dump(2) + "\n";
+    // A log line may hold bytes that are not UTF-8 (a remote answer, a device id): they are
+    // written as U+FFFD, not thrown over.
+    const std::string out =
+        report.dump(2, ' ', false, engine::Json::error_handler_t::replace) + "\n";
     if (!outFile) {
       context.out << out;
       return true;
@@ -265,8 +282,9 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
     return 1;
   };
 
-  auto text = ReadScenarioText(*scenarioFile);
-  if (!text) return failed(scenarioFile->string() + ": cannot be read");
+  std::string readFault;
+  auto text = engine::ReadRegularFile(*scenarioFile, engine::kScenarioFileBytes, readFault);
+  if (!text) return failed(scenarioFile->string() + ": " + readFault);
   auto parsed = ParseScenario(*text, *scenarioFile);
   if (auto* error = std::get_if<std::string>(&parsed)) return failed(*error);
   const Scenario& scenario = std::get<Scenario>(parsed);
@@ -281,18 +299,20 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
 
   std::optional<engine::Json> expected;
   if (expectFile) {
-    auto expectText = ReadScenarioText(*expectFile);
-    if (!expectText) return failed(expectFile->string() + ": cannot be read");
-    expected = engine::Json::parse(*expectText, nullptr, false);
-    if (expected->is_discarded() || !expected->is_object())
-      return failed(expectFile->string() + ": not a JSON report");
+    auto expectText = engine::ReadRegularFile(*expectFile, engine::kReportFileBytes, readFault);
+    if (!expectText) return failed(expectFile->string() + ": " + readFault);
+    std::string error;
+    expected = engine::ParseJsonText<engine::Json>(*expectText, error);
+    if (!expected) return failed(expectFile->string() + ": not a JSON report: " + error);
+    if (!expected->is_object()) return failed(expectFile->string() + ": not a JSON report");
   }
   // The report as written, then held against the expected one (--expect).
   auto writeChecked = [&](const engine::Json& report) {
     if (!write(report)) return false;
     if (!expected) return true;
     // Read back as written, so numbers compare as the files hold them.
-    if (auto difference = FirstDifference(engine::Json::parse(report.dump()), *expected)) {
+    if (auto difference =
+            FirstDifference(engine::Json::parse(engine::DumpJson(report)), *expected)) {
       context.err << "dockside sim: the report differs from " << expectFile->string() << " at "
                   << *difference << "\n";
       return false;
@@ -308,7 +328,7 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
                   ": the ad services, a recording's frames and the actions focus, show, no_ads, "
                   "pointer_down, pointer_up, pointer_move and view play one level: "
                   "\"level_file\" must name it");
-  auto level = ReadLevelFile(*scenario.levelFile);
+  auto level = ReadRunLevel(*scenario.levelFile);
   if (auto* error = std::get_if<std::string>(&level)) return failed(*error);
   RunFolder folder(scenario.dataDir);
   auto started = StartSession<LevelSession>(folder, scenario.seed.value_or(context.seed), settings,

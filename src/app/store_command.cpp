@@ -162,9 +162,22 @@ int RunStore(RunContext& context, const std::vector<std::string>& args) {
   const Subcommand& sub = std::get<Subcommand>(parsed);
 
   const std::filesystem::path file = context.dataDir / engine::kStoreFileName;
-  // Looking must not leave a new store behind where there was none.
+  // Looking must not leave a new store behind where there was none; a store that cannot
+  // even be looked at (a link loop, a data folder that is a file) is no empty store.
   std::error_code ec;
-  if (sub.name != "set" && !std::filesystem::exists(file, ec)) {
+  const std::filesystem::file_status folder = std::filesystem::status(context.dataDir, ec);
+  if (std::filesystem::exists(folder) && !std::filesystem::is_directory(folder)) {
+    context.err << "dockside store: the data folder " << context.dataDir.string()
+                << " is not a folder\n";
+    return 1;
+  }
+  const std::filesystem::file_status there = std::filesystem::status(file, ec);
+  if (ec && there.type() != std::filesystem::file_type::not_found) {
+    context.err << "dockside store: " << file.string() << ": cannot be looked at (" << ec.message()
+                << ")\n";
+    return 1;
+  }
+  if (sub.name != "set" && !std::filesystem::exists(there)) {
     if (sub.name == "list" || sub.name == "reset") return 0;
     context.err << "dockside store: no key \"" << sub.words[0] << "\": there is no store at "
                 << file.string() << "\n";

@@ -1,9 +1,11 @@
 #include "app/window_run.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
 #include "app/ad_services.h"
 #include "app/content_dir.h"
@@ -52,6 +54,10 @@ struct WindowRun {
   // The sound output opens after the first frame is on screen (finding it can take a
   // tenth of a second); until then the world plays into a device that keeps the calls.
   platform::LateAudioDevice* lateAudio = nullptr;
+  // The scene's check after each frame, and the fault it found, which ends the run.
+  std::function<std::optional<std::string>()> sceneFault;
+  std::optional<std::string> levelFault;
+  bool loopGoesOn = false;  // RunLoop returned with the browser running the frames
 };
 }  // namespace
 
@@ -137,6 +143,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   }
   window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
   run->keepAlive = prepared.scene->keepAlive;
+  run->sceneFault = prepared.scene->fault;
   context.out << "dockside: " << prepared.scene->title << " in a window (" << window.GlVersion()
               << ")\n";
 
@@ -171,6 +178,12 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     if (frame == 3) platform::ReturnFreedMemory();
     const platform::ViewRect& view = r.renderer.View();
     engine::Device(*r.world).SetScreen({view.width, view.height});
+    if (r.sceneFault && !r.levelFault) {
+      r.levelFault = r.sceneFault();
+      // Where the browser runs the frames nobody reads the run's end: the log says it.
+      if (r.levelFault && r.loopGoesOn) engine::Log::Error(*r.levelFault);
+    }
+    if (r.levelFault) return false;
     const bool more = !r.options.afterFrame || r.options.afterFrame(*r.world, frame, cost);
     if (r.options.hideWindow && *r.options.hideWindow == r.window.Visible())
       r.window.SetHidden(*r.options.hideWindow);
@@ -178,6 +191,11 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   };
   loop.owner = run;
   const platform::LoopResult result = platform::RunLoop(world, window, renderer, loop);
+  run->loopGoesOn = result.goesOn;
+  if (run->levelFault) {
+    context.err << "dockside: " << *run->levelFault << "\n";
+    return 1;
+  }
   if (result.error) {
     context.err << "dockside: " << *result.error << "\n";
     return 1;
@@ -185,6 +203,11 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   if (options.screenshot)
     context.out << "dockside: wrote " << options.screenshot->string() << " after " << result.frames
                 << " frames\n";
+  // The player played on; the run still ends as a failure, said once more at its end.
+  if (const services::ProgressSaving saving = services::Saving(world); saving.Failed()) {
+    context.err << "dockside: " << services::SavingFault(saving) << "\n";
+    return 1;
+  }
   return 0;
 }
 

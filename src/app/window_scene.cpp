@@ -5,6 +5,7 @@
 #include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
+#include "Level/LevelController.h"
 #include "Level/LevelScene.h"
 #include "Level/MainScene.h"
 #include "app/window_taps.h"
@@ -38,6 +39,7 @@ struct GameContent {
   std::unique_ptr<LevelAssets> assets;
   std::unique_ptr<LevelContent> content;
   std::optional<LevelText> level;
+  engine::Ref<LevelController> controller;  // of the level scene in play
 };
 }  // namespace
 
@@ -93,7 +95,9 @@ WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext
     // level: a progress still on the tutorial would put "Level 1" over the file's board.
     if (services::StoredLevel(world) < 2) services::SetStoredLevel(world, 2);
   }
-  RegisterGameScenes(world, *game->assets, *game->content);
+  GameContent* shown = game.get();
+  RegisterGameScenes(world, *game->assets, *game->content,
+                     [shown](MainScene& scene) { shown->controller = scene.controller; });
   engine::SceneManager& scenes = world.Scenes();
   std::string title;
   if (file) {
@@ -107,7 +111,15 @@ WindowSceneResult BuildGameScenes(engine::World& world, const WindowSceneContext
     title = "the game";
   }
   // Scene loads take effect at the start of a frame; the first one builds them.
-  return WindowScene{game, title};
+  WindowScene built{game, title, {}};
+  // A level file the player named that cannot be built is refused, not shown empty.
+  if (game->level)
+    built.fault = [shown]() -> std::optional<std::string> {
+      const LevelController* level = shown->controller.Get();
+      if (!level || level->Errors().empty()) return std::nullopt;
+      return level->Errors().front();
+    };
+  return built;
 }
 
 }  // namespace app

@@ -37,6 +37,9 @@ struct WindowScene {
   // has been destroyed.
   std::shared_ptr<void> keepAlive;
   std::string title;  // for the log line that says what is shown
+  // Checked after each frame: a fault that ends the run (the level file named could not
+  // be built), or nothing. Unset: none can come.
+  std::function<std::optional<std::string>()> fault;
 };
 
 // A built scene, or an error text naming the source and the fault.

@@ -19,6 +19,7 @@
 #include "app/sim/sim_run.h"
 #include "app/window_scene.h"
 #include "engine/device/device_facts.h"
+#include "engine/file_read.h"
 #include "engine/focus/app_focus.h"
 #include "engine/world.h"
 #include "platform/game_loop.h"
@@ -29,14 +30,6 @@
 namespace app {
 
 namespace {
-
-std::optional<std::string> ReadReplayText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A recorded run starts as a sim run does: on a fresh data folder, a first install.
 class FreshFolder {
@@ -72,8 +65,9 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
   Scenario scenario;
   engine::Json start = engine::Json::object();
   if (options.replay) {
-    auto text = ReadReplayText(*options.replay);
-    if (!text) return fail(options.replay->string() + ": cannot be read");
+    std::string fault;
+    auto text = engine::ReadRegularFile(*options.replay, engine::kScenarioFileBytes, fault);
+    if (!text) return fail(options.replay->string() + ": " + fault);
     auto parsed = ParseScenario(*text, *options.replay);
     if (auto* error = std::get_if<std::string>(&parsed)) return fail(*error);
     scenario = std::get<Scenario>(parsed);
@@ -174,7 +168,9 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
     if (options.report) {
       // The run stops where the recording does: at its last frame, by its "until".
       std::ofstream out(*options.report, std::ios::binary);
-      if (!(out << LevelRunReport(*session, http, "until", std::nullopt).dump(2) << "\n"))
+      if (!(out << LevelRunReport(*session, http, "until", std::nullopt)
+                       .dump(2, ' ', false, engine::Json::error_handler_t::replace)
+                << "\n"))
         return fail(options.report->string() + ": cannot be written");
       context.out << "dockside: wrote " << options.report->string() << "\n";
     }

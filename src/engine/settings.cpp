@@ -1,26 +1,27 @@
 #include "engine/settings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/file_read.h"
+#include "engine/json/json_text.h"
 #include "engine/quote.h"
 
 namespace engine {
 
 std::optional<std::string> Settings::LoadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "settings file " + path.string() + ": cannot be opened";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), path.string());
+  std::string fault;
+  const std::optional<std::string> text = ReadRegularFile(path, kSettingsFileBytes, fault);
+  if (!text) return "settings file " + path.string() + ": " + fault;
+  return LoadText(*text, path.string());
 }
 
 std::optional<std::string> Settings::LoadText(std::string_view json, std::string_view sourceName) {
   const std::string source = "settings file " + std::string(sourceName);
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded()) return source + ": not valid JSON";
+  std::string error;
+  const std::optional<nlohmann::json> tree = ParseJsonText<nlohmann::json>(json, error);
+  if (!tree) return source + ": not valid JSON: " + error;
+  const nlohmann::json& doc = *tree;
   if (!doc.is_object()) return source + ": expected a JSON object of settings";
   std::map<std::string, std::string, std::less<>> parsed;
   for (const auto& [key, value] : doc.items()) {

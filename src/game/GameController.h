@@ -30,6 +30,7 @@ class EmojiBehaviour;
 class GroupManager;
 class GroupSO;
 class GroupTemplateSO;
+class LevelStateSO;
 class NpcConfiguration;
 class PickupController;
 class ShowBoosterEvent;
@@ -57,6 +58,8 @@ class GameController : public engine::Component {
   // The level's colour groups: at a shuffle they tell which boats a basement still
   // hides, whose passengers keep their colour. Without them the queue estimates it.
   GroupManager* _groupManager = nullptr;
+  // Once the level has ended the sort booster sorts nothing.
+  const LevelStateSO* _levelState = nullptr;
 
   // The queue, head first.
   std::vector<NpcConfiguration*> ListNpc;

@@ -7,6 +7,7 @@
 #include "Common/Tracking.h"
 #include "Event/RaiseEventSO.h"
 #include "GameController.h"
+#include "Level/SO/LevelStateSO.h"
 #include "Monetization/ApplovinMaxController.h"
 #include "NPC/NpcConfiguration.h"
 #include "PickupPoint/BoatPickupPoint.h"
@@ -19,6 +20,7 @@ constexpr int32_t kSortCap = 10;
 }
 
 void GameController::SortBooster() {
+  if (_levelState && _levelState->IsFinishLevel) return;
   const bool anyTaken = std::any_of(
       _pickupPoints.begin(), _pickupPoints.end(),
       [](const BoatPickupPoint* dock) { return dock && dock->SlotSO && dock->SlotSO->IsFullSlot; });
@@ -33,7 +35,8 @@ void GameController::SortBooster() {
   ads->ShowRewardedAd(
       [self, &world] {
         GameController* queue = self.Get();
-        if (!queue) return;
+        // A reward that comes once the level has ended changes nothing.
+        if (!queue || (queue->_levelState && queue->_levelState->IsFinishLevel)) return;
         PlaySfx(Sfx_Booster, 1.f);
         tracking::TrackingGABooster(world, "BOOSTER_SORT");
         tracking::TrackingBoosterAction(world, BoosterAction::sort, services::StoredLevel(world));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "engine/json/json_text.h"
 #include "engine/quote.h"
 
 namespace {
@@ -136,8 +137,10 @@ PrefabData ReadNode(const json& node, const std::string& where, int depth = 0) {
 
 std::variant<PrefabData, LevelParseError> ParseLevelText(std::string_view text,
                                                          std::string_view source) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) return LevelParseError{std::string(source) + ": not JSON text"};
+  std::string error;
+  const std::optional<json> parsed = engine::ParseJsonText<json>(text, error);
+  if (!parsed) return LevelParseError{std::string(source) + ": not JSON text: " + error};
+  const json& root = *parsed;
   if (!root.is_object())
     return LevelParseError{std::string(source) + ": the level must be a JSON object"};
   try {

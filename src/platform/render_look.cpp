@@ -3,6 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/file_read.h"
+#include "engine/json/json_text.h"
 #include "platform/screen_box.h"
 
 namespace platform {
@@ -49,10 +51,14 @@ struct Reader {
 }  // namespace
 
 std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, RenderLook& look) {
-  std::ifstream in(file);
-  if (!in) return file.string() + ": cannot open";
-  json root = json::parse(in, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) return file.string() + ": not a JSON object";
+  std::string fault;
+  const std::optional<std::string> text =
+      engine::ReadRegularFile(file, engine::kContentFileBytes, fault);
+  if (!text) return file.string() + ": " + fault;
+  std::optional<json> parsed = engine::ParseJsonText<json>(*text, fault);
+  if (!parsed) return file.string() + ": not JSON text: " + fault;
+  json& root = *parsed;
+  if (!root.is_object()) return file.string() + ": not a JSON object";
   Reader r{file.string(), {}};
   r.Colour(root, "clearColor", look.clearColor);
   if (root.contains("font")) {

@@ -59,8 +59,10 @@ TEST_P(Delivery, EventsThroughAnOutageArriveOnceInOrderOnEitherForm) {
     ASSERT_TRUE(FramesUntil([&] { return sdk.Product().GetUploader()->FailedAttempts() >= 2; }));
     EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 100u);
     server.SetMode(IngestServer::Mode::Accept);
-    ASSERT_TRUE(FramesUntil([&] { return sdk.Product().GetOutbox()->Count() == 0; }));
+    // Counted once the batch has left the outbox.
+    ASSERT_TRUE(FramesUntil([&] { return sdk.Product().GetUploader()->Delivered() >= 100; }));
     EXPECT_EQ(sdk.Product().GetUploader()->Delivered(), 100u);
+    EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 0u);
   }
   const auto events = server.Events();
   ASSERT_EQ(events.size(), 100u);

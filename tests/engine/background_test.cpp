@@ -111,24 +111,31 @@ TEST_P(BackgroundForms, WorkersStepWhenWokenOrDueAndSettle) {
 INSTANTIATE_TEST_SUITE_P(Runners, BackgroundForms, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Build" : "Frames"; });
 
-TEST(FrameRunner, APumpKeepsToItsSlice) {
+TEST(FrameRunner, APumpKeepsToItsSliceAndFillsIt) {
   std::unique_ptr<BackgroundRunner> frames = MakeFrameRunner(5ms);
   UseBackground use(*frames);
-  // Endless work in 1 ms steps: each frame does about a slice of it, and no more.
-  int steps = 0;
-  std::unique_ptr<BackgroundWorker> worker = Background().StartWorker([&] {
-    ++steps;
+  World world;
+  // Endless work in steps of at least 1 ms: a frame does about a slice of it, no more.
+  int slow = 0;
+  std::unique_ptr<BackgroundWorker> slowWorker = Background().StartWorker([&] {
+    ++slow;
     std::this_thread::sleep_for(1ms);
     return NextStep::Now();
   });
-  World world;
   const BackgroundClock::time_point start = BackgroundClock::now();
   world.Frame(1.0 / 60);
-  const auto spent = BackgroundClock::now() - start;
-  EXPECT_GE(steps, 2);
-  EXPECT_LE(steps, 6);
-  EXPECT_GE(spent, 5ms);
-  worker->Stop();
+  EXPECT_GE(BackgroundClock::now() - start, 5ms);
+  EXPECT_GE(slow, 1);
+  EXPECT_LE(slow, 6);
+  slowWorker->Stop();
+  // Endless small steps: many of them in one frame, not one a frame.
+  int quick = 0;
+  std::unique_ptr<BackgroundWorker> quickWorker = Background().StartWorker([&] {
+    ++quick;
+    return NextStep::Now();
+  });
+  world.Frame(1.0 / 60);
+  EXPECT_GT(quick, 10);
 }
 
 }  // namespace

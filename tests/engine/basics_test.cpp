@@ -87,7 +87,8 @@ TEST(Settings, ReadsValuesAndNamesTheFileAndFaultOnBadInput) {
   }
   auto missing = settings.LoadFile("/nonexistent/dockside.json");
   ASSERT_TRUE(missing);
-  EXPECT_NE(missing->find("cannot be opened"), std::string::npos);
+  EXPECT_NE(missing->find("/nonexistent/dockside.json: no such file"), std::string::npos)
+      << *missing;
   EXPECT_EQ(settings.Get("sdk_key"), "abc");
 }
 

@@ -33,7 +33,8 @@ TEST(RenderLook, AFaultyFileIsAnErrorNamingItAndTheField) {
     const char* says;
   };
   const Case cases[] = {
-      {"{", "not a JSON object"},
+      {"{", "not JSON text: parse error at line 1, column 2"},
+      {"[1]", "not a JSON object"},
       {R"({"clearColor": "blue"})", "clearColor"},
       {R"({"light": {"direction": [0, 1]}})", "direction"},
       {R"({"motion": {"walkHz": "fast"}})", "walkHz"},

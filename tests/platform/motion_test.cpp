@@ -46,6 +46,22 @@ TEST(AnimatorMotion, WalkingBobsUpAndSittingLowersAndShakesFadeOut) {
   EXPECT_NEAR(after.z, 0, 1e-3f) << "no turn once the shake is over";
 }
 
+// The idle hint is a boat's animator with "Shake" on: the window rocks it from side
+// to side at the look's rate and size, and leaves it still once it is off.
+TEST(AnimatorMotion, TheIdleHintRocksItsBoatWhileItIsOn) {
+  const platform::MotionLook look;
+  platform::AnimatorPose pose;
+  pose.state = "Default";
+  pose.hint = true;
+  pose.time = 0.25 / look.hintHz;  // a quarter of a swing: the widest
+  const Vec3 tip = Moved(platform::AnimatorMotion(pose, look), {1, 0, 0});
+  EXPECT_NEAR(glm::degrees(std::atan2(tip.y, tip.x)), look.hintDegrees, 1e-3f);
+  pose.time = 0.75 / look.hintHz;
+  EXPECT_NEAR(Moved(platform::AnimatorMotion(pose, look), {1, 0, 0}).y, -tip.y, 1e-5f);
+  pose.hint = false;
+  EXPECT_EQ(platform::AnimatorMotion(pose, look), Mat4(1));
+}
+
 TEST(AnimatorMotion, IdleBoatsStartedAtDifferentFramesBobApart) {
   platform::AnimatorPose a, b;
   a.state = b.state = "Idle";

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/world.h"
 #include "platform/png_io.h"
+#include "support/full_disk.h"
 #include "xvfb.h"
 
 namespace {
@@ -247,6 +248,39 @@ TEST_F(Screenshot, TheConsentFormWaitsForThePlayer) {
   const PixelRgb button = PixelAt(image, {110, 550});
   EXPECT_GT(button.b, 170);
   EXPECT_LT(button.r, 90);
+}
+
+// A window run on a full disk: the player plays on, and the run ends saying that the
+// progress was not saved, with status 1; the store holds no record it never took.
+TEST_F(Screenshot, APlayWhoseProgressCannotBeSavedSaysSoAndFails) {
+  const std::string data = (dir_ / "data").string();
+  ASSERT_EQ(Dockside({"--data-dir", data, "store", "set", "NOTE", "1", "--type", "int"}).status, 0);
+  Outcome run;
+  {
+    test::FullDisk full;
+    run = Dockside({"--data-dir", data, "--seed", "3", "play", "--frames", "20"});
+  }
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("dockside: the store refused"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the progress in play is not saved"), std::string::npos) << run.err;
+  EXPECT_EQ(Dockside({"--data-dir", data, "store", "get", "USER_INFO"}).status, 1);
+}
+
+// A level file the player names that cannot be built is refused, in the window as
+// headless, rather than shown as an empty board.
+TEST_F(Screenshot, APlayOfALevelFileThatCannotBeBuiltIsRefused) {
+  const fs::path bad = dir_ / "bad.json";
+  std::ofstream(bad) << "{";
+  for (std::vector<std::string> how : {std::vector<std::string>{}, {"--headless"}}) {
+    std::vector<std::string> args = {
+        "--data-dir", (dir_ / "data").string(), "play", "--level", bad.string(), "--frames", "30"};
+    args.insert(args.end(), how.begin(), how.end());
+    const Outcome run = Dockside(args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(bad.string() + ": not JSON text: parse error at line 1, column 2"),
+              std::string::npos)
+        << run.err;
+  }
 }
 
 TEST(NoDisplay, PlaySaysSoAndFails) {

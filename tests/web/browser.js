@@ -19,15 +19,16 @@ const flags = [
   '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
   '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
   '--disable-sync', '--no-first-run', '--no-default-browser-check', '--mute-audio',
-  '--disable-features=Translate,MediaRouter', '--autoplay-policy=user-gesture-required',
+  '--disable-features=Translate,MediaRouter',
 ];
 
 // A phone held upright: 540 by 960 CSS pixels at a device-pixel ratio of 1, touch.
-function launch(profileDir, {width = 540, height = 960, scale = 1} = {}) {
+// `more`: further switches (a browser without WebGL: --disable-3d-apis).
+function launch(profileDir, {width = 540, height = 960, scale = 1, more = []} = {}) {
   return chromium.launchPersistentContext(profileDir, {
     executablePath: chromiumPath(),
     headless: true,
-    args: flags,
+    args: flags.concat(more),
     viewport: {width, height},
     deviceScaleFactor: scale,
     hasTouch: true,

@@ -1,8 +1,9 @@
 // The page's road in headless Chromium (software WebGL2), on a fresh browser profile:
-// the page loads and draws, the tutorial is won by touch taps on the hand's boats,
-// continue, level 2 draws with its booster bar, a reload one second after the continue
-// press opens level 2 again, and so does a browser restarted on the same profile. Each
-// step leaves a screenshot in the shots folder.
+// the page loads and draws, its sound waits for the first touch, the tutorial is won
+// by touch taps on the hand's boats, continue, level 2 draws with its booster bar, a
+// reload one second after the continue press opens level 2 again, and so does a
+// browser restarted on the same profile. Each step leaves a screenshot in the shots
+// folder. Last, a browser without WebGL is told so by the page.
 //
 // The player looks at what the page shows (dockside_probe: which screen is up, where a
 // boat or button is drawn) and taps there with a finger, as the desktop's road test does.
@@ -94,6 +95,27 @@ async function main() {
     await shot(page, '01-loaded');
     note('the page drew its first frame');
 
+    // A phone's browser holds audio until a gesture, and the page resumes it on the
+    // first touch. Headless Chromium holds none: the test holds it, as such a browser
+    // would, once the sound output has opened (after the first frame).
+    const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ?
+                                             Module.SDL2.audioContext.state : null));
+    const opened = Date.now();
+    while (!(await audio())) {
+      if (Date.now() - opened > 20000) fail('the sound output never opened');
+      await sleep(100);
+    }
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    const waitAudio = async (want) => {
+      const end = Date.now() + 20000;
+      while ((await audio()) !== want) {
+        if (Date.now() > end) fail(`the sound is ${await audio()}, not ${want}`);
+        await sleep(100);
+      }
+    };
+    await waitAudio('suspended');
+    note('the sound waits for a touch');
+
     // The tutorial: the hand's boat, one tap at a time, until the level is won.
     let handSeen = false;
     const tutorialEnd = Date.now() + 120000;
@@ -107,8 +129,12 @@ async function main() {
           await shot(page, '02-tutorial');
           note('the tutorial hand points at a boat');
         }
-        handSeen = true;
         await tap(page, look, look.handBoat);
+        if (!handSeen) {
+          await waitAudio('running');
+          note('the sound plays from the first touch');
+        }
+        handSeen = true;
         await sleep(700);
       } else if (look.boats.length && handSeen) {
         await tap(page, look, look.boats[0]);
@@ -155,6 +181,18 @@ async function main() {
     await shot(page, '06-restarted');
     note('the restarted browser opened level 2');
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+
+    // A browser without WebGL2: the page says so in place of the game.
+    await context.close();
+    context = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'dockside-web-nogl-')),
+                           {more: ['--disable-3d-apis']});
+    page = await open(context, server.url);
+    await page.waitForFunction(() => window.docksideFailure, null, {timeout: 20000});
+    const said = await page.locator('#message').innerText();
+    if (!/WebGL2/.test(said) || !(await page.locator('#message').isVisible()))
+      fail(`without WebGL the page says '${said}'`);
+    await shot(page, '07-no-webgl');
+    note('a browser without WebGL2 is told so');
   } finally {
     await context.close().catch(() => {});
     await server.close();

@@ -6,16 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/file_read.h"
+
 namespace app {
 
 namespace {
 
-std::optional<std::string> ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::optional<std::string> ReadText(const std::filesystem::path& path, std::string& fault) {
+  return engine::ReadRegularFile(path, engine::kContentFileBytes, fault);
 }
 
 std::optional<std::string> WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -98,8 +96,9 @@ std::variant<EditorSession, std::string> EditorSession::Open(
   bool recovered = std::filesystem::exists(autosave, ec) &&
                    (!fileThere || std::filesystem::last_write_time(autosave, ec) >=
                                       std::filesystem::last_write_time(file, ec));
-  std::optional<std::string> text = ReadText(recovered ? autosave : file);
-  if (fileThere && !text && !recovered) return file.string() + ": cannot be read";
+  std::string fault;
+  std::optional<std::string> text = ReadText(recovered ? autosave : file, fault);
+  if (fileThere && !text && !recovered) return file.string() + ": " + fault;
   LiveFaults live(contentDir, seed, file.string());
   EditorLook look = LoadEditorLook(contentDir);
   if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos) {

@@ -13,7 +13,10 @@
 #include "Level/Playthrough/BoardChecks.h"
 #include "Solver/ReadBoardModel.h"
 #include "app/sim/game_session.h"
+#include "app/sim/level_end_check.h"
 #include "app/sim/session.h"
+#include "engine/file_read.h"
+#include "engine/json/json_text.h"
 #include "engine/quote.h"
 #include "engine/world.h"
 
@@ -46,8 +49,11 @@ namespace {
 
 // The tutorial map is built from the file content/level.json names.
 std::optional<LevelText> TutorialLevel(const std::filesystem::path& contentDir) {
-  std::ifstream in(contentDir / "level.json");
-  const nlohmann::json node = nlohmann::json::parse(in, nullptr, false);
+  std::string fault;
+  const std::optional<std::string> text =
+      engine::ReadRegularFile(contentDir / "level.json", engine::kContentFileBytes, fault);
+  const nlohmann::json node =
+      text ? engine::ParseJsonText<nlohmann::json>(*text, fault).value_or(nullptr) : nullptr;
   if (!node.is_object() || !node.contains("tutorial_level") || !node["tutorial_level"].is_string())
     return std::nullopt;
   auto read = ReadLevelFile(contentDir / node["tutorial_level"].get<std::string>());
@@ -146,11 +152,18 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       fault(CheckOutOfSpace(Board(*scene)));
   });
 
+  LevelEndCheck ends(session);
   session.Start(true);
   std::optional<std::string> stop;
   while (!stop) {
     if (services::StoredLevel(world) >= spec.toLevel) {
-      result.reached = true;
+      // Reached in play is not reached: only a level the store holds is.
+      const services::ProgressSaving saving = services::Saving(world);
+      if (saving.saved)
+        result.reached = true;
+      else
+        stop = "stored level " + std::to_string(services::StoredLevel(world)) +
+               " is not saved: " + saving.lastRefusal;
       break;
     }
     if (now.player) now.player->Act(session, session.RunTime());
@@ -160,6 +173,10 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       stop = "the level could not be built: " + session.Errors().front();
       break;
     }
+    // Before the new try is counted, so that what closes a level is laid to its try.
+    if (std::vector<std::string> broken = ends.AfterFrame();
+        !broken.empty() && !result.levels.empty())
+      fault(broken);
     MainScene* scene = session.Current();
     if (!scene) continue;
     if (session.LevelIndex() != index) {
@@ -222,7 +239,13 @@ CampaignResult PlayCampaign(GameSession& session, const CampaignModels& models,
       break;
     }
   }
-  if (stop) result.faults.push_back(*stop);
+  if (const services::ProgressSaving saving = services::Saving(world); saving.Failed())
+    result.faults.push_back(services::SavingFault(saving));
+  if (stop) {
+    result.faults.push_back(*stop);
+  } else if (std::vector<std::string> broken = ends.Close(); !broken.empty()) {
+    fault(broken);
+  }
   session.Assets().channels.outOfSpace.OnEventRaised.Remove(key);
   return result;
 }

@@ -52,6 +52,7 @@ GameSession::GameSession(const std::filesystem::path& contentDir, uint64_t seed,
     // The run's one watcher of the analytics recorder: the gameplay's view of the
     // events (fields as text, with the level index) and the report's events.
     sdk::Analytics(*world_).Recorder().SetObserver([this](const sdk::AnalyticsEvent& event) {
+      OnEvent.Raise(event);
       if (!historyKept_) return;
       json fields = json::array();
       for (const sdk::EventField& field : event.fields)
@@ -288,12 +289,18 @@ json GameSession::Report() const {
                           {"revive", level.AddSlotCount(true)}};
     report["vip_selecting"] = assets_->openVipSlot.IsVipSlot;
     report["idle_hint"] = current_->input->IsPlayAnimation();
+    const BoatBehaviour* hinted = current_->input->HintedBoat();
+    report["idle_hint_boat"] = hinted ? json(hinted->Owner().Name()) : json(nullptr);
   } else {
     report = {{"frames", world_->GetClock().FrameCount()}, {"time", world_->GetClock().Time()}};
   }
   report["run_time"] = world_->GetClock().UnscaledTime();
   report["levels_ended"] = levelsEnded_;
   report["store"] = StoreReport(engine::Store(*world_));
+  if (const services::ProgressSaving saving = services::Saving(*world_); saving.Failed())
+    report["progress_not_saved"] = {{"refused_writes", saving.refusedWrites},
+                                    {"last_refusal", saving.lastRefusal},
+                                    {"saved", saving.saved}};
   report["ads"] = AdsSummary(*world_);
   if (historyKept_) {
     report["network"] = network_.Report();

@@ -23,10 +23,14 @@
 #include "app/sim/wall_pace.h"
 #include "engine/json/json_record.h"
 #include "engine/log.h"
+#include "engine/multicast.h"
 #include "engine/object.h"
 
 namespace engine {
 class World;
+}
+namespace sdk {
+struct AnalyticsEvent;
 }
 class BoatBehaviour;
 
@@ -95,6 +99,8 @@ class GameSession {
   nlohmann::json Report() const;
   // Every analytics event the services recorded, in the order raised.
   const engine::Json& Events() const { return events_; }
+  // Each analytics event as it is recorded, whether the history is kept or not.
+  engine::Multicast<const sdk::AnalyticsEvent&> OnEvent;
 
  private:
   void OnLevelScene(MainScene& scene);

@@ -67,7 +67,8 @@ engine::Json RunRecorder::Scenario() const {
 
 std::optional<std::string> RunRecorder::Save(const std::filesystem::path& file) const {
   std::ofstream out(file, std::ios::binary);
-  if (!(out << Scenario().dump(1) << "\n")) return file.string() + ": cannot be written";
+  if (!(out << Scenario().dump(1, ' ', false, engine::Json::error_handler_t::replace) << "\n"))
+    return file.string() + ": cannot be written";
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/sim/scenario_keys.h"
+#include "engine/json/json_text.h"
 #include "engine/quote.h"
 
 namespace app {
@@ -30,8 +31,10 @@ Fault CheckFrameTimes(const Scenario& s) {
 std::variant<Scenario, std::string> ParseScenario(std::string_view text,
                                                   const std::filesystem::path& source) {
   const std::string name = source.string();
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) return name + ": not JSON text";
+  std::string error;
+  std::optional<json> parsed = engine::ParseJsonText<json>(text, error);
+  if (!parsed) return name + ": not JSON text: " + error;
+  json& root = *parsed;
   if (!root.is_object()) return name + ": a scenario must be a JSON object";
   auto fail = [&](const std::string& what) { return name + ": " + what; };
 

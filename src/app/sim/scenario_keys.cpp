@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <sstream>
 
 #include "RemoteFlags/AmplitudeController.h"
 #include "RemoteFlags/AmplitudeRemote.h"
@@ -17,6 +18,18 @@ namespace app {
 using nlohmann::json;
 
 namespace {
+
+// A run is work on this machine: a step below a millisecond, a day of the run's clock or
+// ten million frames is no scenario but a run that never ends.
+constexpr double kMinDt = 0.001;
+constexpr double kMaxRunSeconds = 86400;
+constexpr int64_t kMaxFrames = 10'000'000;
+
+std::string Number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
 
 Fault ReadLevelFileKey(const json& v, Scenario& s, const std::filesystem::path& source) {
   if (!v.is_string() || v.get<std::string>().empty())
@@ -33,14 +46,16 @@ Fault ReadSeed(const json& v, Scenario& s, const std::filesystem::path&) {
 }
 
 Fault ReadDt(const json& v, Scenario& s, const std::filesystem::path&) {
-  if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 1)
-    return "\"dt\" must be a number of seconds above 0 and at most 1";
+  if (!v.is_number() || !(v.get<double>() >= kMinDt) || v.get<double>() > 1)
+    return "\"dt\" must be a number of seconds from " + Number(kMinDt) + " to 1";
   s.dt = v.get<double>();
   return std::nullopt;
 }
 
 Fault ReadMaxSeconds(const json& v, Scenario& s, const std::filesystem::path&) {
-  if (!v.is_number() || !(v.get<double>() > 0)) return "\"max_seconds\" must be a positive number";
+  if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > kMaxRunSeconds)
+    return "\"max_seconds\" must be a number of seconds above 0 and at most " +
+           Number(kMaxRunSeconds);
   s.maxSeconds = v.get<double>();
   return std::nullopt;
 }
@@ -222,16 +237,17 @@ Fault ReadFlag(const json& v, Scenario& s) {
 }
 
 Fault ReadUntilFrames(const json& v, Scenario& s) {
-  if (!v.is_number_unsigned() || v.get<uint64_t>() > uint64_t(INT64_MAX))
-    return "\"until\": \"frames\" must be a whole number of frames, 0 or more";
+  if (!v.is_number_unsigned() || v.get<uint64_t>() > uint64_t(kMaxFrames))
+    return "\"until\": \"frames\" must be a whole number of frames from 0 to " +
+           std::to_string(kMaxFrames);
   s.until = Scenario::Until::Frames;
   s.untilFrames = v.get<int64_t>();
   return std::nullopt;
 }
 
 Fault ReadUntilSeconds(const json& v, Scenario& s) {
-  if (!v.is_number() || !(v.get<double>() >= 0))
-    return "\"until\": \"seconds\" must be a number, 0 or more";
+  if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > kMaxRunSeconds)
+    return "\"until\": \"seconds\" must be a number of seconds from 0 to " + Number(kMaxRunSeconds);
   s.until = Scenario::Until::Seconds;
   s.untilSeconds = v.get<double>();
   s.maxSeconds = std::max(s.maxSeconds, s.untilSeconds);

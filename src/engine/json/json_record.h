@@ -23,6 +23,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/json/json_text.h"
+
 namespace engine {
 
 // Objects keep their members in the order they were added.
@@ -47,14 +49,7 @@ class RecordError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// nlohmann's messages begin with "[json.exception.kind.N] "; the rest is the useful part.
-inline std::string Plain(const char* what) {
-  std::string_view text(what);
-  if (!text.empty() && text.front() == '[') {
-    if (size_t end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
+using json_text_detail::Plain;
 
 inline void ExpectObject(const Json& json) {
   if (!json.is_object())
@@ -103,14 +98,13 @@ void ReadMember(const Json& object, const char* name, M& member) {
 
 }  // namespace json_detail
 
-// Parses any JSON text into a tree; never throws.
+// Parses any JSON text into a tree (nested at most kJsonMaxDepth deep); never throws.
 inline JsonResult<Json> ParseJson(std::string_view text) {
   if (text.empty()) return {std::nullopt, "the text is empty"};
-  try {
-    return {Json::parse(text), {}};
-  } catch (const std::exception& e) {
-    return {std::nullopt, "not valid JSON: " + json_detail::Plain(e.what())};
-  }
+  std::string error;
+  std::optional<Json> tree = ParseJsonText<Json>(text, error);
+  if (!tree) return {std::nullopt, "not valid JSON: " + error};
+  return {std::move(tree), {}};
 }
 
 template <class T>

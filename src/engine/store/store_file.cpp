@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/file_read.h"
 #include "engine/quote.h"
 #include "engine/store/kept_aside.h"
 
@@ -160,6 +161,12 @@ bool LooksLikeSqlite(const fs::path& file) {
 
 Attempt TryOpen(const fs::path& file) {
   Attempt attempt;
+  // A FIFO would hold the first read for ever, a device feed it without end: neither is
+  // a store, and neither is moved aside as one.
+  if (const std::string kind = NotRegularKind(file); !kind.empty()) {
+    attempt.check = {Verdict::Unusable, "is " + kind + ", not a regular file"};
+    return attempt;
+  }
   if (!LooksLikeSqlite(file)) {
     attempt.check = {Verdict::Bad, "is not a SQLite database"};
     return attempt;

@@ -8,6 +8,7 @@ namespace {
 
 struct WorldStore {
   std::unique_ptr<KeyValueStore> store;
+  std::string notKept;
 };
 
 WorldStore& Slot(World& world) {
@@ -29,13 +30,20 @@ void UseStore(World& world, std::unique_ptr<KeyValueStore> store) {
 
 KeyValueStore& OpenStore(World& world, const std::filesystem::path& dataDir) {
   StoreOpening opening = KeyValueStore::Open(dataDir / kStoreFileName);
+  std::string notKept;
   if (!opening.store) {
+    notKept = "the store of " + dataDir.string() + " cannot be opened (" + opening.error + ")";
     Log::Error("progress is not kept in this run: the store of " + dataDir.string() +
                " cannot be opened");
     opening.store = KeyValueStore::OpenInMemory();
   }
   UseStore(world, std::move(opening.store));
+  Slot(world).notKept = std::move(notKept);
   return Store(world);
+}
+
+const std::string& StoreNotKept(World& world) {
+  return Slot(world).notKept;
 }
 
 }  // namespace engine

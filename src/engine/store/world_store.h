@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/store/key_value_store.h"
 
@@ -18,5 +19,8 @@ void UseStore(World& world, std::unique_ptr<KeyValueStore> store);
 // Opens the store file of a data folder for the world. A file that cannot be opened at
 // all is logged and gives a store in memory, so the run goes on without progress.
 KeyValueStore& OpenStore(World& world, const std::filesystem::path& dataDir);
+// Why the data folder's store could not be opened, when OpenStore fell back to memory:
+// nothing the run stores is kept. Empty otherwise.
+const std::string& StoreNotKept(World& world);
 
 }  // namespace engine

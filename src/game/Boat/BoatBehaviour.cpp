@@ -77,6 +77,12 @@ Destination* BoatBehaviour::FirstFreeDestination() const {
   return nullptr;
 }
 
+bool BoatBehaviour::CanSailNow() const {
+  if (!_canMoving || !FirstFreeDestination()) return false;
+  const std::optional<engine::CastHit> hit = CastAhead(GetTransform());
+  return hit && hit->collider->Tag() != "Boat";
+}
+
 std::optional<engine::CastHit> BoatBehaviour::CastAhead(const engine::Transform& from) const {
   engine::QueryFilter filter;
   filter.layerMask = layerMask;

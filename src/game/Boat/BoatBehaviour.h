@@ -69,6 +69,9 @@ class BoatBehaviour : public engine::Component {
 
   bool IsMovingToDestination() const { return isMovingToDestination_; }
   bool CanMoving() const { return _canMoving; }
+  // A tap now would send the boat to a dock: it is waiting, an ordinary dock is
+  // free, and its way-out cast meets the board's edge, not another boat.
+  bool CanSailNow() const;
 
   // Contacts with other volumes: the exit volume and other boats.
   void OnTriggerEnter(engine::Collider& other) override;

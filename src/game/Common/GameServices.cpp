@@ -1,5 +1,6 @@
 #include "Common/GameServices.h"
 
+#include <limits>
 #include <optional>
 
 #include "Monetization/ApplovinMaxController.h"
@@ -72,6 +73,36 @@ void SetRoundsPlayed(engine::World& world, int32_t rounds) {
     info.roundsPlayed = rounds;
     db.USER_INFO(info);
   });
+}
+
+namespace {
+int32_t OneMore(int32_t value) {
+  return value < std::numeric_limits<int32_t>::max() ? value + 1 : value;
+}
+}  // namespace
+
+void RaiseStoredLevel(engine::World& world) {
+  SetStoredLevel(world, OneMore(StoredLevel(world)));
+}
+
+void CountRoundPlayed(engine::World& world) {
+  SetRoundsPlayed(world, OneMore(RoundsPlayed(world)));
+}
+
+ProgressSaving Saving(engine::World& world) {
+  if (const std::string& notKept = engine::StoreNotKept(world); !notKept.empty())
+    return {Storage::Db::storage ? Storage::Db::storage->RefusedWrites() : 0, notKept, false};
+  if (!Storage::Db::storage) return {};
+  const Storage::LocalDb& db = *Storage::Db::storage;
+  return {db.RefusedWrites(), db.LastRefusal(), db.Saved()};
+}
+
+std::string SavingFault(const ProgressSaving& saving) {
+  if (saving.refusedWrites == 0) return saving.lastRefusal + ": the progress in play is not saved";
+  return "the store refused " + std::to_string(saving.refusedWrites) + " write" +
+         (saving.refusedWrites == 1 ? "" : "s") +
+         " of the progress (the last: " + saving.lastRefusal + ")" +
+         (saving.saved ? "; a later write saved it" : "; the progress in play is not saved");
 }
 
 }  // namespace services

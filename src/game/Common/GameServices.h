@@ -11,6 +11,7 @@
 // service and run.
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 class World;
@@ -35,5 +36,21 @@ int32_t StoredLevel(engine::World& world);
 void SetStoredLevel(engine::World& world, int32_t level);
 int32_t RoundsPlayed(engine::World& world);
 void SetRoundsPlayed(engine::World& world, int32_t rounds);
+// One more stored level, or one more round played; both stay at 2147483647 once there.
+void RaiseStoredLevel(engine::World& world);
+void CountRoundPlayed(engine::World& world);
+
+// How the writes of the player record fared in this run (see LocalDb::USER_INFO). A run
+// whose data folder's store could not be opened keeps nothing: it is never saved.
+struct ProgressSaving {
+  int refusedWrites = 0;
+  std::string lastRefusal;  // the store's fault of the last refused write, or why none holds
+  bool saved = true;        // the store holds the record in play
+  bool Failed() const { return refusedWrites > 0 || !saved; }
+};
+ProgressSaving Saving(engine::World& world);
+// A run whose store refused writes of the progress, in one line: "the store refused 2
+// writes of the progress (the last: ...); the progress in play is not saved".
+std::string SavingFault(const ProgressSaving& saving);
 
 }  // namespace services

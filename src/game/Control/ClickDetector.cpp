@@ -6,6 +6,10 @@
 #include "Boat/Booster/VipSlotBooster.h"
 #include "Common/GameServices.h"
 #include "Common/Tracking.h"
+#include "Control/IdleHint.h"
+#include "Level/SO/LevelStateSO.h"
+#include "NPC/NpcConfiguration.h"
+#include "PickupPoint/PickupController.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "engine/game_object.h"
 #include "engine/input/pointer_input.h"
@@ -35,14 +39,45 @@ void ClickDetector::Start() {
   _isFirstMove = false;
   _isPlayAnimation = false;
   _stuckDuration = 0;
+  _hintCheckIn = 0;
 }
 
 void ClickDetector::Update() {
   const engine::PointerInput& pointer = engine::Pointer(GetWorld());
   if (pointer.PressedThisFrame()) TapAt(pointer.Position());
-  _stuckDuration += GetWorld().GetClock().DeltaTime();
+  const float dt = GetWorld().GetClock().DeltaTime();
+  _stuckDuration += dt;
   _isPlayAnimation = _stuckDuration > _timeDuration;
-  if (_animator) _animator->SetBool("Shake", _isPlayAnimation);
+  ShowHint(_isPlayAnimation && !LevelOver(), dt);
+}
+
+bool ClickDetector::LevelOver() const {
+  return _levelState && _levelState->IsFinishLevel;
+}
+
+// The boat is looked for when the hint comes on, when the one shaking can no longer
+// be tapped, and every _hintRecheckSeconds; while none can sail, only then.
+void ClickDetector::ShowHint(bool on, float dt) {
+  BoatBehaviour* shown = _hinted.Get();
+  BoatBehaviour* next = nullptr;
+  if (!on) {
+    _hintCheckIn = 0;
+  } else {
+    _hintCheckIn -= dt;
+    const bool stillUp = shown && shown->Owner().ActiveInHierarchy() && shown->CanMoving();
+    if (_hintCheckIn <= 0 || (shown && !stillUp)) {
+      const NpcConfiguration* head = _pickupController ? _pickupController->HeadNpc() : nullptr;
+      next =
+          _boats ? ChooseHintBoat(*_boats, _waterLevel, head ? head->ColorSO : nullptr) : nullptr;
+      _hintCheckIn = _hintRecheckSeconds;
+    } else {
+      next = shown;
+    }
+  }
+  if (next == shown) return;
+  if (shown && shown->_animator) shown->_animator->SetBool("Shake", false);
+  if (next && next->_animator) next->_animator->SetBool("Shake", true);
+  _hinted = next;
 }
 
 engine::GameObject* ClickDetector::TapAt(const engine::Vec2& screen) {
@@ -52,6 +87,7 @@ engine::GameObject* ClickDetector::TapAt(const engine::Vec2& screen) {
 
 engine::GameObject* ClickDetector::TapObject(engine::GameObject* object,
                                              const engine::CastHit& hit) {
+  if (LevelOver()) return nullptr;
   if (_vipSlotSO && _vipSlotSO->IsVipSlot) {
     if (object) TakeForVipSlot(*object, hit);
     return nullptr;

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "Level/Content/FileCache.h"
+#include "engine/file_read.h"
+#include "engine/quote.h"
 
 namespace fs = std::filesystem;
 
@@ -81,8 +83,17 @@ void LevelAssets::ReadColors() {
     color.Material = MaterialNamed(c["material"].String(), c["material"]);
     colors.push_back(color);
   }
-  for (const ContentNode& name : scene_["colors_in_play"].Items())
-    colorsInPlay.push_back(ColorNamed(name.String(), name));
+  // Boats and passengers match by value: two colours in play of one value would be one.
+  for (const ContentNode& name : scene_["colors_in_play"].Items()) {
+    TargetColorSO* color = ColorNamed(name.String(), name);
+    for (const TargetColorSO* other : colorsInPlay)
+      if (other->Color == color->Color && other != color)
+        name.Fail("names colour " + engine::Quoted(color->name) + " of value " +
+                  std::to_string(static_cast<int>(color->Color)) + ", the value of " +
+                  engine::Quoted(other->name) +
+                  " too: each colour in play needs a value of its own");
+    colorsInPlay.push_back(color);
+  }
   hiddenColor = ColorNamed(scene_["hidden_color"].String(), scene_["hidden_color"]);
   basementDefaultColor =
       ColorNamed(scene_["basement"]["default_color"].String(), scene_["basement"]["default_color"]);
@@ -171,30 +182,12 @@ namespace {
 FileCache<std::string> levelTexts;
 
 std::variant<LevelText, std::string> ReadLevelFileFromDisk(const fs::path& path) {
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return path.string() + ": no such file";
-  // A folder opens as a stream that reads nothing, which would pass for "not JSON".
-  if (status.type() == fs::file_type::directory)
-    return path.string() + ": is a folder, not a level file";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path.string() + ": cannot be read";
-  // A plain file goes straight into a string of its size, not through a second
-  // buffer; anything else (or a file that changed size meanwhile) is read as a stream.
-  if (status.type() == fs::file_type::regular) {
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (!error) {
-      std::string whole(static_cast<size_t>(size), '\0');
-      if (in.read(whole.data(), static_cast<std::streamsize>(size)) &&
-          in.peek() == std::char_traits<char>::eof())
-        return LevelText{path.string(), std::move(whole)};
-      in.clear();
-      in.seekg(0);
-    }
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LevelText{path.string(), text.str()};
+  std::string fault;
+  std::optional<std::string> text = engine::ReadRegularFile(path, engine::kContentFileBytes, fault);
+  if (!text)
+    return path.string() + ": " +
+           (fault == "is a folder" ? "is a folder, not a level file" : fault);
+  return LevelText{path.string(), std::move(*text)};
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Level/Channels.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/SO/LevelMapDataSO.h"
+#include "Level/SO/LevelStateSO.h"
 #include "NPC/SO/SpawnNPCSO.h"
 #include "PickupPoint/SO/CheckPointSO.h"
 #include "PickupPoint/SO/SlotSO.h"
@@ -69,6 +70,7 @@ class LevelAssets {
   SpawnNPCSO spawn;
   CheckPointSO checkPoints;
   OpenVipSlotSO openVipSlot;
+  LevelStateSO levelState;
   LevelMapDataSO levelMap;
   Channels channels;
   std::deque<engine::AudioClip> sfxClips;

@@ -8,11 +8,11 @@
 #include "Event/RaiseEventSO.h"
 #include "GameController.h"
 #include "Level/SO/LevelMapDataSO.h"
+#include "Level/SO/LevelStateSO.h"
 #include "Loading/Loading.h"
 #include "Monetization/AdsController.h"
 #include "Monetization/ApplovinMaxController.h"
 #include "NPC/NpcConfiguration.h"
-#include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
 #include "PickupPoint/SO/CheckPointSO.h"
 #include "PickupPoint/SO/SlotSO.h"
@@ -125,6 +125,7 @@ void LevelController::SetupData() {
 
 void LevelController::Config() {
   _isFinishLevel = false;
+  if (_levelState) _levelState->IsFinishLevel = false;
   _canRevive = true;
   _trackingShuffleCount = 0;
   _timeDuration = 0;
@@ -138,18 +139,25 @@ void LevelController::Update() {
   if (!_isFinishLevel) _timeDuration += GetWorld().GetClock().DeltaTime();
 }
 
+// A lost level stays lost: nothing that arrives after the loss makes it a win.
 void LevelController::OnShowNextLevelPopup() {
-  if (!_gameManager || !_gameManager->ListNpc.empty()) return;
+  if (_isLost || !_gameManager || !_gameManager->ListNpc.empty()) return;
   _isWon = true;
+  FinishLevel();
   if (_showNextLevelEvent) _showNextLevelEvent->RaiseEvent();
+}
+
+void LevelController::FinishLevel() {
   _isFinishLevel = true;
+  if (_levelState) _levelState->IsFinishLevel = true;
+  if (_vipSlotBooster) _vipSlotBooster->EndSelection();
 }
 
 void LevelController::NextLevel() {
   if (_isReloading) return;
   engine::World& world = GetWorld();
   if (_trackingController) _trackingController->FinishEvent();
-  services::SetStoredLevel(world, services::StoredLevel(world) + 1);
+  services::RaiseStoredLevel(world);
   tracking::TrackingLevelComplete(world, _currentLevel, _timeDuration);
   TrackingLength("WIN");
   ResetLevel();
@@ -160,7 +168,7 @@ void LevelController::ResetLevel() {
   engine::World& world = GetWorld();
   AmplitudeRemote* remote = services::Remote();
   const int32_t g = remote ? remote->GameplayToShowInterAd() : 0;
-  services::SetRoundsPlayed(world, services::RoundsPlayed(world) + 1);
+  services::CountRoundPlayed(world);
   const int32_t rounds = services::RoundsPlayed(world);
   // A negative interval counts by its size.
   if (remote && remote->LevelStartAd().interStartLevel < _currentLevel && g != 0 && rounds % g == 0)
@@ -177,6 +185,7 @@ void LevelController::RetryLevel() {
 }
 
 void LevelController::Shuffle() {
+  if (_isFinishLevel) return;
   engine::World& world = GetWorld();
   tracking::TrackingBoosterAction(world, BoosterAction::shuffle, services::StoredLevel(world));
   KX::Ad::ApplovinMaxController* ads = services::Ads();
@@ -185,7 +194,7 @@ void LevelController::Shuffle() {
   ads->ShowRewardedAd(
       [self, &world] {
         LevelController* level = self.Get();
-        if (!level) return;
+        if (!level || level->_isFinishLevel) return;  // the level ended while the ad ran
         tracking::TrackingRewardAdComplete(world);
         tracking::TrackingGADict(world, "REWARD_ADS", "RW_SHUFFLE");
         tracking::TrackingGABooster(world, "BOOSTER_SHUFFLE");
@@ -197,7 +206,10 @@ void LevelController::Shuffle() {
       [&world] { tracking::TrackingRewardAdFailed(world); }, nullptr);
 }
 
+// Once the level has ended no revive is offered: the check may still fire (a
+// passenger reported at the head again) and a lost board is not to be reopened.
 void LevelController::CanRevive() {
+  if (_isFinishLevel) return;
   for (UnlockSlot* slot : _listAdsSlot) {
     if (!slot || !slot->Slot || slot->Slot->TypeOfSlot != ETypeOfSlot::Ads) continue;
     slot->IsRevive = true;
@@ -206,7 +218,6 @@ void LevelController::CanRevive() {
     StartRoutine(PlayReviveAudio());
     return;
   }
-  if (_isFinishLevel) return;  // one loss per level, however often the check fires
   TrackingLength("OUT_OF_SPACE");
   LoseLevel(false);
 }
@@ -226,18 +237,13 @@ void LevelController::CancelRevive() {
 
 bool LevelController::OutOfSpace() const {
   if (!_gameManager || _gameManager->ListNpc.empty() || !_pickupController) return false;
-  const TargetColorSO* head = _gameManager->ListNpc.front()->ColorSO;
-  for (const BoatPickupPoint* dock : _pickupController->_pickupPoints) {
-    if (!dock || !dock->SlotSO || dock->SlotSO->TypeOfSlot != ETypeOfSlot::Free) continue;
-    if (!dock->SlotSO->IsFullSlot || !dock->SlotSO->IsDocked || dock->Color == head) return false;
-  }
-  return true;
+  return _pickupController->OutOfSpaceFor(_gameManager->ListNpc.front()->ColorSO);
 }
 
 void LevelController::LoseLevel(bool reportAfter) {
   engine::World& world = GetWorld();
-  _isFinishLevel = true;
   _isLost = true;
+  FinishLevel();
   tracking::TrackingLevelFail(world, _currentLevel, _timeDuration);
   PlaySfx(Sfx_Popup_Fail, 0.7f);
   if (reportAfter) TrackingLength("OUT_OF_SPACE");

@@ -4,7 +4,9 @@
 // starts the queue and the docks, keeps the level timer, and ends the level: a
 // win advances the stored level and reloads the scene, running out of space
 // offers a revive through an extra dock or loses the level, and a retry reloads.
-// It also runs the shuffle booster. A scene load plays one level.
+// A level ends once, won or lost, never both; from then on the board takes no more
+// actions (LevelStateSO). It also runs the shuffle booster. A scene load plays one
+// level.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +24,7 @@ struct Template;
 class CheckPointSO;
 class GameController;
 class GroupManager;
+class LevelStateSO;
 class LevelMapDataSO;
 class Loading;
 class PickupController;
@@ -64,6 +67,7 @@ class LevelController : public engine::Component {
   engine::Transform* _mapTransformParent = nullptr;
   std::vector<UnlockSlot*> _listAdsSlot;
   std::vector<SlotSO*> _listSlot;
+  LevelStateSO* _levelState = nullptr;  // written here: the level has ended
   float _bgmVolume = 0.05f;
   // When set, every level is built from this file instead of the level list
   // (sim's level_file); the level number still follows the stored progress, at
@@ -113,6 +117,9 @@ class LevelController : public engine::Component {
   void Config();
   void ResetLevel();
   void LoseLevel(bool reportFirst);
+  // The level has ended, won or lost: the timer stops, the board takes no more
+  // actions and the VIP selection mode ends with it.
+  void FinishLevel();
   bool OutOfSpace() const;
   void ShowInterstitial();
   engine::Routine PlayReviveAudio();

@@ -179,3 +179,10 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
                              " long");
   return found;
 }
+
+std::optional<std::string> NoBoatsFault(const PrefabData& root, const std::string& source) {
+  Tree tree;
+  tree.Walk(root);
+  if (tree.boats.empty()) return source + ": the level has no boats";
+  return std::nullopt;
+}

@@ -18,6 +18,9 @@ struct LevelFileFindings {
 // length; a container with a scale that carries a boat's or a holder's keys.
 LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& source);
 
+// A level without boats, which nothing can play: the fault, naming `source`.
+std::optional<std::string> NoBoatsFault(const PrefabData& root, const std::string& source);
+
 // The root's run bounds, if they let the passenger fill place nobody: `Min` or
 // `Max` missing, `Min` below 0, or `Min` 0 with `Max` at most 1 (every draw 0).
 std::optional<std::string> RunBoundsFault(const PrefabData& root);

@@ -35,8 +35,15 @@ void BuildCamera(engine::World& world, LevelScene& scene, const ContentNode& spe
   t.SetPosition(spec["position"].Vec3());
   t.SetRotation(engine::LookRotation(spec["look_at"].Vec3() - spec["position"].Vec3()));
   auto& camera = object.AddComponent<engine::Camera>();
-  camera.SetFieldOfView(spec["fov"].Float());
-  camera.SetViewportSize(spec["viewport"].Vec2());
+  // A field of view of 0 or a straight angle and more shows nothing; so does an empty view.
+  const float fov = spec["fov"].Float();
+  if (!(fov > 0 && fov < 180))
+    spec["fov"].Fail("must be an angle in degrees above 0 and below 180");
+  const engine::Vec2 viewport = spec["viewport"].Vec2();
+  if (!(viewport.x > 0 && viewport.y > 0))
+    spec["viewport"].Fail("must be a width and a height above 0");
+  camera.SetFieldOfView(fov);
+  camera.SetViewportSize(viewport);
   scene.camera = &camera;
 }
 
@@ -81,6 +88,8 @@ ETypeOfSlot SlotKind(const ContentNode& node) {
 
 void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
                 const ContentNode& list, const ContentNode& common) {
+  // Without a dock no boat can be sent and no level ends.
+  if (list.Items().empty()) list.Fail("must list at least one dock");
   const ContentNode sprites = common["sprites"];
   size_t index = 0;
   for (const ContentNode& spec : list.Items()) {
@@ -190,6 +199,7 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   queue._collider = &volume;
   queue._showMessageEvent = &assets.channels.showMessage;
   queue._showBoosterEvent = &assets.channels.boostersUsed;
+  queue._levelState = &assets.levelState;
   controller.SetActive(true);
   scene.queue = &queue;
 }
@@ -213,6 +223,16 @@ void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) 
 
 }  // namespace
 
+void ReadGroupBounds(const ContentNode& bounds, GroupManager& groups) {
+  const int32_t min = bounds.Int("min", groups._min);
+  const int32_t max = bounds.Int("max", groups._max);
+  if (min > max && bounds.Has("min"))
+    bounds["min"].Fail("is above \"max\" (" + std::to_string(max) + ")");
+  if (min > max) bounds["max"].Fail("is below \"min\" (" + std::to_string(min) + ")");
+  groups._min = min;
+  groups._max = max;
+}
+
 LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets, engine::Scene* into) {
   const ContentNode& content = assets.Scene();
   LevelScene scene;
@@ -232,9 +252,7 @@ LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets, engine::Sc
   for (GroupSO& group : assets.groups) groups._listGroupSO.push_back(&group);
   for (GroupTemplateSO& t : assets.passengerTemplates) groups._listGroupTemplateSO.push_back(&t);
   groups._pointNavigator = scene.navigator;
-  const ContentNode bounds = content["group_manager"];
-  groups._min = bounds.Int("min", groups._min);
-  groups._max = bounds.Int("max", groups._max);
+  ReadGroupBounds(content["group_manager"], groups);
   scene.groups = &groups;
   scene.queue->_groupManager = &groups;
 

@@ -14,6 +14,7 @@ class Scene;
 class World;
 }  // namespace engine
 class BoatPickupPoint;
+class ContentNode;
 class GameController;
 class GroupManager;
 class PickupController;
@@ -44,6 +45,10 @@ struct LevelScene {
 // on a fault in the authored values.
 LevelScene BuildLevelScene(engine::World& world, LevelAssets& assets,
                            engine::Scene* into = nullptr);
+
+// The group manager's run bounds from the scene's "group_manager" (`min` and `max`,
+// each defaulting to what the manager holds); throws ContentError when min is above max.
+void ReadGroupBounds(const ContentNode& bounds, GroupManager& groups);
 
 // Loads a level file into the scene, colours its groups, builds the docks'
 // destinations and fills the passenger queue. Returns the content errors (empty

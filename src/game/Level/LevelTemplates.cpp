@@ -185,6 +185,8 @@ BoatSpec ReadBoat(LevelAssets& assets, const ContentNode& common, const ContentN
   spec.ripple = ReadParticle(particles["ripple"]);
   spec.money = ReadParticle(particles["money"]);
   spec.speed = common["speed"].Float();
+  // A boat that does not move never leaves the board, and a level never ends.
+  if (!(spec.speed > 0)) common["speed"].Fail("must be above 0");
   spec.lookAhead = OptionalFloat(common, "look_ahead");
   spec.sphereRadius = OptionalFloat(common, "sphere_radius");
   return spec;
@@ -302,6 +304,8 @@ RailSpec ReadRail(LevelAssets& assets, const ContentNode& spec) {
   RailSpec out;
   out.speed = spec["speed"].Float();
   out.spacing = spec["spacing"].Float();
+  // Boats ride the belt this far apart: at 0 every one would sit on the first.
+  if (!(out.spacing > 0)) spec["spacing"].Fail("must be above 0");
   out.belt = assets.MaterialNamed(spec["belt_material"].String(), spec);
   out.lineEuler = spec["line_euler"].Vec3();
   out.parts = ReadParts(assets, spec["parts"], "belt");

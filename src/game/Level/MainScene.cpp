@@ -32,9 +32,7 @@ void ConfigureGroups(GroupManager& groups, LevelAssets& assets) {
   groups._colors = assets.colorsInPlay;
   for (GroupSO& group : assets.groups) groups._listGroupSO.push_back(&group);
   for (GroupTemplateSO& t : assets.passengerTemplates) groups._listGroupTemplateSO.push_back(&t);
-  const ContentNode bounds = assets.Scene()["group_manager"];
-  groups._min = bounds.Int("min", groups._min);
-  groups._max = bounds.Int("max", groups._max);
+  ReadGroupBounds(assets.Scene()["group_manager"], groups);
 }
 
 void AddExtraDock(engine::World& world, LevelAssets& assets, MainScene& main, const DockNode& node,
@@ -46,6 +44,7 @@ void AddExtraDock(engine::World& world, LevelAssets& assets, MainScene& main, co
   slot.ShowRevivePopupEvent = &assets.channels.offerRevive;
   slot._config = object.GetComponent<BoatPickupConfiguration>();
   slot._type = ETypeOfSlot::Ads;
+  slot._levelState = &assets.levelState;
   // The dock's own volume is kept out of casts; taps hit this one.
   engine::GameObject& tap = world.CreateObject("AdsSlot", &object.GetTransform());
   tap.SetTag("AdsSlot");
@@ -118,6 +117,7 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   vip._showMessageEventSO = &assets.channels.showMessage;
   vip._hideMessageEventSO = &assets.channels.hideMessage;
   vip._showBoosterEvent = &assets.channels.boostersUsed;
+  vip._levelState = &assets.levelState;
   vip._getHeight = vipSpec["arc_height"].Float();
   vip._arcSeconds = vipSpec["arc_seconds"].Float();
   vip._glideSeconds = vipSpec["glide_seconds"].Float();
@@ -150,6 +150,7 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   level._mapTransformParent = &world.CreateObject("Decoration", root).GetTransform();
   level._listAdsSlot = main.extraDocks;
   for (const DockNode& node : main.level.docks) level._listSlot.push_back(node.slot);
+  level._levelState = &assets.levelState;
   level._bgmVolume = spec["bgm_volume"].Float();
   main.controller = &level;
 
@@ -169,7 +170,12 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   const ContentNode tap = spec["tap"];
   click._vipSlotSO = &assets.openVipSlot;
   click._vipBooster = &vip;
+  click._levelState = &assets.levelState;
   click._timeDuration = tap["idle_hint_seconds"].Float();
+  click._hintRecheckSeconds = tap["idle_hint_recheck_seconds"].Float();
+  click._boats = level._levelTransformParent;
+  click._waterLevel = main.level.waterLevel;
+  click._pickupController = main.level.pickup;
   click._clickParticle = &AddParticle(input, "ClickParticle", tap["particle"], true);
   main.input = &click;
   return main;

@@ -91,6 +91,7 @@ void BoatPickupPoint::CheckSlot() {
 engine::Routine BoatPickupPoint::RemoveBoat() {
   // The boat that filled up leaves, whatever enters the volume meanwhile.
   engine::Ref<BoatBehaviour> boat = _boatBehaviour;
+  _isLeaving = true;
   co_await engine::NextFrame{};
   if (SlotSO) SlotSO->IsDocked = false;
   std::vector<engine::Vec3> exitPath;
@@ -99,6 +100,7 @@ engine::Routine BoatPickupPoint::RemoveBoat() {
   co_await engine::WaitForSeconds{_timeDelayToRemoveBoat};
   if (boat) boat->ThrowMoney();
   if (SlotSO) SlotSO->IsFullSlot = false;
+  _isLeaving = false;
   if (boat) boat->MoveToPath(exitPath);
   if (_sprites) _sprites->SetActive(true);
 }
@@ -109,6 +111,10 @@ void BoatPickupPoint::ChangeNpcColorByBoat() {
   Color = config->Color;
   for (NpcConfiguration* npc : _listNpc)
     if (npc) npc->ChangeColor(Color);
+}
+
+bool BoatPickupPoint::AwaitsBoat() const {
+  return SlotSO && SlotSO->IsFullSlot && !SlotSO->IsDocked && !_isLeaving;
 }
 
 int32_t BoatPickupPoint::SlotValid() const {

@@ -53,6 +53,9 @@ class BoatPickupPoint : public engine::Component {
   BoatConfiguration* BoatConfig() const { return _boatConfig.Get(); }
   BoatBehaviour* Boat() const { return _boatBehaviour.Get(); }
   const std::vector<NpcConfiguration*>& BoardedNpcs() const { return _listNpc; }
+  // A boat has been sent here (sailing, or carried by the VIP booster) and has not
+  // entered yet; a full boat still leaving is not one.
+  bool AwaitsBoat() const;
 
   void OnTriggerEnter(engine::Collider& other) override;
 
@@ -65,4 +68,5 @@ class BoatPickupPoint : public engine::Component {
   engine::Ref<BoatBehaviour> _boatBehaviour;
   engine::Ref<BoatConfiguration> _boatConfig;
   std::vector<NpcConfiguration*> _listNpc;
+  bool _isLeaving = false;  // a full boat is on its way out, the slot still taken
 };

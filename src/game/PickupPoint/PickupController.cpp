@@ -91,13 +91,25 @@ engine::Routine PickupController::CheckOverGame() {
   // wears then (a shuffle may have recoloured it); with nobody there, there is no
   // passenger the docks could fail.
   const NpcConfiguration* head = HeadNpc();
-  if (!head) co_return;
-  bool otherColour = true, allFull = true, allDocked = true;
+  if (head && OutOfSpaceFor(head->ColorSO) && _loseEvent) _loseEvent->RaiseEvent();
+}
+
+// A boat on its way is checked for again when it docks (its dock switches the
+// volume off and on), so waiting for it never leaves the level undecided. The VIP
+// dock's boat, once in, takes the head when it has settled: the check that its
+// entry starts runs before that.
+bool PickupController::OutOfSpaceFor(const TargetColorSO* head) const {
+  bool otherColour = true, allFull = true, allDocked = true, noneOnItsWay = true;
   for (const BoatPickupPoint* dock : _pickupPoints) {
-    if (!dock || !dock->SlotSO || dock->SlotSO->TypeOfSlot != ETypeOfSlot::Free) continue;
-    otherColour = otherColour && dock->Color != head->ColorSO;
+    if (!dock || !dock->SlotSO) continue;
+    noneOnItsWay = noneOnItsWay && !dock->AwaitsBoat();
+    if (dock->SlotSO->TypeOfSlot != ETypeOfSlot::Free) {
+      if (dock->SlotSO->IsDocked && dock->Color == head && dock->SlotValid() > 0) return false;
+      continue;
+    }
+    otherColour = otherColour && dock->Color != head;
     allFull = allFull && dock->SlotSO->IsFullSlot;
     allDocked = allDocked && dock->SlotSO->IsDocked;
   }
-  if (otherColour && allFull && allDocked && _loseEvent) _loseEvent->RaiseEvent();
+  return otherColour && allFull && allDocked && noneOnItsWay;
 }

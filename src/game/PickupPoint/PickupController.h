@@ -3,8 +3,9 @@
 // volume; each passenger reported there goes to a dock whose boat has its colour
 // and a free seat, preferring a dock already boarding. When no dock can take the
 // passenger, the queue is told it is stuck and, a frame later, the board is
-// checked: every ordinary dock holding a docked boat of another colour is out of
-// space. It also builds the docks' destination list and shows the waiting count.
+// checked: every ordinary dock holding a docked boat of another colour, with no
+// boat on its way to any dock, is out of space. It also builds the docks' destination list and
+// shows the waiting count.
 
 #include <vector>
 
@@ -50,6 +51,10 @@ class PickupController : public engine::Component {
   // while it still waits in the queue; nobody before the first has walked in and
   // between one being sent and the next arriving.
   NpcConfiguration* HeadNpc() const;
+  // Nothing on the board can take a passenger of `head`'s colour: every ordinary
+  // dock holds a docked boat of another colour, and no boat is on its way to a dock
+  // (one flying to the VIP dock may be the one the passenger needs).
+  bool OutOfSpaceFor(const TargetColorSO* head) const;
 
   void OnTriggerEnter(engine::Collider& other) override;
 

@@ -4,6 +4,7 @@
 #include "Common/GameServices.h"
 #include "Common/Tracking.h"
 #include "Event/RaiseEventSO.h"
+#include "Level/SO/LevelStateSO.h"
 #include "PickupPoint/BoatPickupConfiguration.h"
 #include "engine/world.h"
 
@@ -20,11 +21,19 @@ void UnlockSlot::Update() {
   TimeDuration += GetWorld().GetClock().DeltaTime();
 }
 
-void UnlockSlot::OpenSlot() {
-  if (ShowSlotPopupEvent) ShowSlotPopupEvent->RaiseEvent(this);
+bool UnlockSlot::CanOpen() const {
+  return Slot && Slot->TypeOfSlot == ETypeOfSlot::Ads &&
+         !(_levelState && _levelState->IsFinishLevel);
 }
 
+void UnlockSlot::OpenSlot() {
+  if (CanOpen() && ShowSlotPopupEvent) ShowSlotPopupEvent->RaiseEvent(this);
+}
+
+// Two popups may offer the same dock (a tap's, then the revive's): the second
+// reward finds it open and counts nothing.
 void UnlockSlot::OnConfirm() {
+  if (!CanOpen()) return;
   engine::World& world = GetWorld();
   tracking::TrackingBoosterAction(world, BoosterAction::add_slot, services::StoredLevel(world));
   if (IsRevive) {

@@ -11,6 +11,19 @@ namespace Storage {
 
 namespace {
 
+// Faults go into one warning line: a member's text, which may be a hundred kilobytes,
+// shows as its start only, and so does the JSON reader's own quote of the text.
+constexpr size_t kExcerptChars = 40;
+constexpr size_t kFaultChars = 300;
+
+std::string Excerpt(std::string text, size_t most) {
+  if (text.size() <= most) return text;
+  size_t cut = most - 3;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text + "...";
+}
+
 void AddFault(std::string& fault, const std::string& more) {
   fault += (fault.empty() ? "" : "; ") + more;
 }
@@ -27,7 +40,8 @@ void ReadMember(const engine::Json& object, const char* name, int32_t& member, s
                     ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
                     : std::in_range<int32_t>(it->get<int64_t>()));
   if (!fits) {
-    AddFault(fault, std::string("member \"") + name + "\" is " + it->dump() +
+    AddFault(fault, std::string("member \"") + name + "\" is " +
+                        Excerpt(engine::DumpJson(*it), kExcerptChars) +
                         (whole ? ", out of range" : ", not a whole number"));
     return;
   }
@@ -41,7 +55,7 @@ Model::UserInfo ReadUserInfo(std::string_view text, std::string& fault) {
   Model::UserInfo info;
   engine::JsonResult<engine::Json> parsed = engine::ParseJson(text);
   if (!parsed) {
-    fault = parsed.error;
+    fault = Excerpt(parsed.error, kFaultChars);
     return info;
   }
   if (!parsed.value->is_object()) {
@@ -82,7 +96,20 @@ void LocalDb::SalvageUserInfo() {
 
 engine::StoreStatus LocalDb::USER_INFO(const Model::UserInfo& value) {
   if (&value != userInfo.get()) *userInfo = value;
-  return SetFromTData(DbKey::USER_INFO, *userInfo);
+  engine::StoreStatus refused = SetFromTData(DbKey::USER_INFO, *userInfo);
+  if (refused) {
+    ++refusedWrites_;
+    lastRefusal_ = *refused;
+    saved_ = false;
+    engine::Log::Error("the progress is not saved (level " + std::to_string(userInfo->level) +
+                       ", rounds played " + std::to_string(userInfo->roundsPlayed) +
+                       "): it is written again with its next change");
+  } else if (!saved_) {
+    saved_ = true;
+    engine::Log::Info("the progress is saved again (level " + std::to_string(userInfo->level) +
+                      ")");
+  }
+  return refused;
 }
 
 void LocalDb::Load() {

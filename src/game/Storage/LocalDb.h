@@ -25,7 +25,16 @@ class LocalDb {
   // The store's own record; callers change it in place and hand it back.
   Model::UserInfo& USER_INFO() { return *userInfo; }
   // Replaces the record and stores it at once; a refusal of the store comes back as its text.
+  // A refused write (a full disk, a read-only store) is logged, and the record stays in
+  // play ahead of the store: the next write stores it whole, so that write is the retry.
   engine::StoreStatus USER_INFO(const Model::UserInfo& value);
+
+  // Writes of the record the store refused so far, and the last refusal.
+  int RefusedWrites() const { return refusedWrites_; }
+  const std::string& LastRefusal() const { return lastRefusal_; }
+  // Whether the store holds the record in play (false since a refused write, until a
+  // later write holds).
+  bool Saved() const { return saved_; }
 
   void Load();
 
@@ -47,6 +56,9 @@ class LocalDb {
 
   engine::KeyValueStore& store_;
   std::unique_ptr<Model::UserInfo> userInfo = std::make_unique<Model::UserInfo>();
+  int refusedWrites_ = 0;
+  std::string lastRefusal_;
+  bool saved_ = true;
 };
 
 // Reads a stored progress text member by member: a member that is missing, not a whole

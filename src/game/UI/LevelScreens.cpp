@@ -129,6 +129,8 @@ LevelScreens BuildLevelScreens(engine::World& world, engine::Transform* parent,
     auto& popup = root.AddComponent<UIShowSlotPopup>();
     popup._showPopupEvent = &channel;
     popup._cancelReviveEvent = &channels.reviveCancelled;
+    popup._levelClearedEvent = &channels.levelCleared;
+    popup._levelLostEvent = &channels.levelLost;
     popup._obj = &UiChild(root, panel, where);
     popup._background = &UiChild(root, backdrop, where);
     popup._adsButton = ButtonIn(*popup._obj, "watch", where);

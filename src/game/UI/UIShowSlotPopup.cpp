@@ -13,12 +13,16 @@ void UIShowSlotPopup::OnEnable() {
   if (_showPopupEvent) _showPopupEvent->OnEventRaised.Add(this, &UIShowSlotPopup::ShowPopup);
   if (_adsButton) _adsButton->onClick.Add(this, &UIShowSlotPopup::OnClicked);
   if (_cancelButton) _cancelButton->onClick.Add(this, &UIShowSlotPopup::OnCancel);
+  if (_levelClearedEvent) _levelClearedEvent->OnEventRaised.Add(this, &UIShowSlotPopup::Hide);
+  if (_levelLostEvent) _levelLostEvent->OnEventRaised.Add(this, &UIShowSlotPopup::Hide);
 }
 
 void UIShowSlotPopup::OnDisable() {
   if (_showPopupEvent) _showPopupEvent->OnEventRaised.Remove(this, &UIShowSlotPopup::ShowPopup);
   if (_adsButton) _adsButton->onClick.Remove(this, &UIShowSlotPopup::OnClicked);
   if (_cancelButton) _cancelButton->onClick.Remove(this, &UIShowSlotPopup::OnCancel);
+  if (_levelClearedEvent) _levelClearedEvent->OnEventRaised.Remove(this, &UIShowSlotPopup::Hide);
+  if (_levelLostEvent) _levelLostEvent->OnEventRaised.Remove(this, &UIShowSlotPopup::Hide);
 }
 
 void UIShowSlotPopup::ShowPopup(UnlockSlot* slot) {
@@ -33,6 +37,11 @@ void UIShowSlotPopup::Hide() {
 }
 
 void UIShowSlotPopup::OnClicked() {
+  const UnlockSlot* offered = _slot.Get();
+  if (!offered || !offered->CanOpen()) {
+    Hide();
+    return;
+  }
   KX::Ad::ApplovinMaxController* ads = services::Ads();
   if (!ads) return;
   engine::World& world = GetWorld();
@@ -42,7 +51,9 @@ void UIShowSlotPopup::OnClicked() {
         UIShowSlotPopup* popup = self.Get();
         if (!popup) return;
         popup->Hide();
-        if (UnlockSlot* slot = popup->_slot.Get()) slot->OnConfirm();
+        UnlockSlot* slot = popup->_slot.Get();
+        if (!slot || !slot->CanOpen()) return;  // opened meanwhile, or the level ended
+        slot->OnConfirm();
         tracking::TrackingRewardAdComplete(world);
       },
       [&world] { tracking::TrackingRewardAdFailed(world); }, nullptr);

@@ -43,14 +43,23 @@ set_property(TARGET dockside APPEND PROPERTY LINK_DEPENDS ${web_dir}/storage.js)
 # Relinked when the content changes: the packed file is written by the link.
 set_property(TARGET dockside APPEND PROPERTY LINK_DEPENDS ${packed_content}.stamp)
 
+add_custom_command(
+  OUTPUT ${DOCKSIDE_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/index.html ${DOCKSIDE_WEB_OUT}/index.html
+  DEPENDS ${web_dir}/index.html
+  VERBATIM)
 # The installable page: its manifest, its service worker and its icons, drawn by our
 # own tool.
-add_custom_command(TARGET dockside POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${DOCKSIDE_WEB_OUT}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/manifest.webmanifest ${web_dir}/sw.js
+set(page_icons ${DOCKSIDE_WEB_OUT}/icon-192.png ${DOCKSIDE_WEB_OUT}/icon-512.png)
+add_custom_command(
+  OUTPUT ${DOCKSIDE_WEB_OUT}/manifest.webmanifest ${DOCKSIDE_WEB_OUT}/sw.js ${page_icons}
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/manifest.webmanifest ${web_dir}/sw.js
           ${DOCKSIDE_WEB_OUT}/
   COMMAND ${PROJECT_SOURCE_DIR}/tools/make-icons ${DOCKSIDE_WEB_OUT} 192 512
+  DEPENDS ${web_dir}/manifest.webmanifest ${web_dir}/sw.js ${PROJECT_SOURCE_DIR}/tools/make-icons
   VERBATIM)
+add_custom_target(dockside_page_html ALL DEPENDS ${DOCKSIDE_WEB_OUT}/index.html
+                  ${DOCKSIDE_WEB_OUT}/manifest.webmanifest ${DOCKSIDE_WEB_OUT}/sw.js ${page_icons})
 
 # What the page shows, for the browser test (app/web/page_probe.cpp): linked into the
 # program itself, where nothing else refers to it.

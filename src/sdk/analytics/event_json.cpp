@@ -66,12 +66,14 @@ std::string JournalLine(const AnalyticsEvent& event) {
 }
 
 std::optional<AnalyticsEvent> ParseJournalLine(std::string_view line, std::string* error) {
-  engine::Json json = engine::Json::parse(line, nullptr, false);
   auto fail = [&](std::string why) -> std::optional<AnalyticsEvent> {
     *error = std::move(why);
     return std::nullopt;
   };
-  if (json.is_discarded()) return fail("not JSON");
+  std::string parseError;
+  const std::optional<engine::Json> parsed = engine::ParseJsonText<engine::Json>(line, parseError);
+  if (!parsed) return fail("not JSON (" + parseError + ")");
+  const engine::Json& json = *parsed;
   if (!json.is_object()) return fail("not a JSON object");
   AnalyticsEvent event;
   const auto t = json.find("t");

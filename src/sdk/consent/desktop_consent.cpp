@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "engine/device/device_facts.h"
+#include "engine/file_read.h"
 #include "engine/game_object.h"
+#include "engine/json/json_text.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/ui/ui_build.h"
@@ -145,11 +147,13 @@ void DesktopConsent::Later(std::function<void()> call, double realSeconds) {
 
 void DesktopConsent::SetStorageFile(const std::filesystem::path& file) {
   file_ = file;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;  // nothing chosen yet
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json stored = nlohmann::json::parse(text.str(), nullptr, false);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;  // nothing chosen yet
+  std::string error;
+  const std::optional<std::string> text =
+      engine::ReadRegularFile(file, engine::kSettingsFileBytes, error);
+  const nlohmann::json stored =
+      text ? engine::ParseJsonText<nlohmann::json>(*text, error).value_or(nullptr) : nullptr;
   if (stored.is_object() && stored.contains("consent") && stored["consent"].is_boolean()) {
     choice_ = stored["consent"].get<bool>();
   } else {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "../../engine/store/scratch_dir.h"
+#include "../../support/full_disk.h"
 #include "app/commands.h"
 #include "engine/log.h"
 
@@ -33,6 +34,10 @@ class Campaign : public ::testing::Test {
  protected:
   Outcome Sim(const json& scenario) {
     std::ofstream(dir / "scenario.json") << scenario.dump();
+    return Run();
+  }
+  // The scenario written last, again.
+  Outcome Run() {
     std::ostringstream out, err;
     const int status = app::Main({"sim", (dir / "scenario.json").string()}, out, err);
     return {status, json::parse(out.str(), nullptr, false), err.str()};
@@ -67,6 +72,45 @@ TEST_F(Campaign, TheFirstEightLevelsAreWonThroughTheGameAtEveryFrameRate) {
   EXPECT_NE(run.report["store"]["USER_INFO"].get<std::string>().find("\"level\":9"),
             std::string::npos);
   EXPECT_EQ(run.report["stopped_by"], "until");
+}
+
+// On a full disk the player plays on, but the campaign never claims a level it could not
+// save: the refusal is in the report, the exit status and the log, the store keeps the
+// level it held, and the next run (with room again) reaches the level from there.
+TEST_F(Campaign, AFullDiskIsReportedAndTheLevelItCouldNotSaveIsNeverReached) {
+  const json first = {{"player", "campaign"},
+                      {"seed", 5},
+                      {"data_dir", (dir / "data").string()},
+                      {"until", {{"stored_level", 2}}}};
+  ASSERT_EQ(Sim(first).status, 0);
+  json next = first;
+  next["until"] = {{"stored_level", 3}};
+  std::ofstream(dir / "scenario.json") << next.dump();
+  Outcome full;
+  {
+    test::FullDisk disk;
+    full = Run();
+  }
+  EXPECT_EQ(full.status, 1) << full.err;
+  EXPECT_FALSE(full.report["campaign"]["reached"]);
+  EXPECT_EQ(full.report["stopped_by"], "error");
+  const json& saving = full.report["progress_not_saved"];
+  EXPECT_GE(saving["refused_writes"].get<int>(), 1) << full.report.dump(2);
+  EXPECT_FALSE(saving["saved"]);
+  EXPECT_NE(saving["last_refusal"].get<std::string>().find("cannot store \"USER_INFO\""),
+            std::string::npos);
+  EXPECT_NE(full.report["error"].get<std::string>().find("stored level 3 is not saved"),
+            std::string::npos)
+      << full.report["error"];
+  EXPECT_NE(full.report["log"].dump().find("the progress is not saved (level 3"),
+            std::string::npos);
+  EXPECT_NE(full.report["store"]["USER_INFO"].get<std::string>().find("\"level\":2"),
+            std::string::npos);
+
+  const Outcome after = Sim(next);
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_TRUE(after.report["campaign"]["reached"]);
+  EXPECT_FALSE(after.report.contains("progress_not_saved"));
 }
 
 // A broken rule fails the run: here a passenger template that leaves out a group of

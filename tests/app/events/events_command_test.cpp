@@ -50,7 +50,8 @@ TEST(EventsCommand, PrintsTheRotatedFileThenTheCurrentOneAndNamesBadLines) {
   EXPECT_EQ(numbers.back(), 40);
   EXPECT_EQ(numbers, Range(numbers.front(), 40));
   EXPECT_NE(err.str().find("events.jsonl:"), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("not JSON; skipped"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("not JSON (parse error at line 1, column"), std::string::npos)
+      << err.str();
 }
 
 TEST(EventsCommand, AnEmptyFolderSaysSoAndAnUnknownArgumentIsMisuse) {

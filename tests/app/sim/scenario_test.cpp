@@ -3,12 +3,14 @@
 // and a run that cannot start still reports why.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "../../engine/store/scratch_dir.h"
+#include "../../support/full_disk.h"
 #include "app/commands.h"
 #include "engine/log.h"
 
@@ -78,6 +80,14 @@ TEST_F(Scenarios, WhatNoListNamesIsRefusedByName) {
       {Level5({{"until", {{"levels", 0}}}}), "\"levels\" must be a whole number"},
       {Level5({{"seed", -1}}), "\"seed\" must be a whole number"},
       {Level5({{"max\nseconds", 5}}), "unknown key \"max\\nseconds\""},
+      // Bounds of the work a run may ask for: each of these would run past any limit.
+      {Level5({{"dt", 1e-300}}), "\"dt\" must be a number of seconds from 0.001 to 1"},
+      {Level5({{"until", {{"seconds", 1e308}}}}),
+       "\"until\": \"seconds\" must be a number of seconds from 0 to 86400"},
+      {Level5({{"until", {{"frames", uint64_t{9000000000000000000u}}}}}),
+       "\"until\": \"frames\" must be a whole number of frames from 0 to 10000000"},
+      {Level5({{"max_seconds", 1e308}}),
+       "\"max_seconds\" must be a number of seconds above 0 and at most 86400"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -140,8 +150,18 @@ TEST_F(Scenarios, TheGlobalSeedPlaysWhenTheScenarioHasNone) {
 
 TEST_F(Scenarios, ALevelFileThatCannotBeReadGivesAReportWithTheError) {
   fs::create_directories(dir / "a_folder.json");
-  const std::pair<fs::path, const char*> cases[] = {{dir / "missing.json", "no such file"},
-                                                    {dir / "a_folder.json", "is a folder"}};
+  ASSERT_EQ(mkfifo((dir / "a_fifo.json").c_str(), 0600), 0);
+  // A level check-level calls faulty for want of boats plays nothing either.
+  test::WriteBytes(dir / "no_boats.json",
+                   R"({"Name": "Level", "Scale": {"x": 1, "y": 1, "z": 1},
+                       "TemplateName": "Template_1", "Min": 1, "Max": 4})");
+  test::WriteBytes(dir / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  const std::pair<fs::path, const char*> cases[] = {
+      {dir / "missing.json", "no such file"},
+      {dir / "a_folder.json", "is a folder"},
+      {dir / "a_fifo.json", "is a FIFO, not a regular file"},
+      {dir / "no_boats.json", "the level has no boats"},
+      {dir / "deep.json", "nested deeper than 256 lists and objects"}};
   for (const auto& [file, says] : cases) {
     const Outcome run = Sim({{"level_file", file.string()}, {"until", {{"idle", true}}}});
     EXPECT_EQ(run.status, 1);
@@ -150,6 +170,59 @@ TEST_F(Scenarios, ALevelFileThatCannotBeReadGivesAReportWithTheError) {
     EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(says), std::string::npos) << error;
   }
+}
+
+// A game run on a full disk plays on but fails, saying its progress is not saved: a
+// store that refuses the write, or a fresh folder whose store cannot even be made.
+TEST_F(Scenarios, AGameRunOnAFullDiskSaysItsProgressIsNotSaved) {
+  const fs::path data = dir / "kept";
+  json scenario = {
+      {"data_dir", data.string()}, {"store", {{"level", 2}}}, {"until", {{"seconds", 0.2}}}};
+  ASSERT_EQ(Sim(scenario).status, 0);
+  scenario["store"]["level"] = 4;
+  json fresh = scenario;
+  fresh.erase("data_dir");
+  const std::pair<json, const char*> cases[] = {
+      {scenario, "cannot store \"USER_INFO\""},
+      {fresh, "cannot be opened"},
+  };
+  for (const auto& [run, says] : cases) {
+    SCOPED_TRACE(says);
+    test::WriteBytes(dir / "full.json", run.dump());
+    std::ostringstream out, err;
+    int status;
+    {
+      test::FullDisk full;
+      status = app::Main({"sim", (dir / "full.json").string()}, out, err);
+    }
+    EXPECT_EQ(status, 1) << err.str();
+    const json report = json::parse(out.str(), nullptr, false);
+    ASSERT_TRUE(report.contains("progress_not_saved")) << out.str();
+    EXPECT_FALSE(report["progress_not_saved"]["saved"]);
+    EXPECT_NE(report["progress_not_saved"]["last_refusal"].get<std::string>().find(says),
+              std::string::npos)
+        << report["progress_not_saved"];
+    EXPECT_NE(report["error"].get<std::string>().find("the progress in play is not saved"),
+              std::string::npos)
+        << report["error"];
+  }
+  const Outcome after = Sim({{"data_dir", data.string()}, {"until", {{"seconds", 0.2}}}});
+  EXPECT_NE(after.report["store"]["USER_INFO"].get<std::string>().find("\"level\":2"),
+            std::string::npos)
+      << "the store kept the level it held";
+}
+
+// Log lines and errors may carry bytes that are not UTF-8 (a file name, a service's
+// answer): the report is still written, with U+FFFD in their place.
+TEST_F(Scenarios, BytesThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+  const fs::path missing = dir / "run\xFF.json";
+  std::ostringstream out, err;
+  EXPECT_EQ(app::Main({"sim", missing.string()}, out, err), 1);
+  const json report = json::parse(out.str(), nullptr, false);
+  ASSERT_FALSE(report.is_discarded()) << out.str();
+  EXPECT_NE(report["error"].get<std::string>().find("run\uFFFD.json: no such file"),
+            std::string::npos)
+      << report["error"];
 }
 
 TEST_F(Scenarios, ABoardWhoseRailRunsIsIdleOnceNothingElseHappens) {

@@ -105,4 +105,46 @@ TEST(JsonTree, ParsesAnyJsonOrSaysWhyNot) {
   EXPECT_NE(bad.error.find("line 1, column 6"), std::string::npos) << bad.error;
 }
 
+// Text nested deeper than the bound is refused before a tree is made: a tree that deep
+// would be copied and written by recursion, to the end of the stack.
+TEST(JsonTree, NestingBeyondTheBoundIsRefusedWhereItGoesTooDeep) {
+  const size_t bound = engine::kJsonMaxDepth;
+  auto nested = [](size_t depth, std::string_view open, std::string_view close,
+                   std::string_view inner = "") {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (size_t i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::string fault;  // empty: parsed
+  };
+  const std::string tooDeep = "nested deeper than " + std::to_string(bound) + " lists and objects";
+  const Case cases[] = {
+      {nested(bound, "[", "]"), ""},
+      {nested(bound, "{\"a\":", "}", "1"), ""},
+      {nested(bound + 1, "[", "]"), tooDeep + " at line 1, column " + std::to_string(bound + 1)},
+      // One member far too deep, then another: the shape that was copied by recursion.
+      {"{\"a\":" + nested(75000, "[", "]") + ",\"b\":1}", tooDeep + " at line 1, column 261"},
+      {"{\n\"a\":\n" + nested(60000, "{\"x\":", "}", "1") + "}", tooDeep + " at line 3, column"},
+      // Brackets in strings are text, escaped quotes included.
+      {"[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::string error;
+    const std::optional<engine::Json> tree = engine::ParseJsonText<engine::Json>(c.text, error);
+    if (c.fault.empty()) {
+      EXPECT_TRUE(tree) << error;
+    } else {
+      EXPECT_FALSE(tree);
+      EXPECT_EQ(error.substr(0, c.fault.size()), c.fault) << error;
+      EXPECT_FALSE(engine::ParseJson(c.text));
+      EXPECT_FALSE(engine::FromJson<Progress>(c.text));
+    }
+  }
+}
+
 }  // namespace

@@ -210,10 +210,34 @@ INSTANTIATE_TEST_SUITE_P(
                   {S::Docked, C::Green},
                   {S::Empty, C::Pink, ETypeOfSlot::Vip}},
                  true},
+        OverCase{
+            "LeavingVipBoatHoldsNothingOff",
+            {{S::Docked, C::Blue}, {S::Docked, C::Green}, {S::Leaving, C::Red, ETypeOfSlot::Vip}},
+            true},
         OverCase{"NoOrdinaryDockAtAll",
                  {{S::Empty, C::Pink, ETypeOfSlot::Ads}, {S::Empty, C::Pink, ETypeOfSlot::Vip}},
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A loss that the boat already flying to the VIP dock would undo is no loss: the
+// check waits for it, and the one its entry starts (before it settles) sees it in.
+TEST_F(DockArea, ABoatOnItsWayToTheVipDockHoldsTheLossOffAndTakesTheHead) {
+  PickupController& area = Build(
+      {{S::Docked, C::Blue}, {S::Docked, C::Green}, {S::SailingIn, C::Pink, ETypeOfSlot::Vip}});
+  NpcConfiguration& head = Arrive(area, C::Red);
+  Frames(2);
+  EXPECT_GT(stuck, 0);
+  EXPECT_EQ(lost, 0) << "the VIP boat is on its way";
+  BoatPickupPoint& vip = *area._pickupPoints[2];
+  BoatConfiguration& boat = Boat("Boat_Vip", 4, Color(C::Red), Vec3(6.f, 0.f, 20.f));
+  vip.HandleBoatEntry(*boat.Owner().GetComponent<engine::Collider>());
+  Frames(2);
+  EXPECT_EQ(lost, 0) << "in, with seats for the head";
+  RunFor(0.6);
+  EXPECT_EQ(lost, 0);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0], &head);
+}
 
 TEST_F(DockArea, NoOrdinaryDockRaisesOnceForEveryDockPassedOver) {
   PickupController& area =

@@ -107,7 +107,13 @@ TEST_F(FetchTest, EveryFailedFetchSetsTheReadyFlagAndChangesNothingElse) {
        [](FlagService& s, engine::Settings&) {
          s.Answer(std::string(200000, '[') + std::string(200000, ']'));
        },
-       "the answer is not a JSON object but an array"},
+       "/v1/vardata: not valid JSON: nested deeper than 256 lists and objects at line 1, "
+       "column 257"},
+      {"a member nested beyond reason, then another",
+       [](FlagService& s, engine::Settings&) {
+         s.Answer("{\"a\":" + std::string(75000, '[') + std::string(75000, ']') + ",\"b\":1}");
+       },
+       "/v1/vardata: not valid JSON: nested deeper than 256"},
       {"a string", [](FlagService& s, engine::Settings&) { s.Answer("\"inter_end\""); },
        "the answer is not a JSON object but a string"},
       {"null", [](FlagService& s, engine::Settings&) { s.Answer("null"); },
@@ -203,9 +209,12 @@ TEST_F(FetchTest, TheAnswerAnEarlierRunKeptIsInForceWhenTheFetchFailsAndExposesN
 }
 
 TEST_F(FetchTest, ADamagedStoredAnswerIsLeftUnusedAndUnchanged) {
-  const char* damaged[] = {"{\"inter_end\": {\"payload\": {\"inter_end\": 9", "[\"inter_end\"]"};
-  for (const char* text : damaged) {
-    SCOPED_TRACE(text);
+  const std::string damaged[] = {
+      "{\"inter_end\": {\"payload\": {\"inter_end\": 9", "[\"inter_end\"]",
+      // Kept by a run before the depth bound: every later start must still come up.
+      "{\"a\":" + std::string(75000, '[') + std::string(75000, ']') + ",\"b\":1}"};
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text.substr(0, 40));
     service.Fail(500);
     Boot();
     engine::Store(*world).SetString("JSON_RESPONSE", text);

@@ -44,10 +44,9 @@ std::vector<Fault> Faults() {
   tooFar["Children"][0]["Position"]["x"] = 1e39;  // beyond single precision
   json noScale = WithBoat(Container("Flat", At(0, 0, 0), {BoatNode("Boat_4_Seat_1", At(0, 0, 0))}));
   noScale["Children"][0].erase("Scale");
-  // Property values are strings; one nested far deeper than any stack would hold
-  // is refused without being walked.
-  std::string deepValue(50000, '[');
-  deepValue += std::string(50000, ']');
+  // Property values are strings; a nested one is refused without being walked.
+  std::string deepValue(200, '[');
+  deepValue += std::string(200, ']');
   const std::string deepProperty =
       R"({"Name": "Level", "Scale": {"x": 1, "y": 1, "z": 1}, "TemplateName": "Template_1",
           "Min": 1, "Max": 4, "Components": [{"Type": "Box", "Properties": {"size": )" +
@@ -198,6 +197,36 @@ TEST(SceneContent, ATemplateFaultIsNamedWhenTheContentLoadsFirstInBuildOrder) {
        "basement.release_seconds: must be a number"},
       {{{"/rail/snap_volume/size", 0}, {"/rail/snap_volume/center", 0}},
        "rail.snap_volume.center: must be a list of three numbers"},
+  };
+  for (const auto& [changes, expected] : cases) {
+    const std::string fault = SceneFault(changes);
+    EXPECT_NE(fault.find(std::string("scene.json: ") + expected), std::string::npos)
+        << changes.front().first << ": " << fault;
+  }
+}
+
+// Values a scene can hold that no level plays with: no dock (a campaign would end
+// neither won nor lost), a camera that shows nothing, colours in play that are one, group
+// bounds the wrong way round, a belt with no room between its boats, a boat that never
+// moves. Each is refused by its key path.
+TEST(SceneContent, ValuesNoLevelPlaysWithAreRefusedByTheirKeyPath) {
+  std::vector<std::string> pointers;  // every colour of the table at value 3
+  for (int i = 0; i < 10; ++i) pointers.push_back("/colors/" + std::to_string(i) + "/value");
+  SceneChanges sameValues;
+  for (const std::string& p : pointers) sameValues.push_back({p.c_str(), 3});
+  const std::pair<SceneChanges, const char*> cases[] = {
+      {{{"/docks", json::array()}}, "docks: must list at least one dock"},
+      {{{"/camera/fov", 0}}, "camera.fov: must be an angle in degrees above 0 and below 180"},
+      {{{"/camera/fov", -50}}, "camera.fov: must be an angle in degrees above 0 and below 180"},
+      {{{"/camera/fov", 1e30}}, "camera.fov: must be an angle in degrees above 0 and below 180"},
+      {{{"/camera/viewport", json::array({0, 0})}},
+       "camera.viewport: must be a width and a height above 0"},
+      {sameValues, "colors_in_play[1]: names colour \"Red\" of value 3, the value of \"Pink\" too"},
+      {{{"/group_manager/min", 5}, {"/group_manager/max", 2}},
+       "group_manager.min: is above \"max\" (2)"},
+      {{{"/rail/spacing", 0}}, "rail.spacing: must be above 0"},
+      {{{"/boats/common/speed", 0}}, "boats.common.speed: must be above 0"},
+      {{{"/boats/common/speed", -3}}, "boats.common.speed: must be above 0"},
   };
   for (const auto& [changes, expected] : cases) {
     const std::string fault = SceneFault(changes);

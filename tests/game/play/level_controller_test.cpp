@@ -1,6 +1,7 @@
 // The level controller: which level a stored progress plays, the decoration,
 // the win, the next level and the interstitial rule between levels.
 
+#include <limits>
 #include <set>
 
 #include "GameController.h"
@@ -127,6 +128,22 @@ TEST_F(PlayFixture, ContinuePressedTwiceAdvancesTheStoredLevelOnceAndReloads) {
   EXPECT_EQ(game.Level().CurrentLevel(), 3);
   EXPECT_EQ(game.Sent("level started"), 2);
   EXPECT_EQ(game.StoredLevel(), 3);
+}
+
+// The largest stored level and round count stay where they are: a win and the reset
+// after it never wrap them round to the smallest number.
+TEST_F(PlayFixture, AWinAtTheLargestStoredLevelAndRoundCountKeepsBoth) {
+  constexpr int kLargest = std::numeric_limits<int32_t>::max();
+  Game game(*assets, *content);
+  game.Open(kLargest);
+  game.SetRoundsPlayed(kLargest);
+  game.main.level.queue->ListNpc.clear();
+  assets->channels.boatGone.RaiseEvent();
+  ASSERT_TRUE(game.main.popups->Press("continue"));
+  EXPECT_EQ(game.StoredLevel(), kLargest);
+  EXPECT_EQ(game.RoundsPlayed(), kLargest);
+  game.Run(0.2);
+  EXPECT_EQ(game.StoredLevel(), kLargest);
 }
 
 TEST_F(LevelChoice, TheInterstitialBetweenLevelsFollowsItsIntervalAndStartLevel) {

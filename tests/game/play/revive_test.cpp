@@ -7,6 +7,8 @@
 #include "PickupPoint/SO/SlotSO.h"
 #include "PickupPoint/UnlockSlot.h"
 #include "UI/LevelPopups.h"
+#include "UI/UIShowSlotPopup.h"
+#include "engine/game_object.h"
 #include "play_fixture.h"
 
 namespace play {
@@ -175,11 +177,34 @@ TEST_F(Revive, ATappedDockCountsAsAnAddSlotUnlessItWasOfferedAsARevive) {
   game->AfterAd();
   EXPECT_EQ(Extra(1).ReviveCount, 1);
   EXPECT_EQ(Extra(1).AdSlotCount, 0);
-  // An open dock tapped again is offered again and counts again.
+  // An open dock tapped again offers nothing: no popup, no ad, no second opening.
+  const int asked = game->RewardedRequested();
   Extra(0).OpenSlot();
-  ASSERT_TRUE(Popups().Press("watch"));
+  EXPECT_FALSE(Popups().IsShown("slot"));
+  EXPECT_FALSE(Popups().Press("watch"));
   game->AfterAd();
-  EXPECT_EQ(Extra(0).AdSlotCount, 2);
+  EXPECT_EQ(game->RewardedRequested(), asked);
+  EXPECT_EQ(Extra(0).AdSlotCount, 1);
+}
+
+// A tap's popup and the revive's may offer one dock together: the second reward
+// finds it open and counts nothing.
+TEST_F(Revive, TwoPopupsOfferingOneDockOpenItOnce) {
+  FillFreeDocks();
+  Extra(0).OpenSlot();
+  assets->channels.outOfSpace.RaiseEvent();
+  ASSERT_EQ(game->main.screens.revive->Slot(), &Extra(0));
+  game->main.screens.revive->OnClicked();
+  game->AfterAd();
+  ASSERT_EQ(Extra(0).Slot->TypeOfSlot, ETypeOfSlot::Free);
+  ASSERT_TRUE(game->main.screens.extraDock->_obj->ActiveInHierarchy());
+  const int asked = game->RewardedRequested();
+  game->main.screens.extraDock->OnClicked();
+  game->AfterAd();
+  EXPECT_EQ(game->RewardedRequested(), asked) << "nothing left to buy: no ad";
+  EXPECT_FALSE(game->main.screens.extraDock->_obj->ActiveInHierarchy());
+  EXPECT_EQ(Extra(0).ReviveCount + Extra(0).AdSlotCount, 1);
+  EXPECT_EQ(game->Sent("level revive"), 1);
 }
 
 }  // namespace

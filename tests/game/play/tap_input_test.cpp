@@ -5,9 +5,12 @@
 #include "Boat/BoatConfiguration.h"
 #include "Configuration/GroupManager.h"
 #include "Control/ClickDetector.h"
+#include "NPC/NpcConfiguration.h"
+#include "PickupPoint/PickupController.h"
 #include "UI/LevelPopups.h"
 #include "engine/input/pointer_input.h"
 #include "engine/physics/camera.h"
+#include "engine/render/animator.h"
 #include "engine/transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
@@ -94,6 +97,33 @@ TEST_F(Taps, TheIdleHintStartsAfterItsDelayAndStopsAtTheNextBoatTap) {
   EXPECT_TRUE(input.IsPlayAnimation());
   TapOn(BoatNamed("Boat_4_Seat_1"));
   EXPECT_FALSE(input.IsPlayAnimation()) << "off in the frame of the boat tap";
+}
+
+// The hint is drawn through the boat's own animator ("Shake"): a boat the player
+// could send now, the head passenger's colour first.
+TEST_F(Taps, TheIdleHintShakesABoatThatCanSailNowOfTheHeadsColour) {
+  Open(2);
+  ClickDetector& input = *game->main.input;
+  game->Run(input._timeDuration + 0.1);
+  ASSERT_TRUE(input.IsPlayAnimation());
+  BoatBehaviour* hinted = input.HintedBoat();
+  ASSERT_NE(hinted, nullptr);
+  EXPECT_TRUE(hinted->CanSailNow());
+  ASSERT_NE(hinted->_animator, nullptr);
+  EXPECT_TRUE(hinted->_animator->GetBool("Shake"));
+  const NpcConfiguration* head = game->main.level.pickup->HeadNpc();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(hinted->Owner().GetComponent<BoatConfiguration>()->Color, head->ColorSO);
+  for (const char* name : {"Boat_4_Seat_1", "Boat_4_Seat_2"})
+    if (&BoatNamed(name) != hinted) EXPECT_FALSE(BoatNamed(name)._animator->GetBool("Shake"));
+
+  TapOn(*hinted);
+  EXPECT_EQ(input.HintedBoat(), nullptr);
+  EXPECT_FALSE(hinted->_animator->GetBool("Shake"));
+  // The other boat can still sail: after the delay again, it is the one.
+  game->Run(input._timeDuration + 0.1);
+  ASSERT_NE(input.HintedBoat(), nullptr);
+  EXPECT_NE(input.HintedBoat(), hinted) << "a sailing boat is no hint";
 }
 
 }  // namespace

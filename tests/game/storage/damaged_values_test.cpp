@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../../support/full_disk.h"
 #include "Storage/LocalDb.h"
 #include "engine/log.h"
 #include "stores_fixture.h"
@@ -41,6 +42,13 @@ TEST_F(StoresTest, ADamagedValueIsKeptAsideAndTheRestOfTheProgressStays) {
       {"progress level negative", "USER_INFO",
        std::string(R"({"coin":5,"score":2,"level":-4,"roundsPlayed":11})"),
        R"(string:{"coin":5,"score":2,"level":1,"roundsPlayed":11})"},
+      {"progress nested beyond reason", "USER_INFO",
+       std::string(R"({"coin":5,"score":2,"extra":)") + std::string(60000, '[') +
+           std::string(60000, ']') + R"(,"level":12,"roundsPlayed":11})",
+       R"(string:{"coin":0,"score":0,"level":1,"roundsPlayed":0})"},
+      {"progress level nested beyond reason", "USER_INFO",
+       std::string(R"({"level":)") + std::string(60000, '[') + std::string(60000, ']') + "}",
+       R"(string:{"coin":0,"score":0,"level":1,"roundsPlayed":0})"},
       {"progress members missing", "USER_INFO", std::string(R"({"level":6})"),
        R"(string:{"coin":0,"score":0,"level":6,"roundsPlayed":0})"},
       {"progress of the wrong type", "USER_INFO", int32_t{9},
@@ -105,6 +113,41 @@ TEST_F(StoresTest, KeptCopiesOfTheSameKeyNeverOverwriteEachOther) {
     if (key.starts_with("USER_INFO.damaged-")) texts.insert(value);
   EXPECT_EQ(texts,
             (std::set<std::string>{"string:broken 0", "string:broken 1", "string:broken 2"}));
+}
+
+// A write the store refuses (a full disk) is said and leaves the record in play ahead of
+// the store; the next write stores the whole record, and the store then holds it.
+TEST_F(StoresTest, ARefusedProgressWriteIsSaidAndTheNextWriteStoresTheWholeRecord) {
+  Reopen();
+  Storage::LocalDb db(*store);
+  engine::LogCapture log;
+  {
+    test::FullDisk full;
+    UserInfo& info = db.USER_INFO();
+    info.level = 5;
+    EXPECT_TRUE(db.USER_INFO(info).has_value()) << "the store refused it";
+  }
+  EXPECT_FALSE(db.Saved());
+  EXPECT_EQ(db.RefusedWrites(), 1);
+  EXPECT_NE(db.LastRefusal().find("USER_INFO"), std::string::npos) << db.LastRefusal();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the progress is not saved (level 5"));
+  std::string fault;
+  EXPECT_EQ(Storage::ReadUserInfo(store->GetString("USER_INFO"), fault).level, 1);
+
+  UserInfo& info = db.USER_INFO();
+  info.roundsPlayed = 1;
+  EXPECT_FALSE(db.USER_INFO(info).has_value());
+  EXPECT_TRUE(db.Saved());
+  EXPECT_EQ(Reopen().GetString("USER_INFO"), R"({"coin":0,"score":0,"level":5,"roundsPlayed":1})");
+}
+
+// A warning line quotes the start of a member, not a hundred kilobytes of it.
+TEST_F(StoresTest, TheWarningOfADamagedRecordQuotesOnlyTheStartOfAMember) {
+  Reopen().SetString("USER_INFO", R"({"coin":")" + std::string(100000, 'x') + R"(","level":3})");
+  engine::LogCapture log;
+  { Stores run(Reopen()); }
+  ASSERT_TRUE(log.Contains(engine::LogLevel::Warning, "member \"coin\" is \"xxxx"));
+  for (const engine::LogLine& line : log.Lines()) EXPECT_LT(line.text.size(), 1000u);
 }
 
 TEST(ReadUserInfo, NamesEveryMemberItCouldNotRead) {

@@ -8,6 +8,7 @@
 #include "Common/GameServices.h"
 #include "Common/Tracking.h"
 #include "Event/RaiseEventSO.h"
+#include "Level/SO/LevelStateSO.h"
 #include "Monetization/ApplovinMaxController.h"
 #include "PickupPoint/SO/SlotSO.h"
 #include "engine/transform.h"
@@ -20,8 +21,29 @@ constexpr float kLookAhead = 0.01f;
 constexpr float kVipTurnSeconds = 0.01f;
 }  // namespace
 
+namespace {
+bool Ended(const LevelStateSO* state) {
+  return state && state->IsFinishLevel;
+}
+}  // namespace
+
+// The mode is a data asset that outlives the scene: a level starts without it, so
+// a press in the level before never lifts a boat in this one.
+void VipSlotBooster::Start() {
+  BoosterCount = 0;
+  if (_vipSlotSO) _vipSlotSO->IsVipSlot = false;
+}
+
+void VipSlotBooster::EndSelection() {
+  if (!_vipSlotSO || !_vipSlotSO->IsVipSlot) return;
+  _vipSlotSO->IsVipSlot = false;
+  if (_hideMessageEventSO) _hideMessageEventSO->RaiseEvent(false);
+}
+
 void VipSlotBooster::OpenVipSlot() {
+  if (Ended(_levelState)) return;
   if (_vipSlotSO) _vipSlotSO->IsVipSlot = true;
+  OnSelecting.Raise();
   const bool taken = _vipSlot && _vipSlot->IsFullSlot;
   if (_showMessageEventSO)
     _showMessageEventSO->RaiseEvent(
@@ -31,8 +53,10 @@ void VipSlotBooster::OpenVipSlot() {
   tracking::TrackingBoosterAction(world, BoosterAction::vip_slot, services::StoredLevel(world));
   KX::Ad::ApplovinMaxController* ads = services::Ads();
   if (!ads) return;
+  engine::Ref<VipSlotBooster> self(this);
   ads->ShowRewardedAd(
-      [&world] {
+      [self, &world] {
+        if (!self || Ended(self->_levelState)) return;
         tracking::TrackingRewardAdComplete(world);
         tracking::TrackingGADict(world, "REWARD_ADS", "RW_SPACE");
         tracking::TrackingGABooster(world, "BOOSTER_SPACE");
@@ -42,6 +66,7 @@ void VipSlotBooster::OpenVipSlot() {
 }
 
 void VipSlotBooster::MoveToVipSlot(BoatBehaviour* boat) {
+  if (Ended(_levelState)) return;
   _boat = boat;
   ++BoosterCount;
   if (_showBoosterEvent) _showBoosterEvent->RaiseEvent();
@@ -50,6 +75,7 @@ void VipSlotBooster::MoveToVipSlot(BoatBehaviour* boat) {
   _transform = &boat->GetTransform();
   if (_vipSlot) _vipSlot->IsFullSlot = true;
   boat->MoveToVipSlot();
+  OnLifted.Raise(boat);
   MoveAlongParabol(*_transform);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/multicast.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ class Transform;
 }
 class BoatBehaviour;
 class DisableMessageEventSO;
+class LevelStateSO;
 class OpenVipSlotSO;
 class ShowBoosterEvent;
 class ShowMessageEventSO;
@@ -30,22 +32,29 @@ class VipSlotBooster : public engine::Component {
   ShowMessageEventSO* _showMessageEventSO = nullptr;
   DisableMessageEventSO* _hideMessageEventSO = nullptr;
   ShowBoosterEvent* _showBoosterEvent = nullptr;
-  float _getHeight = 6.f;   // world height of the top of the arc
-  float _arcSeconds = 2.f;  // the arc's duration
+  const LevelStateSO* _levelState = nullptr;  // an ended level takes no press and lifts no boat
+  float _getHeight = 6.f;                     // world height of the top of the arc
+  float _arcSeconds = 2.f;                    // the arc's duration
   float _glideSeconds = 1.f;
 
   int32_t BoosterCount = 0;
+
+  // The button turned the selection mode on; a boat was lifted towards the VIP dock.
+  engine::Multicast<> OnSelecting;
+  engine::Multicast<BoatBehaviour*> OnLifted;
 
   // The booster's button.
   void OpenVipSlot();
   // The boat tapped while the selection mode is on.
   void MoveToVipSlot(BoatBehaviour* boat);
+  // The level has ended: the selection mode ends with it, and its message goes.
+  void EndSelection();
 
   // The arc from the boat's position to the approach point, peaking at _getHeight.
   std::array<engine::Vec3, 3> GetPath(const engine::Transform& transform) const;
 
  protected:
-  void Start() override { BoosterCount = 0; }
+  void Start() override;
 
  private:
   void MoveAlongParabol(engine::Transform& transform);

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "Level/Content/FileCache.h"
+#include "engine/file_read.h"
+#include "engine/json/json_text.h"
 #include "engine/quote.h"
 
 using nlohmann::json;
@@ -153,20 +155,21 @@ ContentNode LoadContentFile(const std::string& path) {
   if (stamp) {
     if (std::shared_ptr<const json> root = parsed.Find(path, *stamp))
       return ContentNode(root, path);
-  } else if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
-    throw ContentError(path + ": is a folder, not a content file");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  ContentNode node = ParseContentText(text.str(), path);
+  std::string fault;
+  const std::optional<std::string> text =
+      engine::ReadRegularFile(path, engine::kContentFileBytes, fault);
+  if (!text)
+    throw ContentError(path + ": " +
+                       (fault == "is a folder" ? "is a folder, not a content file" : fault));
+  ContentNode node = ParseContentText(*text, path);
   if (stamp) parsed.Keep(path, *stamp, node.Root());
   return node;
 }
 
 ContentNode ParseContentText(std::string_view text, const std::string& name) {
-  auto parsed = json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) throw ContentError(name + ": not JSON text");
-  return ContentNode(std::make_shared<const json>(std::move(parsed)), name);
+  std::string error;
+  std::optional<json> parsed = engine::ParseJsonText<json>(text, error);
+  if (!parsed) throw ContentError(name + ": not JSON text: " + error);
+  return ContentNode(std::make_shared<const json>(std::move(*parsed)), name);
 }

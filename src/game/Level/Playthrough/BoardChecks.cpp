@@ -219,8 +219,19 @@ std::vector<std::string> CheckOutOfSpace(const LevelScene& scene) {
   }
   std::vector<std::string> faults;
   for (const DockNode& node : scene.docks) {
-    if (!node.slot || node.slot->TypeOfSlot != ETypeOfSlot::Free) continue;
+    if (!node.slot) continue;
     const std::string name = "dock '" + node.dock->Owner().Name() + "'";
+    // A boat on its way, the VIP dock's included, may be the one the head needs.
+    if (node.dock->AwaitsBoat())
+      faults.push_back("out of space while a boat is on its way to " + name);
+    if (node.slot->TypeOfSlot != ETypeOfSlot::Free) {
+      const BoatConfiguration* boat = node.dock->BoatConfig();
+      if (node.slot->IsDocked && boat && boat->Color == head->ColorSO &&
+          boat->CurrentSlot < boat->SeatCount())
+        faults.push_back("out of space while " + name + " holds a " + NameOf(boat->Color) +
+                         " boat with seats free");
+      continue;
+    }
     const BoatConfiguration* boat = node.dock->BoatConfig();
     if (!node.slot->IsDocked || !node.slot->IsFullSlot || !boat) {
       faults.push_back("out of space while " + name + " holds no docked boat");

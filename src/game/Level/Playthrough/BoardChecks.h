@@ -59,7 +59,8 @@ class BoardCheck {
 };
 
 // Called as the out-of-space channel is raised: a passenger stands at the head,
-// and every ordinary dock holds a docked boat of another colour than it.
+// every ordinary dock holds a docked boat of another colour than it, no boat is on
+// its way to any dock, and no other dock holds one of its colour with a seat free.
 std::vector<std::string> CheckOutOfSpace(const LevelScene& scene);
 
 // The head of the queue, if it has reached the head of the walkway.

@@ -13,6 +13,7 @@
 #include "Level/Playthrough/BoardChecks.h"
 #include "Level/Playthrough/Players.h"
 #include "NPC/NpcConfiguration.h"
+#include "PickupPoint/SO/SlotSO.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -23,6 +24,9 @@ using End = PlaythroughResult::End;
 
 constexpr double kShortestStep = 1.0 / 240.0;
 constexpr double kLongestStep = 1.0 / 20.0;
+// How long the board is watched after the run's end, untouched: longer than a boat
+// takes to reach a dock, so that whatever was on its way has arrived.
+constexpr double kSettleSeconds = 2.0;
 
 // Where the run stands after each frame.
 struct Watch {
@@ -35,6 +39,44 @@ bool Cleared(const LevelScene& scene) {
   for (const BoatConfiguration* boat : LevelBoats(scene))
     if (boat->Owner().ActiveInHierarchy()) return false;
   return true;
+}
+
+// The players ask for no ad: no extra dock may open, as a revive or a purchase, and no
+// boat may be lifted to the VIP dock, in play or after the end.
+void CheckNoBooster(const LevelScene& scene, const std::vector<ETypeOfSlot>& kinds,
+                    std::vector<std::string>& faults) {
+  for (size_t i = 0; i < scene.docks.size() && i < kinds.size(); ++i) {
+    const SlotSO& slot = *scene.docks[i].slot;
+    if (kinds[i] == ETypeOfSlot::Ads && slot.TypeOfSlot != ETypeOfSlot::Ads)
+      faults.push_back("an extra dock opened with no ad watched");
+    if (slot.TypeOfSlot == ETypeOfSlot::Vip && slot.IsFullSlot)
+      faults.push_back("a boat sent to the VIP dock with no VIP press");
+  }
+}
+
+// A run ends once: left alone after its end, the board keeps it. Cleared raises no
+// out-of-space; out of space stays so, with nobody boarding and nothing cleared (a
+// loss that what was on its way undoes is no loss).
+void Settle(engine::World& world, LevelScene& scene, End end, Watch& watch,
+            const std::function<double()>& step, const std::function<void()>& check) {
+  const size_t waiting = scene.queue->ListNpc.size();
+  watch.outOfSpace = false;
+  const engine::Clock& clock = world.GetClock();
+  for (const double until = clock.Time() + kSettleSeconds; clock.Time() < until;) {
+    world.Frame(step());
+    check();
+    if (!watch.faults.empty()) return;
+  }
+  const std::string was = EndName(end) + ", then ";
+  if (end == End::Cleared) {
+    if (watch.outOfSpace) watch.faults.push_back(was + "out of space");
+    return;
+  }
+  if (Cleared(scene)) watch.faults.push_back(was + "cleared");
+  if (scene.queue->ListNpc.size() != waiting)
+    watch.faults.push_back(was + std::to_string(waiting - scene.queue->ListNpc.size()) +
+                           " passengers boarded");
+  for (std::string& fault : CheckOutOfSpace(scene)) watch.faults.push_back(was + fault);
 }
 
 // Why a board that ran out of time is stuck, for the report.
@@ -107,13 +149,19 @@ PlaythroughResult Play(const std::filesystem::path& contentDir, const Playthroug
       return kShortestStep + (kLongestStep - kShortestStep) * double(z >> 11) * 0x1.0p-53;
     };
     const engine::Clock& clock = world.GetClock();
+    std::vector<ETypeOfSlot> kinds;
+    for (const DockNode& dock : scene.docks) kinds.push_back(dock.slot->TypeOfSlot);
+    auto check = [&] {
+      for (std::string& fault : checkBoard(scene, result.passengers))
+        watch.faults.push_back(std::move(fault));
+      CheckNoBooster(scene, kinds, watch.faults);
+    };
     End end = End::TimedOut;
     world.Frame(step());  // taps come after the scene's first frame, as a player's would
     while (clock.Time() < spec.maxSeconds) {
       player.Act(scene, clock.Time());
       world.Frame(step());
-      for (std::string& fault : checkBoard(scene, result.passengers))
-        watch.faults.push_back(std::move(fault));
+      check();
       if (!watch.faults.empty()) {
         end = End::Fault;
         break;
@@ -131,6 +179,10 @@ PlaythroughResult Play(const std::filesystem::path& contentDir, const Playthroug
     result.taps = player.Taps();
     result.shuffles = player.Shuffles();
     if (end == End::TimedOut) watch.faults.push_back(Stalled(scene, result.seconds));
+    if (end == End::Cleared || end == End::OutOfSpace) {
+      Settle(world, scene, end, watch, step, check);
+      if (!watch.faults.empty()) end = End::Fault;
+    }
     result.end = end;
     assets->channels.outOfSpace.OnEventRaised.Remove(key);
   }  // the scene goes before the content its objects listen to

@@ -5,6 +5,7 @@
 
 #include "Monetization/Inform/Inform.h"
 #include "Monetization/Inform/ScalableAnimation.h"
+#include "engine/file_read.h"
 #include "engine/game_object.h"
 #include "engine/render/color.h"
 #include "engine/ui/ui_build.h"
@@ -24,11 +25,11 @@ const char* ColourFault(const InformLook& look) {
 }  // namespace
 
 std::variant<InformLook, std::string> LoadInformLook(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return file.string() + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
-  engine::JsonResult<InformLook> look = engine::FromJson<InformLook>(text.str());
+  std::string fault;
+  const std::optional<std::string> text =
+      engine::ReadRegularFile(file, engine::kContentFileBytes, fault);
+  if (!text) return file.string() + ": " + fault;
+  engine::JsonResult<InformLook> look = engine::FromJson<InformLook>(*text);
   if (!look) return file.string() + ": " + look.error;
   if (const char* fault = ColourFault(*look.value)) return file.string() + ": " + fault;
   return *look.value;
