@@ -14,6 +14,7 @@
 #include "app/window_scene.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
+#include "engine/net/http_client.h"
 #include "engine/world.h"
 #include "fetch_transfer.h"
 #include "sdk/analytics/analytics_layers.h"
@@ -25,11 +26,22 @@ namespace {
 
 engine::World* pageWorld = nullptr;
 bool hidden = false;
+// The world's HTTP requests as they end, for the browser test: method, address, status,
+// error (the last 50).
+nlohmann::json requests = nlohmann::json::array();
 
 const bool noted = [] {
   app::WindowSceneBuilder inner = app::CurrentWindowSceneBuilder();
   app::SetWindowSceneBuilder([inner](engine::World& world, const app::WindowSceneContext& context) {
     pageWorld = &world;
+    engine::Http(world).Watch([](const engine::HttpRequest& request) {
+      if (!request.IsDone()) return;
+      requests.push_back({{"method", request.Method()},
+                          {"address", request.Address()},
+                          {"status", request.Status()},
+                          {"error", request.Error()}});
+      if (requests.size() > 50) requests.erase(requests.begin());
+    });
     return inner(world, context);
   });
   return true;
@@ -74,8 +86,8 @@ EMSCRIPTEN_KEEPALIVE void dockside_page_online() {
 }
 
 // What the page's services show, for the browser test: the remote flags as the sim
-// reports them, whether the app has the focus, and the insert ids waiting in the outbox
-// (the oldest 500). JSON.
+// reports them, whether the app has the focus, the insert ids waiting in the outbox (the
+// oldest 500), and the HTTP requests that have ended. JSON.
 EMSCRIPTEN_KEEPALIVE const char* dockside_services_probe() {
   static std::string text;
   if (!pageWorld) return "null";
@@ -84,7 +96,8 @@ EMSCRIPTEN_KEEPALIVE const char* dockside_services_probe() {
     for (const sdk::OutboxEntry& entry : box->Oldest(500)) outbox.push_back(entry.insertId);
   nlohmann::json look = {{"flags", app::FlagsReport()},
                          {"focus", engine::Focus(*pageWorld).HasFocus()},
-                         {"outbox", outbox}};
+                         {"outbox", outbox},
+                         {"requests", requests}};
   text = look.dump();
   return text.c_str();
 }
