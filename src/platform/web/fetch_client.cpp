@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/net/http_available.h"
 #include "engine/net/http_client.h"
 #include "fetch_transfer.h"
 
@@ -13,10 +12,6 @@ struct HttpClient::Transfer {
   std::shared_ptr<HttpRequest> request;
   std::unique_ptr<FetchTransfer> fetch;
 };
-
-bool HttpAvailable() {
-  return true;
-}
 
 bool HttpUsesCaFile() {
   return false;
