@@ -70,7 +70,9 @@ fuzz: setup
 # clone (scripts/web-deps); docs/web.md.
 web:
 	@scripts/setup --web
-	@prefix=$$(scripts/web-deps | tail -n1) && cmake --preset web -DDOCKSIDE_WEB_DEPS=$$prefix > /dev/null
+	@prefix=$$(scripts/web-deps | tail -n1) && \
+	  { grep -qx "DOCKSIDE_WEB_DEPS:[A-Z]*=$$prefix" build/web-build/CMakeCache.txt 2> /dev/null || \
+	    cmake --preset web -DDOCKSIDE_WEB_DEPS=$$prefix > /dev/null; }
 	@cmake --build --preset web -j $(JOBS)
 	@test -d tests/web/node_modules/playwright-core || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "Common/GameServices.h"
+#include "Level/BoatOverlaps.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelFileChecks.h"
@@ -338,11 +339,23 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   SimRun run(scenario, *session, scenarioFile->string());
   HttpLog http(session->World());
   WallPace pace;
-  const bool built = session->Load(std::get<LevelText>(level)).empty();
+  const LevelText& levelText = std::get<LevelText>(level);
+  const bool loaded = session->Load(levelText).empty();
+  // Boats piled on one another are refused as check-level refuses them, before a
+  // frame: the collision world would meet every pair of them, for nothing.
+  std::optional<std::string> overlap;
+  if (loaded)
+    if (const auto overlaps = BoatOverlapFaults(session->Scene(), levelText.name);
+        !overlaps.empty())
+      overlap =
+          overlaps.front() +
+          (overlaps.size() > 1 ? " (and " + std::to_string(overlaps.size() - 1) + " more overlaps)"
+                               : "");
+  const bool built = loaded && !overlap;
   if (built)
     while (run.Step([&](double dt) { pace.BeforeFrame(session->World(), dt); })) {
     }
-  const std::optional<std::string>& fault = run.Fault();
+  const std::optional<std::string>& fault = overlap ? overlap : run.Fault();
   if (fault) context.err << "dockside sim: " << *fault << "\n";
   if (!writeChecked(LevelRunReport(*session, http, built ? run.StoppedBy() : "error", fault)))
     return 1;

@@ -56,6 +56,7 @@ TEST_P(Delivery, EventsThroughAnOutageArriveOnceInOrderOnEitherForm) {
     sdk.Product().SetServerUrl(server.Url());
     sdk.Product().Init(test::kIngestKey);
     for (int n = 1; n <= 100; ++n) sdk.Product().LogEvent("e", {{"n", int64_t{n}}});
+    sdk.Recorder().Flush();  // all in the outbox (in the frames, written here)
     ASSERT_TRUE(FramesUntil([&] { return sdk.Product().GetUploader()->FailedAttempts() >= 2; }));
     EXPECT_EQ(sdk.Product().GetOutbox()->Count(), 100u);
     server.SetMode(IngestServer::Mode::Accept);

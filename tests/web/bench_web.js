@@ -1,6 +1,6 @@
 // The page's figures: the gzip-compressed size of the .wasm and of the whole download,
 // the time from page load to the first frame in headless Chromium (software WebGL2),
-// and the main thread's CPU per display frame with the board at rest and busy.
+// and the main thread's CPU per game frame with the board at rest and busy.
 //
 // Usage: node bench_web.js [--page DIR] [--loads N] [--seconds S]
 'use strict';
@@ -50,7 +50,8 @@ async function waitForFirstFrame(page) {
 
 const probe = (page) => page.evaluate(() => JSON.parse(Module.ccall('dockside_probe', 'string', [], [])));
 
-// Main-thread task time per display frame over `seconds`, while `during` runs.
+// Main-thread task time per game frame over `seconds`, while `during` runs (the
+// browser may offer more display frames than the game's 60 a second; those it skips).
 async function cpuPerFrame(page, seconds, during) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
@@ -65,12 +66,15 @@ async function cpuPerFrame(page, seconds, during) {
     requestAnimationFrame(count);
   });
   const before = await task();
+  const gameBefore = (await probe(page)).frame;
   const framesBefore = await page.evaluate(() => window.benchFrames);
   const end = Date.now() + seconds * 1000;
   while (Date.now() < end) await during();
   const cpu = (await task()) - before;
-  const frames = (await page.evaluate(() => window.benchFrames)) - framesBefore;
-  return {msPerFrame: (1000 * cpu) / Math.max(frames, 1), fps: frames / seconds, share: cpu / seconds};
+  const frames = (await probe(page)).frame - gameBefore;
+  const display = (await page.evaluate(() => window.benchFrames)) - framesBefore;
+  return {msPerFrame: (1000 * cpu) / Math.max(frames, 1), fps: frames / seconds,
+          displayFps: display / seconds, share: cpu / seconds};
 }
 
 async function main() {
@@ -96,8 +100,9 @@ async function main() {
       }, null, {timeout: 60000});
       await sleep(6000);  // passengers walk in and the board settles
       const rest = await cpuPerFrame(page, seconds, () => sleep(100));
-      console.log(`web bench: at rest: ${rest.msPerFrame.toFixed(2)} ms of main-thread CPU per display frame ` +
-                  `(${rest.fps.toFixed(0)} frames/s, ${(100 * rest.share).toFixed(1)}% of a core)`);
+      console.log(`web bench: at rest: ${rest.msPerFrame.toFixed(2)} ms of main-thread CPU per game frame ` +
+                  `(${rest.fps.toFixed(0)} game frames/s of ${rest.displayFps.toFixed(0)} display frames/s, ` +
+                  `${(100 * rest.share).toFixed(1)}% of a core)`);
       const box = await page.locator('#canvas').boundingBox();
       let turn = 0;
       const busy = await cpuPerFrame(page, seconds, async () => {
@@ -109,7 +114,8 @@ async function main() {
         await sleep(400);
       });
       console.log(`web bench: busy (a boat tapped every 0.4 s): ${busy.msPerFrame.toFixed(2)} ms of main-thread ` +
-                  `CPU per display frame (${busy.fps.toFixed(0)} frames/s, ${(100 * busy.share).toFixed(1)}% of a core)`);
+                  `CPU per game frame (${busy.fps.toFixed(0)} game frames/s of ${busy.displayFps.toFixed(0)} ` +
+                  `display frames/s, ${(100 * busy.share).toFixed(1)}% of a core)`);
     });
   } finally {
     await server.close();

@@ -15,6 +15,7 @@
 #include "Tutorial/FirstTutorial.h"
 #include "UI/UIBooster.h"
 #include "app/window_scene.h"
+#include "engine/clock.h"
 #include "engine/game_object.h"
 #include "engine/physics/camera.h"
 #include "engine/transform.h"
@@ -50,6 +51,7 @@ nlohmann::json Look(engine::World& world) {
   engine::Camera* camera = engine::Camera::Main(world);
   const engine::Vec2 view = camera ? camera->ViewportSize() : engine::Vec2(540, 960);
   look["view"] = {view.x, view.y};
+  look["frame"] = world.GetClock().FrameCount();
   nlohmann::json buttons = nlohmann::json::object();
   for (const engine::UiPlacement& p : engine::Ui(world).Layout(view))
     if (p.graphic->raycastTarget && p.graphic->Owner().ActiveInHierarchy()) {

@@ -111,6 +111,9 @@ void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
     dock.SlotSO = &slot;
     dock.DockTransform = parent;
     dock.RotateLocation = &Node(world, "Turn", parent, spec["turn"].Vec3()).GetTransform();
+    if (spec.Has("approach"))
+      dock.ApproachLocation =
+          &Node(world, "Approach", parent, spec["approach"].Vec3()).GetTransform();
     dock._locationToPickup = &Node(world, "Pickup", parent, spec["pickup"].Vec3()).GetTransform();
     dock._lastCheckPoint = &Node(world, "ExitEnd", parent, spec["exit_end"].Vec3()).GetTransform();
     dock._timeDelayToRemoveBoat = common["remove_delay"].Float();

@@ -162,7 +162,7 @@ struct BoatSpec {
   engine::Vec2 markerSize{0.f};
   ParticleSpec reveal, impact, moving, ripple, money;
   float speed = 0;
-  std::optional<float> lookAhead, sphereRadius;
+  std::optional<float> lookAhead, sphereRadius, edgeClearance;
 };
 
 BoatSpec ReadBoat(LevelAssets& assets, const ContentNode& common, const ContentNode& kind) {
@@ -189,6 +189,7 @@ BoatSpec ReadBoat(LevelAssets& assets, const ContentNode& common, const ContentN
   if (!(spec.speed > 0)) common["speed"].Fail("must be above 0");
   spec.lookAhead = OptionalFloat(common, "look_ahead");
   spec.sphereRadius = OptionalFloat(common, "sphere_radius");
+  spec.edgeClearance = OptionalFloat(common, "edge_clearance");
   return spec;
 }
 
@@ -240,6 +241,7 @@ void BuildBoat(LevelAssets& assets, const BoatSpec& spec, engine::GameObject& bo
   behaviour._speedMovingToPath = spec.speed;
   behaviour._setLookAt = spec.lookAhead.value_or(behaviour._setLookAt);
   behaviour._sphereRadius = spec.sphereRadius.value_or(behaviour._sphereRadius);
+  behaviour._edgeClearance = spec.edgeClearance.value_or(behaviour._edgeClearance);
   behaviour.layerMask = engine::physics_defaults::kDefaultQueryLayers;
   behaviour._animator = &animator;
 }

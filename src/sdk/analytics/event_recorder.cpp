@@ -42,6 +42,7 @@ uint64_t EventRecorder::Record(AnalyticsService service, std::string name, Event
   event.fields = std::move(fields);
   event.deliver = deliver;
   event.sessionId = sessionId;
+  bool first = false;
   {
     std::lock_guard lock(mutex_);
     if (pending_.size() >= options_.maxPending) {
@@ -52,9 +53,12 @@ uint64_t EventRecorder::Record(AnalyticsService service, std::string name, Event
       return 0;
     }
     if (observer_) observer_(event);
+    // The writer takes every pending event in one step, so it is woken only when the
+    // first of them comes; a wake holds until a step has begun after it.
+    first = pending_.empty();
     pending_.push_back(std::move(event));
   }
-  writer_->Wake();
+  if (first) writer_->Wake();
   return seq_;
 }
 
