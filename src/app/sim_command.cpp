@@ -30,6 +30,7 @@
 #include "app/sim/wall_pace.h"
 #include "engine/device/device_facts.h"
 #include "engine/file_read.h"
+#include "engine/focus/app_requests.h"
 #include "engine/json/json_record.h"
 #include "engine/world.h"
 
@@ -87,7 +88,8 @@ std::optional<std::string> FirstDifference(const engine::Json& here, const engin
 bool IsGameRun(const Scenario& s) {
   if (!s.frameTimes.empty() || s.until == Scenario::Until::Frames) return false;
   static const std::set<std::string, std::less<>> kGameButtons = {
-      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+      "sort",   "shuffle", "vip",   "continue", "retry",  "watch",
+      "cancel", "pause",   "music", "sound",    "resume", "quit"};
   bool game = !s.levelFile || s.storeLevel || s.storeRoundsPlayed ||
               s.rewarded != Scenario::Rewarded::Rewarded || s.screenWidth != 540 ||
               s.screenHeight != 960 || s.until == Scenario::Until::LevelEnd ||
@@ -215,6 +217,11 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
     }
     session->Frame(scenario.dt);
     built = session->Errors().empty();
+    // The game's quit button: the app ends after the frame, as the window's does.
+    if (engine::Requests(session->World()).QuitAsked()) {
+      stoppedBy = "quit";
+      break;
+    }
   }
   if (!built) stoppedBy = "error";
   nlohmann::json report = session->Report();

@@ -16,6 +16,7 @@
 #include "engine/capture/frame_capture.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
+#include "engine/focus/app_requests.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
@@ -134,6 +135,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;
   }
+  const std::string smooth =
+      engine::setting::Value(context.settings, engine::setting::kSmoothEdges);
+  if (smooth != "auto" && smooth != "on" && smooth != "off")
+    engine::Log::Warning("display.smooth_edges is \"" + smooth + "\"; on, off or auto: auto");
+  renderer.SetSmoothEdges(smooth == "on"    ? platform::Renderer::SmoothEdges::On
+                          : smooth == "off" ? platform::Renderer::SmoothEdges::Off
+                                            : platform::Renderer::SmoothEdges::Auto);
 
   Prepared prepared = preparing.Get();
   if (!prepared.scene) {
@@ -141,6 +149,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     return 1;
   }
   window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
+  window.SetBackListener([&world] { return engine::Requests(world).Back(); });
   run->keepAlive = prepared.scene->keepAlive;
   run->sceneFault = prepared.scene->fault;
   context.out << "dockside: " << prepared.scene->title << " in a window (" << window.GlVersion()
@@ -183,7 +192,9 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       if (r.levelFault && r.loopGoesOn) engine::Log::Error(*r.levelFault);
     }
     if (r.levelFault) return false;
-    const bool more = !r.options.afterFrame || r.options.afterFrame(*r.world, frame, cost);
+    // The game's quit button: the window closes after the frame, as Esc once did.
+    const bool more = !engine::Requests(*r.world).QuitAsked() &&
+                      (!r.options.afterFrame || r.options.afterFrame(*r.world, frame, cost));
     if (r.options.hideWindow && *r.options.hideWindow == r.window.Visible())
       r.window.SetHidden(*r.options.hideWindow);
     return more;

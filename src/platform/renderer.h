@@ -35,6 +35,7 @@ namespace platform {
 
 class GlProgram;
 class KeptPicture;
+class OffscreenTarget;
 class TextureCache;
 struct GpuMesh;
 
@@ -83,6 +84,13 @@ class Renderer {
   // The game view of the last Draw, in drawable pixels.
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
+
+  // Smooth edges (multisampled drawing) on, off, or on unless OpenGL is a software
+  // rasteriser, where it would cost each frame about three times its work. Answers
+  // whether they are on. Call after Init.
+  enum class SmoothEdges { Off, On, Auto };
+  bool SetSmoothEdges(SmoothEdges mode);
+  bool EdgesSmooth() const { return samples_ > 0; }
 
   // Makes the next of look.imagesAhead not made yet; the loop calls it after a frame is
   // on screen. False once every one is made (it then costs nothing).
@@ -167,6 +175,8 @@ class Renderer {
     engine::Ref<engine::Animator> animator;
     int shakes = 0;
     double shakeStart = -1;
+    int lurches = 0;
+    double lurchStart = -1;
   };
   std::vector<AnimatorTrack> tracks_, liveTracks_;
   std::vector<std::pair<const engine::Transform*, engine::Mat4>> motion_;  // world-space
@@ -232,6 +242,13 @@ class Renderer {
   };
   Presented presented_;
   std::unique_ptr<KeptPicture> kept_;
+  // Multisampling (multisample.cpp): Issue draws into multisampled_ and resolves into
+  // the framebuffer bound when it began.
+  bool BeginMultisample(int width, int height);
+  void ResolveMultisample();
+  int samples_ = 0;
+  std::unique_ptr<OffscreenTarget> multisampled_;
+  int resolveInto_ = 0;
   bool targetKeeps_ = false;
   bool targetHolds_ = false;  // the target keeps and shows the picture presented_ tells
   PixelRect drawnRects_[DirtyArea::kMostBoxes];

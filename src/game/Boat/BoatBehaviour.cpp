@@ -123,6 +123,9 @@ void BoatBehaviour::Move() {
   } else {
     _canMoving = false;
     OnMovingBoat.Raise(false);
+    // Drawn as a push ahead and back of its own length, which the lurch's own move
+    // (to just short of the boat ahead) may leave too small to see.
+    if (_animator) _animator->SetTrigger("IsLurching");
     MoveToBoatAndMoveBack(GetTransform());
   }
   if (index < _checkPointSO->Destinations.size())

@@ -354,6 +354,10 @@ struct PassengerSpec {
   engine::Vec2 bubbleSize{0.f};
   float bubbleSeconds = 0;
   std::vector<const engine::Sprite*> waiting, onBoat;
+  const engine::Sprite* face = nullptr;  // none: no face
+  engine::Vec3 faceOffset{0.f};
+  engine::Vec2 faceSize{0.f};
+  float faceTowardEye = 0;
 };
 
 PassengerSpec ReadPassenger(LevelAssets& assets, const ContentNode& spec) {
@@ -369,6 +373,13 @@ PassengerSpec ReadPassenger(LevelAssets& assets, const ContentNode& spec) {
     out.waiting.push_back(assets.SpriteNamed(name.String(), name));
   for (const ContentNode& name : spec["on_boat_emojis"].Items())
     out.onBoat.push_back(assets.SpriteNamed(name.String(), name));
+  if (spec.Has("face")) {
+    const ContentNode face = spec["face"];
+    out.face = assets.SpriteNamed(face["sprite"].String(), face["sprite"]);
+    out.faceOffset = face["offset"].Vec3();
+    out.faceSize = face["size"].Vec2();
+    out.faceTowardEye = face["toward_eye"].Float();
+  }
   return out;
 }
 
@@ -384,6 +395,13 @@ void BuildPassenger(const PassengerSpec& spec, engine::GameObject& object) {
   for (const PartSpec& part : spec.parts) {
     engine::MeshRenderer& mesh = BuildPart(object, part);
     if (part.marked) npc._meshRenderer = &mesh;
+  }
+  if (spec.face) {
+    // Always turned to the player, as on a phone the queue is seen from the front.
+    auto& face = Child(object, "Face", spec.faceOffset).AddComponent<engine::SpriteRenderer>();
+    face.SetSprite(spec.face);
+    face.size = spec.faceSize;
+    face.towardEye = spec.faceTowardEye;
   }
   engine::GameObject& bubbleNode = Child(object, "Bubble", spec.bubbleOffset);
   auto& sprite = bubbleNode.AddComponent<engine::SpriteRenderer>();
