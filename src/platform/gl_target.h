@@ -18,14 +18,18 @@ enum class ShaderStage { Vertex, Fragment };
 // gl_ClipDistance; ES 3.0 has none, and a fragment below the plane is discarded.
 std::string ShaderPrelude(ShaderStage stage);
 
+// The name of the rasteriser that draws, as its driver gives it (desktop GL's
+// GL_RENDERER; in a browser the unmasked renderer where it tells, else "").
+std::string RasteriserName();
+
 // Turns the clip below the programs' plane on or off. Off, no fragment is clipped.
 void SetPlaneClipping(bool on);
 
 // Uploads one byte a pixel so that it samples as white with the byte as alpha, through
 // `upload` (the caller's mip-level maker): as one channel read through a swizzle on the
 // desktop, as RGBA where textures have no swizzle.
-using TexelUpload = std::function<void(const uint8_t* texels, int channels, GLenum internal,
-                                       GLenum format)>;
+using TexelUpload =
+    std::function<void(const uint8_t* texels, int channels, GLenum internal, GLenum format)>;
 void UploadCoverage(const uint8_t* coverage, int width, int height, const TexelUpload& upload);
 
 }  // namespace platform

@@ -229,7 +229,7 @@ bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
 }
 
 void Renderer::Gather(engine::World& world, int width, int height, const RenderOptions& options) {
-  view_ = FitView(width, height, look_.referenceSize.x / look_.referenceSize.y);
+  view_ = FitView(width, height);
   shortcuts_ = options.shortcuts;
   batch_->ChooseVariants(shortcuts_, textures_->White());
   worldBatch_->ChooseVariants(shortcuts_, textures_->White());
@@ -238,6 +238,7 @@ void Renderer::Gather(engine::World& world, int width, int height, const RenderO
   GatherMeshes(world, eye_, options);
   GatherWorldQuads(world, eye_);
   GatherInterface(world);
+  GatherOverInterface();
 }
 
 void Renderer::Issue(int width, int height) {

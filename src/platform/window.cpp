@@ -81,7 +81,7 @@ std::optional<std::string> Window::Open(const WindowConfig& config) {
   window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              config.width, config.height, flags);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
-  SDL_SetWindowMinimumSize(window_, 180, 240);
+  SDL_SetWindowMinimumSize(window_, kLeastWindowWidth, kLeastWindowHeight);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
   if (epoxy_gl_version() < 33)
@@ -90,6 +90,7 @@ std::optional<std::string> Window::Open(const WindowConfig& config) {
   // Frames are paced by sleeping, so the swap never has to wait for the display.
   SDL_GL_SetSwapInterval(0);
   parts_ = PartPresenter(window_);
+  DrawableSize(bufferWidth_, bufferHeight_);
   return std::nullopt;
 }
 
@@ -179,10 +180,17 @@ void Window::Swap() {
 }
 
 void Window::Present(std::span<const PixelRect> rects) {
-  if (parts_.Available())
-    parts_.Present(rects);
-  else
-    Swap();
+  int width = 1, height = 1;
+  DrawableSize(width, height);
+  if (parts_.Available() && width == bufferWidth_ && height == bufferHeight_ &&
+      parts_.Present(rects, width, height))
+    return;
+  Swap();
+  bufferWidth_ = width;
+  bufferHeight_ = height;
+  // The back buffer's picture is undefined after a swap, and this frame may have been
+  // drawn into buffers of the old size: the next one is drawn whole into the new.
+  if (parts_.Available()) exposed_ = true;
 }
 
 bool Window::FullScreen() const {

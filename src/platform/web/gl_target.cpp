@@ -1,14 +1,35 @@
-#include <vector>
-
 #include "platform/gl_target.h"
 
+#include <emscripten.h>
+
+#include <vector>
+
+namespace {
+// WebGL's own renderer string is masked ("WebKit WebGL"); the debug extension tells
+// which rasteriser draws, SwiftShader among them.
+EM_JS(void, UnmaskedRenderer, (char* out, int size), {
+  const gl = typeof GLctx != = "undefined" ? GLctx : null;
+  const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "") : "";
+  stringToUTF8(name, out, size);
+});
+}  // namespace
+
 namespace platform {
+
+std::string RasteriserName() {
+  char name[256] = {};
+  UnmaskedRenderer(name, sizeof name);
+  return name;
+}
 
 std::string ShaderPrelude(ShaderStage stage) {
   const std::string version = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
   if (stage == ShaderStage::Vertex)
-    return version + "out float vClipDistance;\n#define CLIP(distance) vClipDistance = (distance)\n";
-  return version + "in float vClipDistance;\n#define CLIP_DISCARD if (vClipDistance < 0.0) discard;\n";
+    return version +
+           "out float vClipDistance;\n#define CLIP(distance) vClipDistance = (distance)\n";
+  return version +
+         "in float vClipDistance;\n#define CLIP_DISCARD if (vClipDistance < 0.0) discard;\n";
 }
 
 // The discard needs no switch: without a clip the programs' plane is all zeros, and
