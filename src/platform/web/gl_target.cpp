@@ -7,12 +7,14 @@
 namespace {
 // WebGL's own renderer string is masked ("WebKit WebGL"); the debug extension tells
 // which rasteriser draws, SwiftShader among them.
+// clang-format off
 EM_JS(void, UnmaskedRenderer, (char* out, int size), {
-  const gl = typeof GLctx != = "undefined" ? GLctx : null;
-  const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
-  const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "") : "";
+  var gl = typeof GLctx == "undefined" ? null : GLctx;
+  var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "") : "";
   stringToUTF8(name, out, size);
 });
+// clang-format on
 }  // namespace
 
 namespace platform {

@@ -112,11 +112,9 @@ void Window::Swap() {
   SDL_GL_SwapWindow(window_);
 }
 
-void Window::Present(std::span<const PixelRect> rects) {
-  if (parts_.Available())
-    parts_.Present(rects);
-  else
-    Swap();
+// The browser shows the canvas whole after each frame: no part is ever copied.
+void Window::Present(std::span<const PixelRect>) {
+  Swap();
 }
 
 bool Window::FullScreen() const {
