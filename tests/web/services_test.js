@@ -214,9 +214,23 @@ async function main() {
     screen = await waitFor(page, 'level 2 from the cache',
                            (l) => !l.buttons.NetworkCloseButton && l.level === 2 && !l.reloading &&
                                   l.boosterBar && l.boats.length, 60);
+    // A boat with another ahead of it only lurches: the taps go along the row until one sails.
     const boats = screen.boats.length;
-    await tap(page, screen, screen.boats[0]);
-    await waitFor(page, 'a boat sailing', (l) => l.boats.length !== boats, 10);
+    let sailed = false;
+    for (const boat of screen.boats) {
+      await tap(page, screen, boat);
+      try {
+        await waitFor(page, 'a boat sailing', (l) => l.boats.length !== boats, 3);
+        sailed = true;
+        break;
+      } catch (e) {
+        // that one was blocked
+      }
+    }
+    if (!sailed) {
+      await shot(page, '05-no-boat-sailed');
+      fail(`no boat of ${boats} sailed on a tap`);
+    }
     await shot(page, '05-played-from-cache');
     note('with the page still served by nobody, level 2 played from the cache: a boat sailed');
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
