@@ -215,6 +215,8 @@ async function main() {
                            (l) => !l.buttons.NetworkCloseButton && l.level === 2 && !l.reloading &&
                                   l.boosterBar && l.boats.length, 60);
     // A boat with another ahead of it only lurches: the taps go along the row until one sails.
+    await sleep(1500);  // the popup shrinks away
+    screen = await look(page);
     const boats = screen.boats.length;
     let sailed = false;
     for (const boat of screen.boats) {
