@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 
-
 namespace platform {
 
 namespace {

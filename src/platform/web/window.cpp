@@ -3,9 +3,8 @@
 
 #include "platform/window.h"
 
-#include <SDL.h>
 #include <GLES3/gl3.h>
-
+#include <SDL.h>
 
 namespace platform {
 
