@@ -28,7 +28,7 @@ try {
 }
 const {launch} = require('./browser.js');
 const {servePage} = require('./page_server.js');
-const {fail, waitFor} = require('./page_look.js');
+const {sleep, fail, waitFor} = require('./page_look.js');
 
 // A flags service that misbehaves as it is told.
 function serveFlags() {
@@ -91,8 +91,12 @@ async function main() {
       const request = seen.services.requests.find((r) => r.error.includes('/v1/vardata') || r.address.endsWith('/v1/vardata'));
       if (request.error !== c.error) fail(`${c.name}: the request failed with "${request.error}", not "${c.error}"`);
       if (c.address && request.address !== c.address) fail(`${c.name}: the request's address is ${request.address}`);
-      if (!logs.some((l) => l.includes(`Error fetching remote config: ${c.error}`)))
-        fail(`${c.name}: no log line of the failure`);
+      // The routine that made the request logs it on a later frame.
+      const logEnd = Date.now() + 5000;
+      while (!logs.some((l) => l.includes(`Error fetching remote config: ${c.error}`))) {
+        if (Date.now() > logEnd) fail(`${c.name}: no log line of the failure`);
+        await sleep(50);
+      }
       if (!logs.some((l) => l.includes('http.ca_file has no effect here')))
         fail(`${c.name}: http.ca_file was not said to have no effect`);
       if (seen.services.flags.fetched) fail(`${c.name}: the flags count as fetched`);
