@@ -1,7 +1,5 @@
 #include "platform/renderer.h"
 
-#include "gl_api.h"
-
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,6 +11,7 @@
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
 #include "engine/world.h"
+#include "gl_api.h"
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
 #include "platform/gl_target.h"

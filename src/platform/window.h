@@ -85,6 +85,11 @@ class Window {
   void SetBackListener(std::function<bool()> listener) { backListener_ = std::move(listener); }
 
  private:
+  // The target's own part of Pump: whether a signal asked to close (taking it), and a
+  // key pressed (SDL's key code), answering false when it closes the window.
+  bool TakeCloseSignal();
+  bool KeyDown(int key, bool repeat);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   PartPresenter parts_;

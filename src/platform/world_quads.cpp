@@ -1,8 +1,6 @@
 // The renderer's transparent world pass: sprites, world texts, particles and the
 // colour-blind symbols, drawn far to near over the meshes.
 
-#include "gl_api.h"
-
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -12,6 +10,7 @@
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "gl_api.h"
 #include "platform/gl_program.h"
 #include "platform/renderer.h"
 #include "platform/texture_cache.h"
