@@ -2,9 +2,12 @@
 // with real pointer events from xdotool: the start-up bar, the tutorial won with
 // the hand's boats, continue, level 2, a booster, out of space with the docks full,
 // the revive offer, its rewarded ad watched on the desktop network's full-screen
-// view and closed with a click once it may be, the level won, quit, and a second
-// start at the stored level. The content is the game's own with a level 2 of five
-// one-colour boats, so four of them fill the docks whatever the shuffle drew.
+// view and closed with a click once it may be, the level won; levels 3 to 5 with the
+// hints of the hidden boat, the basement and the rail, the sort and VIP boosters, the
+// window turned in the middle of level 3, the pause button, an extra dock bought;
+// quit, and a second start at the stored level. The content is the game's own with a
+// level 2 of five one-colour boats, so four of them fill the docks whatever the
+// shuffle drew. DOCKSIDE_ROAD_STEPS=1 prints each step as it comes.
 //
 // The player looks at the world to see what the screen shows (which popup is up,
 // where a boat is drawn) and clicks there as a person would. Each step of the road
@@ -23,14 +26,24 @@
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
+#include "Boat/Booster/SO/OpenVipSlotSO.h"
+#include "Boat/Booster/VipSlotBooster.h"
 #include "Configuration/GroupManager.h"
+#include "Control/ClickDetector.h"
 #include "GameController.h"
 #include "Level/LevelController.h"
+#include "Level/LevelScene.h"
+#include "Level/Playthrough/BoardChecks.h"
+#include "Level/Playthrough/Players.h"
 #include "Loading/Loading.h"
 #include "NPC/NpcConfiguration.h"
+#include "PickupPoint/BoatPickupPoint.h"
+#include "PickupPoint/SO/SlotSO.h"
+#include "PickupPoint/UnlockSlot.h"
 #include "Storage/Db.h"
 #include "Storage/LocalDb.h"
 #include "Tutorial/FirstTutorial.h"
+#include "Tutorial/TipBar.h"
 #include "UI/LevelPopups.h"
 #include "UI/UIBooster.h"
 #include "UI/UIShowSlotPopup.h"
@@ -41,65 +54,27 @@
 #include "engine/game_object.h"
 #include "engine/physics/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/scene.h"
 #include "engine/transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "road_clicks.h"
 #include "sdk/ads/desktop_ad_network.h"
 #include "support/five_colours_content.h"
 #include "xvfb.h"
 
 namespace {
 
+using road::Drawn;
+using road::DrawnAt;
+using road::Shown;
+using road::ViewSize;
+using road::Xdotool;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-bool XdotoolInstalled() {
-  return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
-// One xdotool command at a time, in the background, so the game keeps drawing.
-class Xdotool {
- public:
-  ~Xdotool() { Wait(); }
-  bool Busy() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
-    pid_ = -1;
-    return false;
-  }
-  void Run(std::vector<std::string> args) {
-    Wait();
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::vector<char*> argv;
-      static std::string name = "xdotool";
-      argv.push_back(name.data());
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execvp("xdotool", argv.data());
-      _exit(127);
-    }
-  }
-  // A click at window pixel (x, y) of the game's window.
-  void Click(engine::Vec2 at) {
-    Run({"search", "--name", "^Dockside$", "mousemove", "--window", "%1",
-         std::to_string(static_cast<int>(at.x)), std::to_string(static_cast<int>(at.y)), "click",
-         "1"});
-  }
-  void Key(const std::string& key) {
-    Run({"search", "--name", "^Dockside$", "windowfocus", "--sync", "%1", "key", key});
-  }
-
- private:
-  void Wait() {
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-};
 
 struct Road {
   bool comeBack = false;  // the second start: look at the stored level, take its picture, quit
@@ -123,26 +98,20 @@ struct Road {
   bool escapeSent = false;
   int frames = 0;
   bool pausedByEscape = false;  // Esc opened the pause panel, whose quit then closed the game
+  // Levels 3 to 5: the hints of the new kinds of boat, the other boosters, the pause
+  // button, and the window resized in the middle of level 3.
+  std::set<std::string> hintsSeen;  // the tips' names, as each showed
+  std::set<int> levelsWon;
+  bool sorted = false;    // the sort booster went through (the bar locked)
+  bool resized = false;   // the game drew at the new size, and a boat was sent at it
+  bool restored = false;  // back at 540 x 960
+  bool vipLifted = false;
+  bool pauseButton = false;  // the pause button opened the panel, resume closed it
+  bool extraDockOpened = false;
+  int losses = 0;
   std::vector<std::string> titleFaults;  // a title that did not name the level shown
   std::vector<std::string> steps;
 };
-
-std::optional<engine::Vec2> Drawn(engine::World& world, const std::string& name) {
-  for (const engine::UiPlacement& p : engine::Ui(world).Layout({540, 960}))
-    if (p.graphic->Owner().Name() == name && p.graphic->raycastTarget) return p.min + p.size * 0.5f;
-  return std::nullopt;
-}
-
-std::optional<engine::Vec2> DrawnAt(engine::World& world, const engine::GameObject& object) {
-  for (const engine::UiPlacement& p : engine::Ui(world).Layout({540, 960}))
-    if (&p.graphic->Owner() == &object && p.graphic->raycastTarget) return p.min + p.size * 0.5f;
-  return std::nullopt;
-}
-
-bool Shown(engine::World& world, const char* panel) {
-  engine::GameObject* object = world.Find(panel);
-  return object && object->ActiveInHierarchy();
-}
 
 // The player: one look at the screen and at most one click per beat.
 class Player : public engine::Component {
@@ -171,7 +140,10 @@ class Player : public engine::Component {
 
  private:
   void Note(const std::string& step) {
-    if (road->steps.empty() || road->steps.back() != step) road->steps.push_back(step);
+    if (!road->steps.empty() && road->steps.back() == step) return;
+    road->steps.push_back(step);
+    if (std::getenv("DOCKSIDE_ROAD_STEPS"))
+      std::fprintf(stderr, "road: %.1f s %s\n", road->frames / 60.0, step.c_str());
   }
   // One picture per step of the road, of the next frame drawn.
   void Shot(engine::World& world, const std::string& name) {
@@ -263,9 +235,11 @@ class Player : public engine::Component {
       if (current == 1) {
         road->tutorialWon = true;
         Shot(world, "03-tutorial-won");
-      } else {
+      } else if (current == 2) {
         road->won = true;
         Shot(world, "09-won");
+      } else {
+        road->levelsWon.insert(current);
       }
       Note("won level " + std::to_string(current));
       Press(world, "continue");
@@ -286,7 +260,11 @@ class Player : public engine::Component {
       return;
     }
     if (Shown(world, "LosePopup")) {
-      Note("lost");
+      Note("lost level " + std::to_string(current));
+      if (!Settled("lost", 6)) return;
+      seen_["lost"] = 0;
+      ++road->losses;
+      Press(world, "retry");
       return;
     }
     if (current == 1) {
@@ -305,10 +283,7 @@ class Player : public engine::Component {
       return;
     }
     Note("level " + std::to_string(current));
-    if (current > 2) {
-      // Level 2 won and continued: quit; the next start must open here.
-      return QuitThroughPause(world, "11-paused");
-    }
+    if (current > 2) return PlayOn(world, level, current);
     if (!Settled("level 2", 6)) return;
     Shot(world, "04-level-2");
     UIBooster* bar = world.FindComponent<UIBooster>();
@@ -362,6 +337,223 @@ class Player : public engine::Component {
     if (!boats.empty()) ClickBoat(world, *boats[turn_++ % boats.size()]);
   }
 
+  // Levels 3 to 5, played to win: level 3 shows the hidden boat's hint, takes the
+  // sort booster and has its window turned to landscape; level 4, back at 540 x 960,
+  // shows the basement's and the rail's hints and takes the VIP booster; on level 5
+  // the pause button opens the panel and resume closes it, an extra dock is bought
+  // with a rewarded ad, and Esc's panel quits (the next start must open there).
+  void PlayOn(engine::World& world, LevelController& level, int current) {
+    TipBar* tips = world.FindComponent<TipBar>();
+    const std::string tip = tips ? tips->Showing() : "";
+    if (!tip.empty() && road->hintsSeen.insert(tip).second) seen_["tip"] = 0;
+    const bool upright = ViewSize(world) == engine::Vec2(540, 960);
+    if (!tip.empty() && upright && Settled("tip", 3)) {
+      const std::map<std::string, std::string> pictures = {
+          {"hint_hidden", "12-level-3-hidden-hint"},
+          {"hint_basement", "15-level-4-basement-hint"},
+          {"hint_rail", "16-level-4-rail-hint"}};
+      if (auto at = pictures.find(tip); at != pictures.end()) Shot(world, at->second);
+    }
+    if (current == 3) {
+      if (!road->sorted) return SortOnce(world, level);
+      if (!road->resized) return ResizeMidLevel(world);
+    } else if (current == 4) {
+      if (!road->restored) return Restore(world);
+      if (!road->vipLifted) return LiftToVip(world, level);
+      // The player reads the hints before playing on.
+      if (!road->hintsSeen.count("hint_rail")) return;
+    } else {
+      if (!Settled("level 5", 6)) return;
+      if (!road->pauseButton) return PauseAndResume(world);
+      if (!road->extraDockOpened) return OpenExtraDock(world);
+      return QuitThroughPause(world, "11-paused");
+    }
+    PlayGreedy(world, level);
+  }
+
+  // What the greedy player needs of the board: its boats, queue, docks and water.
+  LevelScene Board(engine::World& world, LevelController& level) {
+    LevelScene board;
+    board.groups = level.Groups();
+    board.queue = world.FindComponent<GameController>();
+    if (auto* taps = world.FindComponent<ClickDetector>()) board.waterLevel = taps->_waterLevel;
+    for (engine::Scene* scene : world.Scenes().LoadedScenes())
+      for (engine::GameObject* root : scene->RootObjects())
+        for (BoatPickupPoint* dock : root->GetComponentsInChildren<BoatPickupPoint>())
+          board.docks.push_back({dock, dock->SlotSO});
+    return board;
+  }
+  // A boat that would sail now: the head's colour first, one needed later while two
+  // docks are free, any boat once nothing good has come for a while.
+  void PlayGreedy(engine::World& world, LevelController& level) {
+    const LevelScene board = Board(world, level);
+    if (!board.queue || !board.groups || FreeDocks(board) == 0) return;
+    const std::vector<const TargetColorSO*> needed = NeededColours(board);
+    std::vector<BoatBehaviour*> clear;
+    BoatBehaviour* best = nullptr;
+    size_t bestRank = SIZE_MAX;
+    for (BoatBehaviour* boat : Waiting(level)) {
+      auto* config = boat->Owner().GetComponent<BoatConfiguration>();
+      if (!config || !Tappable(board, config) || !WayOut(config)) continue;
+      clear.push_back(boat);
+      const auto rank = static_cast<size_t>(std::find(needed.begin(), needed.end(), config->Color) -
+                                            needed.begin());
+      if (rank < bestRank) bestRank = rank, best = boat;
+    }
+    if (best && (bestRank == 0 || (bestRank < needed.size() && FreeDocks(board) >= 2))) {
+      stuck_ = 0;
+      return ClickBoat(world, *best);
+    }
+    if (clear.empty() || ++stuck_ < 8) return;
+    stuck_ = 0;
+    ClickBoat(world, *clear[turn_++ % clear.size()]);
+  }
+
+  bool BarLocked(engine::World& world) {
+    UIBooster* bar = world.FindComponent<UIBooster>();
+    return bar && !bar->_buttons.empty() && !bar->_buttons[0]->interactable;
+  }
+  // A boat of another colour than the head's docks with seats to spare; the sort
+  // booster then brings its passengers forward.
+  void SortOnce(engine::World& world, LevelController& level) {
+    if (sortPressed_) {
+      if (BarLocked(world)) {
+        road->sorted = true;
+        Note("sorted");
+        return;
+      }
+      if (Settled("sort again", 20)) {
+        seen_["sort again"] = 0;
+        Press(world, "sort");
+      }
+      return;
+    }
+    const LevelScene board = Board(world, level);
+    for (const DockNode& dock : board.docks)
+      if (dock.slot && dock.slot->IsDocked && dock.dock->SlotValid() > 0) {
+        sortPressed_ = true;
+        Note("sort");
+        return Press(world, "sort");
+      }
+    if (sentOther_) return;
+    TargetColorSO* head = board.queue && !board.queue->ListNpc.empty()
+                              ? board.queue->ListNpc.front()->ColorSO
+                              : nullptr;
+    for (BoatBehaviour* boat : Waiting(level)) {
+      auto* config = boat->Owner().GetComponent<BoatConfiguration>();
+      if (config && config->Color != head && Tappable(board, config) && WayOut(config)) {
+        sentOther_ = true;
+        return ClickBoat(world, *boat);
+      }
+    }
+    PlayGreedy(world, level);
+  }
+  // The window turned to landscape in the middle of the level, as a desktop's drag.
+  void ResizeMidLevel(engine::World& world) {
+    if (!Settled("sorted", 6)) return;
+    Shot(world, "13-sorted");
+    if (ViewSize(world) != engine::Vec2(960, 540)) {
+      if (Settled("resize again", 20) || !resizeAsked_) {
+        resizeAsked_ = true;
+        seen_["resize again"] = 0;
+        Note("resize");
+        xdo->Resize(960, 540);
+      }
+      return;
+    }
+    if (!Settled("resized", 6)) return;
+    Shot(world, "14-resized");
+    road->resized = true;
+    Note("resized");
+  }
+  void Restore(engine::World& world) {
+    if (ViewSize(world) == engine::Vec2(540, 960)) {
+      road->restored = true;
+      return;
+    }
+    if (restoreAsked_ && !Settled("restore again", 20)) return;
+    restoreAsked_ = true;
+    seen_["restore again"] = 0;
+    xdo->Resize(540, 960);
+  }
+  // The VIP booster's ad, then a tap on a boat of the head's colour (or any boat):
+  // it is lifted to the VIP dock whatever blocks it.
+  void LiftToVip(engine::World& world, LevelController& level) {
+    auto* vip = world.FindComponent<VipSlotBooster>();
+    if (!vip || !vip->_vipSlotSO) return;
+    if (vip->BoosterCount > 0) {
+      if (!Settled("vip lifted", 3)) return;
+      Shot(world, "17-vip");
+      road->vipLifted = true;
+      Note("vip");
+      return;
+    }
+    if (vip->_vipSlotSO->IsVipSlot) {
+      const LevelScene board = Board(world, level);
+      const std::vector<const TargetColorSO*> needed = NeededColours(board);
+      BoatBehaviour* choice = nullptr;
+      for (BoatBehaviour* boat : Waiting(level)) {
+        auto* config = boat->Owner().GetComponent<BoatConfiguration>();
+        if (!config || !Tappable(board, config)) continue;
+        if (!choice || (!needed.empty() && config->Color == needed.front())) choice = boat;
+      }
+      if (choice) ClickBoat(world, *choice);
+      return;
+    }
+    if (vipPressed_ && !Settled("vip again", 20)) return;
+    vipPressed_ = true;
+    seen_["vip again"] = 0;
+    Press(world, "vip");
+  }
+  void PauseAndResume(engine::World& world) {
+    if (Shown(world, "PausePopup")) {
+      if (!Settled("pause button", 4)) return;
+      Shot(world, "18-paused-by-button");
+      resumePressed_ = true;
+      return Press(world, "resume");
+    }
+    if (resumePressed_) {
+      road->pauseButton = true;
+      Note("paused and resumed");
+      return;
+    }
+    if (pausePressed_ && !Settled("pause again", 20)) return;
+    pausePressed_ = true;
+    seen_["pause again"] = 0;
+    Press(world, "pause");
+  }
+  // A tap on a locked extra dock, its offer's "watch", the rewarded ad: the dock opens.
+  void OpenExtraDock(engine::World& world) {
+    if (Shown(world, "SlotPopup")) {
+      if (!Settled("slot offer", 4)) return;
+      Shot(world, "19-extra-dock-offer");
+      if (watchPressed_ && !Settled("slot watch again", 20)) return;
+      watchPressed_ = true;
+      seen_["slot watch again"] = 0;
+      return Press(world, "watch");
+    }
+    if (!dock_)
+      for (engine::Scene* scene : world.Scenes().LoadedScenes())
+        for (engine::GameObject* root : scene->RootObjects())
+          for (UnlockSlot* slot : root->GetComponentsInChildren<UnlockSlot>())
+            if (!dock_ && slot->CanOpen() && slot->Slot) dock_ = slot;
+    if (!dock_) return;
+    if (dock_->Slot->TypeOfSlot == ETypeOfSlot::Free) {
+      if (!Settled("dock open", 4)) return;
+      Shot(world, "20-extra-dock-open");
+      road->extraDockOpened = true;
+      Note("extra dock");
+      return;
+    }
+    if (watchPressed_ || (dockTapped_ && !Settled("dock again", 20))) return;
+    dockTapped_ = true;
+    seen_["dock again"] = 0;
+    if (engine::Camera* camera = engine::Camera::Main(world)) {
+      const engine::Vec3 p = camera->WorldToScreenPoint(dock_->GetTransform().Position());
+      xdo->Click({p.x, p.y});
+    }
+  }
+
   // The second start: the stored level, its title, a picture, and quit.
   void ComeBack(engine::World& world, LevelController& level) {
     road->levelReached = std::max(road->levelReached, level.CurrentLevel());
@@ -397,6 +589,11 @@ class Player : public engine::Component {
   Clock::time_point next_ = Clock::now();
   size_t turn_ = 0;
   bool pressedWatch_ = false;
+  bool sortPressed_ = false, sentOther_ = false, resizeAsked_ = false, restoreAsked_ = false;
+  bool vipPressed_ = false, pausePressed_ = false, resumePressed_ = false;
+  bool watchPressed_ = false, dockTapped_ = false;
+  int stuck_ = 0;
+  UnlockSlot* dock_ = nullptr;
   std::set<std::string> taken_;
   std::set<const BoatBehaviour*> sent_;
   std::map<std::string, int> seen_;
@@ -405,7 +602,7 @@ class Player : public engine::Component {
 class PlayersRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::Xvfb::Installed() || !XdotoolInstalled())
+    if (!test::Xvfb::Installed() || !road::XdotoolInstalled())
       GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup adds them)";
     xvfb_ = std::make_unique<test::Xvfb>();
     ASSERT_TRUE(xvfb_->Running()) << xvfb_->Error();
@@ -417,12 +614,20 @@ class PlayersRoad : public ::testing::Test {
     const fs::path content = dir_ / "content";
     test::CopyContentWithFiveColoursLevel(DOCKSIDE_CONTENT_DIR,
                                           fs::path(ROAD_LEVELS_DIR) / "five_colours.json", content);
-    // The desktop build's ads, as `make play` has them, with a rewarded ad the player
-    // may close after two seconds instead of fifteen.
+    // Levels 3 to 5 as shipped, where the hidden boat, the basement and the rail first
+    // show; a level 6 keeps level 5 from being drawn at random.
+    for (const char* level :
+         {"level_003.json", "level_004.json", "level_005.json", "level_006.json"})
+      fs::copy_file(fs::path(DOCKSIDE_CONTENT_DIR) / "levels" / level, content / "levels" / level,
+                    fs::copy_options::overwrite_existing);
+    // The desktop build's ads, as `make play` has them, each closable after a second
+    // (not fifteen for a rewarded ad, five for an interstitial, three for app-open).
     std::ofstream(dir_ / "settings.json")
         << nlohmann::json({
                               {"content.dir", content.string()},
-                              {"ads.network.rewarded.watch_s", "2"},
+                              {"ads.network.rewarded.watch_s", "1"},
+                              {"ads.network.interstitial.watch_s", "1"},
+                              {"ads.network.app_open.watch_s", "1"},
                           })
                .dump();
   }
@@ -471,7 +676,7 @@ std::string Steps(const Road& road) {
 
 TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialIsRevivedByARewardedAdWinsQuitsAndComesBack) {
   Road road;
-  Play(road, 9000);
+  Play(road, 30000);
   SCOPED_TRACE(Steps(road));
   EXPECT_NEAR(road.startupBarMax, 0.9f, 0.02f) << "the start-up bar ends at 0.9";
   EXPECT_EQ(road.firstLevel, 1) << "a new player starts on the tutorial";
@@ -487,14 +692,30 @@ TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialIsRevivedByARewardedAdWinsQuitsAndC
   EXPECT_TRUE(road.rewardedAdClosedByClick) << "closed with its button once it could be";
   EXPECT_TRUE(road.revived);
   EXPECT_TRUE(road.won) << "level 2 won after the revive";
-  EXPECT_EQ(road.levelReached, 3);
+  // Levels 3 to 5: a hint for each new kind of boat as it first shows (a hidden boat
+  // on level 3, a basement and a rail on level 4), the other boosters, the window
+  // turned in the middle of level 3, and the pause button.
+  EXPECT_EQ(road.hintsSeen.count("hint_hidden"), 1u);
+  EXPECT_EQ(road.hintsSeen.count("hint_basement"), 1u);
+  EXPECT_EQ(road.hintsSeen.count("hint_rail"), 1u);
+  EXPECT_TRUE(road.sorted) << "the sort booster went through and locked the bar";
+  EXPECT_TRUE(road.resized) << "the game drew at 960 x 540 in the middle of level 3";
+  EXPECT_TRUE(road.restored);
+  EXPECT_TRUE(road.vipLifted) << "the VIP booster lifted the tapped boat";
+  EXPECT_TRUE(road.pauseButton) << "the pause button opened the panel, resume closed it";
+  EXPECT_TRUE(road.extraDockOpened) << "an extra dock bought with a rewarded ad";
+  EXPECT_EQ(road.levelsWon, (std::set<int>{3, 4})) << "after " << road.losses << " losses";
+  EXPECT_EQ(road.levelReached, 5);
   EXPECT_TRUE(road.titleFaults.empty()) << road.titleFaults.front();
   EXPECT_TRUE(road.pausedByEscape) << "Escape opens the pause panel";
   ASSERT_TRUE(road.quit) << "the player quit with the pause panel's button";
-  EXPECT_LT(road.frames, 8990) << "the quit button closed the game";
+  EXPECT_LT(road.frames, 29990) << "the quit button closed the game";
   for (const char* shot :
        {"01-startup", "02-tutorial", "03-tutorial-won", "04-level-2", "05-booster-used",
-        "06-out-of-space", "07-rewarded-ad", "08-revived", "09-won", "11-paused"})
+        "06-out-of-space", "07-rewarded-ad", "08-revived", "09-won", "11-paused",
+        "12-level-3-hidden-hint", "13-sorted", "14-resized", "15-level-4-basement-hint",
+        "16-level-4-rail-hint", "17-vip", "18-paused-by-button", "19-extra-dock-offer",
+        "20-extra-dock-open"})
     EXPECT_TRUE(Pictured(shot)) << shot;
 
   // Started again: the stored level opens, past the tutorial, under its own title.
@@ -502,7 +723,7 @@ TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialIsRevivedByARewardedAdWinsQuitsAndC
   second.comeBack = true;
   Play(second, 1500);
   SCOPED_TRACE(Steps(second));
-  EXPECT_EQ(second.firstLevel, 3);
+  EXPECT_EQ(second.firstLevel, 5);
   EXPECT_FALSE(second.tutorialHandSeen);
   EXPECT_TRUE(second.titleFaults.empty()) << second.titleFaults.front();
   EXPECT_TRUE(second.quit);
