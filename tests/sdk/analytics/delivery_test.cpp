@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -41,10 +42,15 @@ bool Eventually(const std::function<bool()>& test, double seconds = 10) {
   return true;
 }
 
-// The server's distinct events carry 1..count in order, from this device.
-void ExpectDeliveredOnce(IngestServer& server, AnalyticsSdk& sdk, int count) {
-  const auto events = server.Events();
+// The server's distinct events carry 1..count, from this device; in order unless the
+// run may probe a later event while the server turns from refusing to taking them.
+void ExpectDeliveredOnce(IngestServer& server, AnalyticsSdk& sdk, int count, bool inOrder = true) {
+  auto events = server.Events();
   ASSERT_EQ(events.size(), static_cast<size_t>(count));
+  if (!inOrder)
+    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+      return a["event_properties"]["n"] < b["event_properties"]["n"];
+    });
   for (int n = 1; n <= count; ++n) {
     const auto& event = events[n - 1];
     EXPECT_EQ(event["event_type"], "e");
@@ -197,9 +203,11 @@ TEST(Delivery, AServerThatRefusesEveryBatchKeepsEveryEvent) {
     EXPECT_FALSE(log.Has(engine::LogLevel::Error, "it is dropped"));
     EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "the server refuses every event, all kept"));
 
+    // The server may turn while the one after the head is tried alone, which then
+    // arrives first.
     server.SetMode(IngestServer::Mode::Accept);
     ASSERT_TRUE(server.WaitForEvents(6));
-    ExpectDeliveredOnce(server, sdk, 6);
+    ExpectDeliveredOnce(server, sdk, 6, false);
   }
 }
 
