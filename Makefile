@@ -1,5 +1,6 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
-.PHONY: setup build play test bench soak campaign asan fuzz debug format tidy clean content-check levels-doc levels
+.PHONY: setup build play test bench soak campaign asan fuzz debug format tidy clean content-check levels-doc levels \
+        web web-play bench-web
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
@@ -63,6 +64,27 @@ fuzz: setup
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	@cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# The page (build/web: index.html, dockside.js, .wasm, .data) with Emscripten. The
+# libraries it links are built once from Debian's sources into a cache outside the
+# clone (scripts/web-deps); docs/web.md.
+web:
+	@scripts/setup --web
+	@prefix=$$(scripts/web-deps | tail -n1) && \
+	  { grep -qx "DOCKSIDE_WEB_DEPS:[A-Z]*=$$prefix" build/web-build/CMakeCache.txt 2> /dev/null || \
+	    cmake --preset web -DDOCKSIDE_WEB_DEPS=$$prefix > /dev/null; }
+	@cmake --build --preset web -j $(JOBS)
+	@test -d tests/web/node_modules/playwright-core || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+
+# Serves build/web on a loopback port and prints the address.
+WEB_PORT ?= 8080
+web-play: web
+	@echo "web-play: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# The page's figures: download sizes, time to the first frame, CPU per frame.
+bench-web: web
+	@tools/bench-web
 
 debug: setup
 	@test -f build/debug/build.ninja || cmake --preset debug

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Level/BoatOverlaps.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelChecks.h"
 #include "Level/LevelFileChecks.h"
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::World world(1);
   LevelScene scene = BuildLevelScene(world, assets);
   if (!StartLevel(scene, level).empty()) return 0;
+  if (!BoatOverlapFaults(scene, level.name).empty()) return 0;
   for (int frame = 0; frame < 10; ++frame) world.Frame(1.0 / 30.0);
   CheckLevelRules(scene, level.name);
   return 0;

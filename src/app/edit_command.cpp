@@ -16,6 +16,7 @@
 #include "app/edit/editor_session.h"
 #include "app/edit/solution_player.h"
 #include "app/sim/session.h"
+#include "engine/background/background.h"
 #include "engine/input/pointer_input.h"
 #include "engine/log.h"
 #include "engine/physics/camera.h"
@@ -163,6 +164,8 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     if (board->session) {
       if (player) player->Step(*board->session, dt);
       board->session->Frame(dt);
+    } else {
+      engine::Background().Pump();  // no board's frame to give the solver its slice
     }
     engine::PointerInput& pointer = pointerOf();
     double x = 0, z = 0;

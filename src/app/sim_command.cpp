@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "Common/GameServices.h"
+#include "Level/BoatOverlaps.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelFileChecks.h"
@@ -29,6 +30,7 @@
 #include "app/sim/wall_pace.h"
 #include "engine/device/device_facts.h"
 #include "engine/file_read.h"
+#include "engine/focus/app_requests.h"
 #include "engine/json/json_record.h"
 #include "engine/world.h"
 
@@ -86,7 +88,8 @@ std::optional<std::string> FirstDifference(const engine::Json& here, const engin
 bool IsGameRun(const Scenario& s) {
   if (!s.frameTimes.empty() || s.until == Scenario::Until::Frames) return false;
   static const std::set<std::string, std::less<>> kGameButtons = {
-      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+      "sort",   "shuffle", "vip",   "continue", "retry",  "watch",
+      "cancel", "pause",   "music", "sound",    "resume", "quit"};
   bool game = !s.levelFile || s.storeLevel || s.storeRoundsPlayed ||
               s.rewarded != Scenario::Rewarded::Rewarded || s.screenWidth != 540 ||
               s.screenHeight != 960 || s.until == Scenario::Until::LevelEnd ||
@@ -214,6 +217,11 @@ int RunGameSim(RunContext& context, const Scenario& scenario,
     }
     session->Frame(scenario.dt);
     built = session->Errors().empty();
+    // The game's quit button: the app ends after the frame, as the window's does.
+    if (engine::Requests(session->World()).QuitAsked()) {
+      stoppedBy = "quit";
+      break;
+    }
   }
   if (!built) stoppedBy = "error";
   nlohmann::json report = session->Report();
@@ -338,11 +346,23 @@ int RunSim(RunContext& context, const std::vector<std::string>& args) {
   SimRun run(scenario, *session, scenarioFile->string());
   HttpLog http(session->World());
   WallPace pace;
-  const bool built = session->Load(std::get<LevelText>(level)).empty();
+  const LevelText& levelText = std::get<LevelText>(level);
+  const bool loaded = session->Load(levelText).empty();
+  // Boats piled on one another are refused as check-level refuses them, before a
+  // frame: the collision world would meet every pair of them, for nothing.
+  std::optional<std::string> overlap;
+  if (loaded)
+    if (const auto overlaps = BoatOverlapFaults(session->Scene(), levelText.name);
+        !overlaps.empty())
+      overlap =
+          overlaps.front() +
+          (overlaps.size() > 1 ? " (and " + std::to_string(overlaps.size() - 1) + " more overlaps)"
+                               : "");
+  const bool built = loaded && !overlap;
   if (built)
     while (run.Step([&](double dt) { pace.BeforeFrame(session->World(), dt); })) {
     }
-  const std::optional<std::string>& fault = run.Fault();
+  const std::optional<std::string>& fault = overlap ? overlap : run.Fault();
   if (fault) context.err << "dockside sim: " << *fault << "\n";
   if (!writeChecked(LevelRunReport(*session, http, built ? run.StoppedBy() : "error", fault)))
     return 1;

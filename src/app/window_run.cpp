@@ -1,12 +1,9 @@
 #include "app/window_run.h"
 
-#include <malloc.h>
-
-#include <future>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <system_error>
 
 #include "Common/GameServices.h"
 #include "Level/Content/ContentNode.h"
@@ -15,14 +12,17 @@
 #include "app/services.h"
 #include "app/window_scene.h"
 #include "engine/audio/audio.h"
+#include "engine/background/background.h"
 #include "engine/capture/frame_capture.h"
 #include "engine/device/device_facts.h"
 #include "engine/focus/app_focus.h"
+#include "engine/focus/app_requests.h"
 #include "engine/log.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
 #include "platform/game_loop.h"
 #include "platform/late_audio_device.h"
+#include "platform/memory_trim.h"
 #include "platform/png_io.h"
 #include "platform/render_look.h"
 #include "platform/renderer.h"
@@ -35,6 +35,31 @@ namespace {
 bool IsTrue(const std::string& value) {
   return value == "true" || value == "1" || value == "yes";
 }
+
+// Everything the frame loop and its callbacks use. It lives on the heap, held by the
+// loop: where the browser runs the frames, RunWindowed returns before the first.
+struct WindowRun {
+  explicit WindowRun(const WindowRunOptions& options) : options(options) {}
+  // The world ends before the renderer and the window, and what it points into after it.
+  ~WindowRun() {
+    world.reset();
+    keepAlive.reset();
+  }
+  WindowRunOptions options;
+  std::filesystem::path contentDir;
+  engine::Settings settings;
+  platform::Window window;
+  platform::Renderer renderer;
+  std::unique_ptr<engine::World> world;
+  std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
+  // The sound output opens after the first frame is on screen (finding it can take a
+  // tenth of a second); until then the world plays into a device that keeps the calls.
+  platform::LateAudioDevice* lateAudio = nullptr;
+  // The scene's check after each frame, and the fault it found, which ends the run.
+  std::function<std::optional<std::string>()> sceneFault;
+  std::optional<std::string> levelFault;
+  bool loopGoesOn = false;  // RunLoop returned with the browser running the frames
+};
 }  // namespace
 
 int RunWindowed(RunContext& context, const WindowRunOptions& options) {
@@ -43,7 +68,9 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     context.err << "dockside: " << why << "\n";
     return 1;
   }
-  const std::filesystem::path contentDir = ContentDir(context.settings);
+  auto run = std::make_shared<WindowRun>(options);
+  run->contentDir = ContentDir(context.settings);
+  const std::filesystem::path& contentDir = run->contentDir;
   platform::RenderLook look;
   if (auto error = platform::LoadRenderLook(contentDir / "render" / "look.json", look)) {
     context.err << "dockside: " << *error << "\n";
@@ -51,25 +78,24 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   }
 
   // The game plays with the desktop ad network: its ad settings beneath the run's.
-  engine::Settings settings = context.settings;
+  engine::Settings& settings = run->settings;
+  settings = context.settings;
   AddDesktopAdSettings(settings, contentDir);
+  ClearHostsWithoutHttp(settings);
   // The world (content, the store, the services, the scene) needs no window: it is made
-  // on a second thread while the window and the GL driver start, which is most of the
-  // wait for the first frame.
-  std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
-  auto worldOwner = std::make_unique<engine::World>(context.seed);
-  engine::World& world = *worldOwner;
-  // The sound output opens after the first frame is on screen (finding it can take a
-  // tenth of a second); until then the world plays into a device that keeps the calls.
-  platform::LateAudioDevice* lateAudio = nullptr;
+  // beside the window's start (on a second thread where there are threads) while the
+  // window and the GL driver start, which is most of the wait for the first frame.
+  run->world = std::make_unique<engine::World>(context.seed);
+  engine::World& world = *run->world;
   struct Prepared {
     std::string error;
     std::optional<WindowScene> scene;
   };
+  WindowRun& r = *run;
   auto prepare = [&]() -> Prepared {
     if (options.sound) {
       auto late = std::make_unique<platform::LateAudioDevice>();
-      lateAudio = late.get();
+      r.lateAudio = late.get();
       engine::Audio(world).SetDevice(std::move(late));
     }
     try {
@@ -86,17 +112,13 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
     if (auto* error = std::get_if<std::string>(&built)) return {*error, std::nullopt};
     // Reading the content leaves freed blocks in this thread's heap; they go back to
     // the system rather than stay counted to the game for the whole run.
-    malloc_trim(0);
+    platform::ReturnFreedMemory();
     return {{}, std::get<WindowScene>(std::move(built))};
   };
-  std::future<Prepared> preparing;
-  try {
-    preparing = std::async(std::launch::async, prepare);
-  } catch (const std::system_error&) {
-    preparing = std::async(std::launch::deferred, prepare);  // no thread to spare: in turn
-  }
+  // Where there are no threads it is done when taken, after the window has opened.
+  engine::Task<Prepared> preparing = engine::RunBeside(prepare);
 
-  platform::Window window;
+  platform::Window& window = run->window;
   platform::WindowConfig config;
   config.width = static_cast<int>(look.referenceSize.x);
   config.height = static_cast<int>(look.referenceSize.y);
@@ -108,33 +130,32 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   // FreeType rasterises the font while the renderer builds its programs. Not before
   // the window opens: SDL's start may fork (D-Bus), and a thread allocating meanwhile
   // can leave an allocator's lock held in the child (seen under AddressSanitizer).
-  std::future<platform::FontLoad> font = platform::LoadFontAhead(look.font);
-  platform::Renderer renderer;
+  engine::Task<platform::FontLoad> font = platform::LoadFontAhead(look.font);
+  platform::Renderer& renderer = run->renderer;
   if (auto error = renderer.Init(look, contentDir, std::move(font))) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;
   }
-  // The world ends before the renderer and the window, and what it points into after it.
-  struct EndWorld {
-    std::unique_ptr<engine::World>& world;
-    std::shared_ptr<void>& keepAlive;
-    ~EndWorld() {
-      world.reset();
-      keepAlive.reset();
-    }
-  } endWorld{worldOwner, keepAlive};
+  const std::string smooth =
+      engine::setting::Value(context.settings, engine::setting::kSmoothEdges);
+  if (smooth != "auto" && smooth != "on" && smooth != "off")
+    engine::Log::Warning("display.smooth_edges is \"" + smooth + "\"; on, off or auto: auto");
+  renderer.SetSmoothEdges(smooth == "on"    ? platform::Renderer::SmoothEdges::On
+                          : smooth == "off" ? platform::Renderer::SmoothEdges::Off
+                                            : platform::Renderer::SmoothEdges::Auto);
 
-  Prepared prepared = preparing.get();
+  Prepared prepared = preparing.Get();
   if (!prepared.scene) {
     context.err << "dockside: " << prepared.error << "\n";
     return 1;
   }
   window.SetFocusListener([&world](bool in) { engine::Focus(world).SetPlayerIn(in); });
-  keepAlive = prepared.scene->keepAlive;
+  window.SetBackListener([&world] { return engine::Requests(world).Back(); });
+  run->keepAlive = prepared.scene->keepAlive;
+  run->sceneFault = prepared.scene->fault;
   context.out << "dockside: " << prepared.scene->title << " in a window (" << window.GlVersion()
               << ")\n";
 
-  std::optional<std::string> levelFault;
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
   loop.alwaysDraw = options.alwaysDraw;
@@ -144,7 +165,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   loop.render.colourBlindSymbols =
       IsTrue(engine::setting::Value(context.settings, engine::setting::kColourBlindSymbols));
   loop.wantsDraw = [&world] { return engine::Capture(world).Pending(); };
-  loop.afterDraw = [&](int width, int height) {
+  loop.afterDraw = [&world, &renderer](int width, int height) {
     engine::FrameCapture& capture = engine::Capture(world);
     if (!capture.Pending()) return;
     const platform::Image image = renderer.ReadPixels(width, height);
@@ -155,27 +176,35 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
         capture.Written(file);
     }
   };
-  loop.afterFrame = [&](int64_t frame, const platform::FrameCost& cost) {
-    if (lateAudio && !lateAudio->Attached()) {
+  loop.afterFrame = [&r](int64_t frame, const platform::FrameCost& cost) {
+    if (r.lateAudio && !r.lateAudio->Attached()) {
       std::string audioError;
-      auto device = platform::SdlAudioDevice::Open(contentDir, audioError);
+      auto device = platform::SdlAudioDevice::Open(r.contentDir, audioError);
       if (!device) engine::Log::Warning(audioError + "; the game runs silent");
-      lateAudio->Attach(std::move(device));
+      r.lateAudio->Attach(std::move(device));
     }
     // The first frames compile the driver's shaders; what that left freed goes back.
-    if (frame == 3) malloc_trim(0);
-    const platform::ViewRect& view = renderer.View();
-    engine::Device(world).SetScreen({view.width, view.height});
-    if (prepared.scene->fault && !levelFault) levelFault = prepared.scene->fault();
-    if (levelFault) return false;
-    const bool more = !options.afterFrame || options.afterFrame(world, frame, cost);
-    if (options.hideWindow && *options.hideWindow == window.Visible())
-      window.SetHidden(*options.hideWindow);
+    if (frame == 3) platform::ReturnFreedMemory();
+    const platform::ViewRect& view = r.renderer.View();
+    engine::Device(*r.world).SetScreen({view.width, view.height});
+    if (r.sceneFault && !r.levelFault) {
+      r.levelFault = r.sceneFault();
+      // Where the browser runs the frames nobody reads the run's end: the log says it.
+      if (r.levelFault && r.loopGoesOn) engine::Log::Error(*r.levelFault);
+    }
+    if (r.levelFault) return false;
+    // The game's quit button: the window closes after the frame, as Esc once did.
+    const bool more = !engine::Requests(*r.world).QuitAsked() &&
+                      (!r.options.afterFrame || r.options.afterFrame(*r.world, frame, cost));
+    if (r.options.hideWindow && *r.options.hideWindow == r.window.Visible())
+      r.window.SetHidden(*r.options.hideWindow);
     return more;
   };
+  loop.owner = run;
   const platform::LoopResult result = platform::RunLoop(world, window, renderer, loop);
-  if (levelFault) {
-    context.err << "dockside: " << *levelFault << "\n";
+  run->loopGoesOn = result.goesOn;
+  if (run->levelFault) {
+    context.err << "dockside: " << *run->levelFault << "\n";
     return 1;
   }
   if (result.error) {

@@ -8,11 +8,17 @@
 //   }
 //
 // A wait is never over in the frame it began, as the game's timing assumes.
+//
+// A routine that awaits a child, or a child that ends, does not hand control straight
+// to the next frame of the chain (symmetric transfer needs tail calls, which WebAssembly
+// builds lack): it suspends and names the next one on its task, and the scheduler
+// resumes that one in turn, in the same order and within the same step.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "engine/coroutine.h"
 
 namespace engine {
 
@@ -40,7 +46,7 @@ class [[nodiscard]] Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle self) noexcept;
+    void await_suspend(Handle self) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -90,7 +96,7 @@ class [[nodiscard]] Routine {
 struct Routine::ChildAwaiter {
   Routine child;
   bool await_ready() const noexcept { return !child.handle_ || child.handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  void await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 };
 

@@ -8,22 +8,30 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle self) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle self) noexcept {
   promise_type& p = self.promise();
   if (p.continuation && !(p.task && p.task->failed)) {
-    if (p.task) p.task->current = p.continuation;
-    return p.continuation;
+    if (p.task) {
+      p.task->current = p.continuation;
+      p.task->handOver = true;
+    } else {
+      p.continuation.resume();  // a chain no scheduler runs: nothing else would resume it
+    }
+    return;
   }
   if (p.task) p.task->finished = true;
-  return std::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+void Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
   promise_type& child_p = child.handle_.promise();
   child_p.task = parent.promise().task;
   child_p.continuation = parent;
-  if (child_p.task) child_p.task->current = child.handle_;
-  return child.handle_;
+  if (child_p.task) {
+    child_p.task->current = child.handle_;
+    child_p.task->handOver = true;
+  } else {
+    child.handle_.resume();
+  }
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -86,7 +94,12 @@ RoutineId RoutineScheduler::Start(const Component* owner, Routine routine) {
 
 void RoutineScheduler::Resume(RoutineTask& task) {
   task.running = true;
-  task.current.resume();
+  // Each pass runs one routine of the chain to its next suspension; a hand-over to a
+  // child, or back to the parent of a child that ended, is resumed here in turn.
+  do {
+    task.handOver = false;
+    task.current.resume();
+  } while (task.handOver);
   task.running = false;
   if (task.finished || task.failed || task.cancelled) End(task);
 }

@@ -26,6 +26,7 @@ class RoutineTask {
   RoutineWait wait;
   int64_t waitFrame = 0;  // frame the wait began on
   bool running = false;
+  bool handOver = false;  // `current` was named by the routine that suspended: resume it now
   bool finished = false;
   bool failed = false;
   bool cancelled = false;

@@ -103,6 +103,9 @@ inline constexpr SettingKey kDeviceOffline{"device.offline", "false", false,
 inline constexpr SettingKey kColourBlindSymbols{
     "display.colour_blind_symbols", "false", false,
     "true: a symbol per colour is drawn on boats and passengers"};
+inline constexpr SettingKey kSmoothEdges{
+    "display.smooth_edges", "auto", false,
+    "on: edges drawn multisampled; off: not; auto: on unless OpenGL is a software rasteriser"};
 
 inline constexpr std::array kAll = {
     kAdsSdkKey,
@@ -137,6 +140,7 @@ inline constexpr std::array kAll = {
     kHttpCaFile,
     kDeviceOffline,
     kColourBlindSymbols,
+    kSmoothEdges,
 };
 
 inline std::string Value(const Settings& settings, const SettingKey& key) {

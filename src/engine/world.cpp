@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "engine/background/background.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -240,6 +241,8 @@ void World::Frame(double rawDeltaSeconds) {
   updatePass_.Compact(&Component::updateSlot_);
   latePass_.Compact(&Component::lateSlot_);
   inFrame_ = false;
+  // Where there are no threads, the background work has its slice of the frame here.
+  Background().Pump();
 }
 
 GameObject* World::Find(std::string_view name) const {

@@ -41,6 +41,11 @@ engine::Mat4 AnimatorMotion(const AnimatorPose& pose, const MotionLook& look) {
   if (pose.hint)
     m = glm::rotate(m, glm::radians(look.hintDegrees) * std::sin(t * look.hintHz * kTau),
                     {0, 0, 1});
+  // The push ahead and back, slowing at its far end: seen even when the boat ahead
+  // leaves the lurch itself no room.
+  if (pose.lurchAge >= 0 && pose.lurchAge < look.lurchSeconds)
+    m = glm::translate(
+        m, {0, 0, look.lurchDistance * std::sin(pose.lurchAge / look.lurchSeconds * kTau / 2)});
   const float shakeLength = std::max(look.shakeSeconds, 1e-3f);
   if (shakeAge >= 0 && shakeAge < shakeLength) {
     const float fade = 1 - shakeAge / shakeLength;

@@ -1,7 +1,8 @@
 #pragma once
 // Turns an animator's state and parameters into motion of what it animates: passengers
 // walk ("IsWalking") and sit ("IsSitDown"), boats bob in their "Idle" state and shake
-// on "IsShaking" (or in a state named like a shake), the idle hint wiggles ("Shake").
+// on "IsShaking" (or in a state named like a shake) and push ahead and back on
+// "IsLurching", the idle hint wiggles ("Shake").
 // The motion is a local transform applied under the animator's object when drawing;
 // the scene's own transforms are never changed.
 
@@ -20,6 +21,7 @@ struct AnimatorPose {
   bool sitting = false;
   bool hint = false;
   float shakeAge = -1;  // seconds since a shake began; negative: none
+  float lurchAge = -1;  // seconds since a lurch began; negative: none
   double time = 0;      // the world's scaled time, for steady cycles
 };
 

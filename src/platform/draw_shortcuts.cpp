@@ -1,6 +1,6 @@
 #include "platform/draw_shortcuts.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 namespace platform {
 
@@ -176,17 +175,12 @@ void FontAtlas::Layout(std::string_view text, float align, std::vector<GlyphQuad
   }
 }
 
-std::future<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize) {
-  auto load = [file = std::move(file), pixelSize] {
+engine::Task<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize) {
+  return engine::RunBeside([file = std::move(file), pixelSize] {
     FontLoad loaded{file, {}, std::nullopt};
     loaded.error = loaded.atlas.Load(file, pixelSize);
     return loaded;
-  };
-  try {
-    return std::async(std::launch::async, load);
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, load);  // no thread to spare: when asked
-  }
+  });
 }
 
 }  // namespace platform

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/background/background.h"
 #include "engine/math.h"
 
 namespace platform {
@@ -59,14 +59,15 @@ class FontAtlas {
   float ascent_ = 0.8f;  // em units from the line top to the baseline
 };
 
-// A font rasterised on a thread of its own (a few milliseconds of FreeType), so the
-// renderer can build its programs meanwhile; `error` as Load gives it.
+// A font rasterised beside the caller (a few milliseconds of FreeType), so the renderer
+// can build its programs meanwhile (where there are no threads, it is done when taken);
+// `error` as Load gives it.
 struct FontLoad {
   std::filesystem::path file;
   FontAtlas atlas;
   std::optional<std::string> error;
 };
-std::future<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize = 64);
+engine::Task<FontLoad> LoadFontAhead(std::filesystem::path file, int pixelSize = 64);
 
 // UTF-8 to code points; a malformed byte becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -1,7 +1,5 @@
 #include "platform/game_loop.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -9,112 +7,31 @@
 
 #include "engine/input/pointer_input.h"
 #include "engine/world.h"
-#include "platform/offscreen_target.h"
-#include "platform/png_io.h"
+#include "platform/loop_frames.h"
 #include "platform/window.h"
 
 namespace platform {
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using Clock = LoopFrames::Clock;
 
 // A hidden or minimised window draws nothing, and its logic steps this often: enough
 // for the clock to keep real time (a step stays well under the clock's longest) at a
 // small fraction of a core.
 constexpr std::chrono::milliseconds kHiddenInterval{100};
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-LoopResult RunScreenshot(engine::World& world, Window& window, Renderer& renderer,
-                         const LoopOptions& options) {
-  LoopResult result;
-  const int w = options.screenshotWidth, h = options.screenshotHeight;
-  OffscreenTarget target(w, h);
-  if (!target.Complete()) {
-    result.error = "the OpenGL driver cannot draw off screen at " + std::to_string(w) + "x" +
-                   std::to_string(h);
-    return result;
-  }
-  engine::PointerInput& pointer = engine::Pointer(world);
-  const int fps = world.GetClock().TargetFrameRate();
-  const double step = 1.0 / (fps > 0 ? fps : 60);
-  target.Bind();
-  for (; result.frames < options.maxFrames; ++result.frames) {
-    window.Pump(pointer, renderer.View());
-    FrameCost cost;
-    double mark = ThreadCpuSeconds();
-    world.Frame(step);
-    cost.world = ThreadCpuSeconds() - mark;
-    mark = ThreadCpuSeconds();
-    renderer.Draw(world, w, h, options.render);
-    cost.draw = ThreadCpuSeconds() - mark;
-    cost.drawn = true;
-    if (options.afterDraw) options.afterDraw(w, h);
-    pointer.SetViewSize({renderer.View().width, renderer.View().height});
-    if (options.afterFrame && !options.afterFrame(result.frames + 1, cost)) {
-      ++result.frames;
-      break;
-    }
-  }
-  const Image image = renderer.ReadPixels(w, h);
-  OffscreenTarget::BindWindow();
-  if (auto error = WritePng(*options.screenshot, image)) result.error = *error;
-  return result;
-}
 }  // namespace
 
 LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
                    const LoopOptions& options) {
-  if (options.screenshot) return RunScreenshot(world, window, renderer, options);
+  if (options.screenshot) return RunScreenshotFrames(world, window, renderer, options);
   renderer.SetTargetKeepsPicture(window.KeepsPicture());
-  LoopResult result;
-  engine::PointerInput& pointer = engine::Pointer(world);
-  Clock::time_point last = Clock::now();
-  Clock::time_point due = last;
-  while (options.maxFrames <= 0 || result.frames < options.maxFrames) {
-    if (!window.Pump(pointer, renderer.View())) break;
-    int w = 1, h = 1;
-    window.DrawableSize(w, h);
-    const Clock::time_point now = Clock::now();
-    FrameCost cost;
-    double mark = ThreadCpuSeconds();
-    const double seconds = std::chrono::duration<double>(now - last).count();
-    if (options.frame)
-      options.frame(seconds);
-    else
-      world.Frame(seconds);
-    cost.world = ThreadCpuSeconds() - mark;
-    last = now;
-    const bool visible = window.Visible();
-    if (!visible) renderer.Invalidate();
-    if (visible) {
-      if (window.TakeExposed() || (options.alwaysDraw && *options.alwaysDraw))
-        renderer.Invalidate();
-      // A frame the game asked to capture is drawn even when nothing changed.
-      if (options.wantsDraw && options.wantsDraw()) renderer.Invalidate();
-      mark = ThreadCpuSeconds();
-      // A frame that would show what the window shows already is not drawn again.
-      const bool drawn = renderer.DrawIfChanged(world, w, h, options.render);
-      cost.draw = ThreadCpuSeconds() - mark;
-      if (drawn) {
-        if (options.afterDraw) options.afterDraw(w, h);
-        mark = ThreadCpuSeconds();
-        window.Present(renderer.DrawnRects());
-        cost.present = ThreadCpuSeconds() - mark;
-        cost.drawn = true;
-        ++result.drawn;
-      }
-    }
-    // The next frame's pointer positions are relative to the view just drawn.
-    pointer.SetViewSize({renderer.View().width, renderer.View().height});
-    ++result.frames;
-    if (options.afterFrame && !options.afterFrame(result.frames, cost)) break;
-    // After a frame is on screen, in the time left before the next.
-    if (cost.drawn) renderer.MakeImageAhead();
+  LoopFrames frames(world, window, renderer, options);
+  Clock::time_point due = frames.Last();
+  while (options.maxFrames <= 0 || frames.Result().frames < options.maxFrames) {
+    const LoopFrames::Step step = frames.Next();
+    if (step.ended) break;
+    const bool visible = step.visible;
 
     const int fps = world.GetClock().TargetFrameRate();
     if (fps <= 0 && visible) continue;
@@ -129,7 +46,7 @@ LoopResult RunLoop(engine::World& world, Window& window, Renderer& renderer,
     if (due < after - interval) due = after;
     std::this_thread::sleep_until(due);
   }
-  return result;
+  return frames.Result();
 }
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #pragma once
 // The windowed frame loop: events, one world frame, drawing, and a sleep until the
 // next frame is due at the clock's target frame rate (no spinning: a board at rest
-// costs the frame's work and nothing more). A screenshot run draws its frames at a
+// costs the frame's work and nothing more). In the page the browser calls each frame
+// (web/game_loop.cpp) and RunLoop returns at once. A screenshot run draws its frames at a
 // fixed step as fast as it can, off screen, and writes the last one to a PNG.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,11 +51,16 @@ struct LoopOptions {
   std::function<void(int width, int height)> afterDraw;
   // Asked before each visible frame: true draws it even when nothing changed.
   std::function<bool()> wantsDraw;
+  // Held for as long as the loop runs: where the browser calls the frames (the page),
+  // RunLoop returns before the first, and what the loop and its callbacks use must live
+  // on in here. Released after the last frame.
+  std::shared_ptr<void> owner;
 };
 
 struct LoopResult {
   int64_t frames = 0;
   int64_t drawn = 0;  // frames drawn and presented; the others showed the last again
+  bool goesOn = false;  // the browser runs the frames from now on (the page)
   std::optional<std::string> error;
 };
 

@@ -180,6 +180,67 @@ const std::vector<std::pair<std::string_view, Maker>>& Catalogue() {
          paint.FillOutlined(Union(Union(finger, palm), thumb), kWhite, kInk, 0.035f);
          return image;
        }},
+      // A passenger's face, over its head: eyes and a smile on a disc of skin (so that,
+      // shrunk to a few pixels, the eyes blend with skin and not with nothing).
+      {"face",
+       [] {
+         Image image = Blank();
+         Painter paint(image);
+         paint.Fill(Circle({0.5f, 0.5f}, 0.47f), {0.97f, 0.8f, 0.66f, 1});
+         paint.Fill(Box({0.31f, 0.44f}, {0.1f, 0.13f}, 0.08f), kInk);
+         paint.Fill(Box({0.69f, 0.44f}, {0.1f, 0.13f}, 0.08f), kInk);
+         paint.Fill(Arc({0.5f, 0.58f}, 0.2f, 0.06f, 0.2f * kPi, 0.8f * kPi), kInk);
+         return image;
+       }},
+      // The queue head's marker, tinted with the head passenger's colour: a chevron
+      // pointing down at it, white under the tint with a dark rim.
+      {"chevron",
+       [] {
+         Image image = Blank();
+         Painter(image).FillOutlined(
+             Polygon({{0.12f, 0.2f}, {0.5f, 0.42f}, {0.88f, 0.2f}, {0.5f, 0.86f}}), kWhite, kInk,
+             0.05f);
+         return image;
+       }},
+      // The plate behind a figure in the world: light, with a dark rim.
+      {"plate",
+       [] {
+         Image image = Blank();
+         Painter(image).FillOutlined(Box({0.5f, 0.5f}, {0.44f, 0.42f}, 0.16f),
+                                     {1, 0.98f, 0.92f, 0.95f}, kInk, 0.04f);
+         return image;
+       }},
+      // Booster icons, white with a dark rim on the buttons' colours. Sort: bars in
+      // order of height.
+      {"icon_sort",
+       [] {
+         Image image = Blank();
+         Painter(image).FillOutlined(Union(Union(Box({0.27f, 0.7f}, {0.09f, 0.12f}, 0.03f),
+                                                 Box({0.5f, 0.6f}, {0.09f, 0.22f}, 0.03f)),
+                                           Box({0.73f, 0.5f}, {0.09f, 0.32f}, 0.03f)),
+                                     kWhite, kInk, 0.05f);
+         return image;
+       }},
+      // The pause button's two bars.
+      {"icon_pause",
+       [] {
+         Image image = Blank();
+         Painter(image).Fill(Union(Box({0.36f, 0.5f}, {0.09f, 0.3f}, 0.04f),
+                                   Box({0.64f, 0.5f}, {0.09f, 0.3f}, 0.04f)),
+                             kWhite);
+         return image;
+       }},
+      // Shuffle: two arrows that cross.
+      {"icon_shuffle",
+       [] {
+         Image image = Blank();
+         const Distance one = Union(Segment({0.18f, 0.72f}, {0.66f, 0.3f}, 0.06f),
+                                    Polygon({{0.58f, 0.2f}, {0.84f, 0.18f}, {0.78f, 0.44f}}));
+         const Distance other = Union(Segment({0.18f, 0.28f}, {0.66f, 0.7f}, 0.06f),
+                                      Polygon({{0.58f, 0.8f}, {0.84f, 0.82f}, {0.78f, 0.56f}}));
+         Painter(image).FillOutlined(Union(one, other), kWhite, kInk, 0.05f);
+         return image;
+       }},
       // Dock floor markers: ordinary, behind an advertisement, VIP.
       {"dock",
        [] {

@@ -3,7 +3,7 @@
 // the driver by name on every draw costs a string lookup in it each time. Needs a
 // current GL context.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // A mesh in GL buffers, drawn as indexed triangles. Needs a current GL context.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <cstddef>
 

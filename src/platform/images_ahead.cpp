@@ -9,9 +9,9 @@
 
 namespace platform {
 
-std::optional<std::string> Renderer::TakeFont(std::future<FontLoad> ahead) {
-  if (ahead.valid()) {
-    FontLoad loaded = ahead.get();
+std::optional<std::string> Renderer::TakeFont(engine::Task<FontLoad> ahead) {
+  if (ahead.Valid()) {
+    FontLoad loaded = ahead.Get();
     if (loaded.file == look_.font) {
       font_ = std::move(loaded.atlas);
       return loaded.error;

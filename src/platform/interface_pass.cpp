@@ -1,6 +1,6 @@
 // The renderer's last pass: the user interface in view pixels, over everything.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

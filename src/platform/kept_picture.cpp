@@ -1,6 +1,6 @@
 #include "platform/kept_picture.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 // redrawFromPixels is left as it was drawn, in the boxes too (its move adds up
 // against that, as whether to draw at all does), so it needs no box of its own.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <cmath>

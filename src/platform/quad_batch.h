@@ -2,7 +2,7 @@
 // Collects textured quads and draws them in as few calls as the textures allow, in
 // the order they were added. Needs a current GL context.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <memory>
 #include <vector>

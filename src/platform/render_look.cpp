@@ -71,6 +71,7 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
   r.Number(root, "redrawFromPixels", look.redrawFromPixels);
   r.Number(root, "partialRedrawUpToShare", look.partialRedrawUpToShare);
   r.Number(root, "partialRedrawBoxes", look.partialRedrawBoxes);
+  r.Number(root, "multisample", look.multisample);
   if (root.contains("imagesAhead")) {
     const json& names = root["imagesAhead"];
     bool names_ok = names.is_array();
@@ -108,12 +109,16 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
     r.Number(m, "shakeHz", o.shakeHz);
     r.Number(m, "hintDegrees", o.hintDegrees);
     r.Number(m, "hintHz", o.hintHz);
+    r.Number(m, "lurchDistance", o.lurchDistance);
+    r.Number(m, "lurchSeconds", o.lurchSeconds);
   }
   if (!r.error.empty()) return r.error;
   if (!(look.referenceSize.x > 0 && look.referenceSize.y > 0))
     return file.string() + ": referenceSize must be positive";
   if (!(look.partialRedrawUpToShare >= 0 && look.partialRedrawUpToShare <= 1))
     return file.string() + ": partialRedrawUpToShare must be between 0 and 1";
+  if (look.multisample < 0 || look.multisample > 16)
+    return file.string() + ": multisample must be 0 to 16";
   if (look.partialRedrawBoxes < 1 || look.partialRedrawBoxes > DirtyArea::kMostBoxes)
     return file.string() + ": partialRedrawBoxes must be 1 to " +
            std::to_string(DirtyArea::kMostBoxes);

@@ -25,6 +25,10 @@ struct MotionLook {
   float shakeHz = 9.f;
   float hintDegrees = 12.f;  // the idle hint's wiggle
   float hintHz = 4.f;
+  // A blocked boat's lurch ("IsLurching"), seen whatever its own length: a push of
+  // this many local units ahead and back over this long.
+  float lurchDistance = 0.6f;
+  float lurchSeconds = 0.4f;
 };
 
 struct RenderLook {
@@ -57,6 +61,10 @@ struct RenderLook {
   // redraws the whole view.
   float partialRedrawUpToShare = 0.4f;
   int partialRedrawBoxes = 4;  // at most, each drawn on its own (1 to 8)
+  // Samples per pixel where edges are drawn smooth (display.smooth_edges): frames are
+  // drawn into a multisampled picture of the renderer's own and resolved where they
+  // were drawn. More than the driver offers takes the most it offers.
+  int multisample = 4;
   // Images play can show at any moment (the passengers' emoji bubbles): made one a
   // frame after the first frame is on screen, so neither the first frame nor a frame
   // of play waits on making one.

@@ -1,6 +1,6 @@
 #include "platform/renderer.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,9 +16,11 @@
 #include "engine/world.h"
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
+#include "platform/gl_target.h"
 #include "platform/gpu_mesh.h"
 #include "platform/kept_picture.h"
 #include "platform/mesh_factory.h"
+#include "platform/offscreen_target.h"
 #include "platform/shaders.h"
 #include "platform/stream_buffer.h"
 #include "platform/texture_cache.h"
@@ -60,6 +62,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   kept_.reset();
+  multisampled_.reset();
   meshes_.clear();
   batch_.reset();
   worldBatch_.reset();
@@ -70,7 +73,7 @@ Renderer::~Renderer() {
 
 std::optional<std::string> Renderer::Init(const RenderLook& look,
                                           const std::filesystem::path& contentDir,
-                                          std::future<FontLoad> font) {
+                                          engine::Task<FontLoad> font) {
   look_ = look;
   for (auto variant :
        {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
@@ -160,14 +163,23 @@ void Renderer::UpdateMotion(engine::World& world) {
     auto it = std::lower_bound(
         tracks_.begin(), tracks_.end(), animator,
         [](const AnimatorTrack& t, const engine::Animator* a) { return t.key < a; });
-    AnimatorTrack track =
-        it != tracks_.end() && it->key == animator && it->animator == animator
-            ? *it
-            : AnimatorTrack{animator, animator, animator->TriggerCount("IsShaking"), -1};
+    AnimatorTrack track = it != tracks_.end() && it->key == animator && it->animator == animator
+                              ? *it
+                              : AnimatorTrack{animator,
+                                              animator,
+                                              animator->TriggerCount("IsShaking"),
+                                              -1,
+                                              animator->TriggerCount("IsLurching"),
+                                              -1};
     const int shakes = animator->TriggerCount("IsShaking");
     if (shakes != track.shakes) {
       track.shakes = shakes;
       track.shakeStart = time_;
+    }
+    const int lurches = animator->TriggerCount("IsLurching");
+    if (lurches != track.lurches) {
+      track.lurches = lurches;
+      track.lurchStart = time_;
     }
     AnimatorPose pose;
     pose.state = animator->CurrentState();
@@ -178,6 +190,7 @@ void Renderer::UpdateMotion(engine::World& world) {
     pose.sitting = animator->GetBool("IsSitDown");
     pose.hint = animator->GetBool("Shake");
     pose.shakeAge = track.shakeStart >= 0 ? static_cast<float>(time_ - track.shakeStart) : -1;
+    pose.lurchAge = track.lurchStart >= 0 ? static_cast<float>(time_ - track.lurchStart) : -1;
     pose.time = time_;
     const Mat4 local = AnimatorMotion(pose, look_.motion);
     if (local != Mat4(1)) {
@@ -238,6 +251,7 @@ void Renderer::Gather(engine::World& world, int width, int height, const RenderO
 
 void Renderer::Issue(int width, int height) {
   stats_ = {};
+  const bool smooth = BeginMultisample(width, height);
   ScissorToBox(height);
   glViewport(0, 0, width, height);
   FindShortcuts(width, height);
@@ -246,12 +260,13 @@ void Renderer::Issue(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(view_.x, height - view_.y - view_.height, view_.width, view_.height);
   glActiveTexture(GL_TEXTURE0);
-  if (backdrop_.index >= 0) glEnable(GL_CLIP_DISTANCE0);
+  if (backdrop_.index >= 0) SetPlaneClipping(true);
   IssueMeshes();
   IssueWorldQuads();
   IssueInterface();
-  glDisable(GL_CLIP_DISTANCE0);
+  SetPlaneClipping(false);
   glBindSampler(0, 0);
+  if (smooth) ResolveMultisample();  // cut by a partial redraw's scissor, as the drawing was
   glDisable(GL_SCISSOR_TEST);
 }
 
@@ -261,8 +276,9 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
   transparent_.clear();
   for (const engine::MeshRenderer* r : engine::Render(world).Meshes()) {
     const engine::Transform& t = r->GetTransform();
-    const Mat4 model = MotionOf(t) * t.LocalToWorld() * glm::translate(Mat4(1), r->offset) *
-                       glm::scale(Mat4(1), r->size);
+    Mat4 model = MotionOf(t) * t.LocalToWorld() * glm::translate(Mat4(1), r->offset) *
+                 glm::scale(Mat4(1), r->size);
+    if (r->drawShift != Vec3(0)) model = glm::translate(Mat4(1), r->drawShift) * model;
     const engine::Material* m = r->GetMaterial();
     const float depth = glm::dot(Vec3(model[3]) - eye.position, eye.forward);
     auto mesh = static_cast<unsigned>(r->shape);
@@ -276,7 +292,9 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
     }
     PendingMesh pending{r,
                         model,
-                        m ? ColorToVec(m->color) : Vec4(1),
+                        r->blendColor ? ColorToVec(*r->blendColor)
+                        : m           ? ColorToVec(m->color)
+                                      : Vec4(1),
                         Vec2(0),
                         Vec2(1),
                         depth,

@@ -36,6 +36,7 @@ namespace platform {
 
 class GlProgram;
 class KeptPicture;
+class OffscreenTarget;
 class StreamBuffer;
 class TextureCache;
 struct GpuMesh;
@@ -65,7 +66,7 @@ class Renderer {
   // font is only logged (texts are then not drawn). `font`, when given, is the look's
   // font loading already (LoadFontAhead); otherwise it is loaded here.
   std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir,
-                                  std::future<FontLoad> font = {});
+                                  engine::Task<FontLoad> font = {});
 
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
   // FitView, and the main camera's viewport is set to it so taps meet what is drawn.
@@ -86,6 +87,13 @@ class Renderer {
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
 
+  // Smooth edges (multisampled drawing) on, off, or on unless OpenGL is a software
+  // rasteriser, where it would cost each frame about three times its work. Answers
+  // whether they are on. Call after Init.
+  enum class SmoothEdges { Off, On, Auto };
+  bool SetSmoothEdges(SmoothEdges mode);
+  bool EdgesSmooth() const { return samples_ > 0; }
+
   // Makes the next of look.imagesAhead not made yet; the loop calls it after a frame is
   // on screen. False once every one is made (it then costs nothing).
   bool MakeImageAhead();
@@ -103,7 +111,7 @@ class Renderer {
   Eye CameraFor(engine::World& world, const ViewRect& view);
   void UpdateMotion(engine::World& world);
   // The font of the look into font_, from `ahead` when it loaded that file.
-  std::optional<std::string> TakeFont(std::future<FontLoad> ahead);
+  std::optional<std::string> TakeFont(engine::Task<FontLoad> ahead);
   engine::Mat4 MotionOf(const engine::Transform& node) const;
   void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Eye& eye);
   // A frame is gathered first (what to draw, with every value a draw call takes), then
@@ -171,6 +179,8 @@ class Renderer {
     engine::Ref<engine::Animator> animator;
     int shakes = 0;
     double shakeStart = -1;
+    int lurches = 0;
+    double lurchStart = -1;
   };
   std::vector<AnimatorTrack> tracks_, liveTracks_;
   std::vector<std::pair<const engine::Transform*, engine::Mat4>> motion_;  // world-space
@@ -236,6 +246,13 @@ class Renderer {
   };
   Presented presented_;
   std::unique_ptr<KeptPicture> kept_;
+  // Multisampling (multisample.cpp): Issue draws into multisampled_ and resolves into
+  // the framebuffer bound when it began.
+  bool BeginMultisample(int width, int height);
+  void ResolveMultisample();
+  int samples_ = 0;
+  std::unique_ptr<OffscreenTarget> multisampled_;
+  int resolveInto_ = 0;
   bool targetKeeps_ = false;
   bool targetHolds_ = false;  // the target keeps and shows the picture presented_ tells
   PixelRect drawnRects_[DirtyArea::kMostBoxes];

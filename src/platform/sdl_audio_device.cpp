@@ -2,37 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/log.h"
 #include "platform/mixer_library.h"
+#include "platform/quiet_sound_server.h"
 
 namespace platform {
 
 namespace {
 constexpr int kGroupPool = 1;
 constexpr int kInitialChannels = 4;
-// ALSA writes its own diagnostics to stderr while SDL probes for a device: eight
-// lines on a machine without a sound card before our one clear warning. Its
-// library is loaded here first, the one SDL will load too, and told to keep quiet;
-// SDL's error text still says what went wrong.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void QuietAlsa() {
-  static const bool done = [] {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!alsa) return true;
-    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (set) set(IgnoreAlsaError);
-    return true;
-  }();
-  (void)done;
-}
-
 int MixVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
@@ -45,7 +27,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(const std::filesystem::path
     error = "no audio output: " + error;
     return nullptr;
   }
-  QuietAlsa();
+  QuietSoundServer();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio output: ") + SDL_GetError();
     return nullptr;

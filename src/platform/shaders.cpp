@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "platform/gl_target.h"
+
 namespace platform::shaders {
 
 // Light is worked out at the corners and blended across each triangle: the faces are
 // flat or finely divided and the light has no highlight, so it looks the same as
 // lighting every pixel, and software GL pays for every instruction of a pixel. The
-// source is built three ways (see MeshVariant); it starts after the #version line.
+// source is built three ways (see MeshVariant); it starts after the prelude (ShaderPrelude).
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,7 +24,7 @@ uniform vec3 uLightDirection;  // the way the light travels, normalised
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec4 uClipPlane;  // in the world; used where GL_CLIP_DISTANCE0 is on
+uniform vec4 uClipPlane;  // in the world; what lies below it is clipped where clipping is on
 LIGHT out vec3 vLight;
 flat out vec4 vColor;
 #ifdef TEXTURED
@@ -37,7 +39,7 @@ void main() {
   vUv = aUv * aUvPlace.zw + aUvPlace.xy;
 #endif
   gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
-  gl_ClipDistance[0] = dot(uClipPlane, aModel * vec4(aPosition, 1.0));
+  CLIP(dot(uClipPlane, aModel * vec4(aPosition, 1.0)));
 }
 )";
 
@@ -50,6 +52,7 @@ uniform sampler2D uTexture;
 #endif
 out vec4 fragColor;
 void main() {
+  CLIP_DISCARD
 #ifdef TEXTURED
   vec4 albedo = vColor * texture(uTexture, vUv);
 #else
@@ -60,7 +63,8 @@ void main() {
 )";
 
 std::string MeshSource(const char* body, MeshVariant variant) {
-  std::string source = "#version 330 core\n";
+  std::string source =
+      ShaderPrelude(body == kMeshVertex ? ShaderStage::Vertex : ShaderStage::Fragment);
   // Faces of boxes and planes are flat: one light for the whole triangle is exact.
   source += variant == MeshVariant::Flat ? "#define LIGHT flat\n" : "#define LIGHT smooth\n";
   if (variant == MeshVariant::Textured) source += "#define TEXTURED\n";
@@ -77,7 +81,7 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;   // position in the rectangle from its centre, half size
 layout(location = 4) in float aRadius;
 uniform mat4 uViewProjection;
-uniform vec4 uClipPlane;  // used where GL_CLIP_DISTANCE0 is on
+uniform vec4 uClipPlane;  // what lies below it is clipped where clipping is on
 flat out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUv;
@@ -94,7 +98,7 @@ void main() {
   vHalf = aShape.zw;
   vRadius = aRadius;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
-  gl_ClipDistance[0] = dot(uClipPlane, vec4(aPosition, 1.0));
+  CLIP(dot(uClipPlane, vec4(aPosition, 1.0)));
 }
 )";
 
@@ -109,6 +113,7 @@ flat in vec2 vHalf;
 flat in float vRadius;
 out vec4 fragColor;
 void main() {
+  CLIP_DISCARD
 #ifdef TEXTURED
   vec4 c = texture(uTexture, vUv) * vColor;
 #else
@@ -125,7 +130,8 @@ void main() {
 )";
 
 std::string QuadSource(const char* body, QuadVariant variant) {
-  std::string source = "#version 330 core\n";
+  std::string source =
+      ShaderPrelude(body == kQuadVertex ? ShaderStage::Vertex : ShaderStage::Fragment);
   if (variant == QuadVariant::Textured) source += "#define TEXTURED\n";
   return source + body;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// GLSL 3.30 core sources of the renderer's programs.
+// GLSL sources of the renderer's programs (after the prelude of the GL they run on:
+// GLSL 3.30 core on the desktop, GLSL ES 3.00 in the page).
 
 #include <string>
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <future>
 #include <optional>
-#include <system_error>
 #include <vector>
 
+#include "engine/background/background.h"
 #include "engine/log.h"
 #include "platform/generated_images.h"
+#include "platform/gl_target.h"
 #include "platform/png_io.h"
 
 namespace platform {
@@ -92,26 +92,22 @@ GLuint TextureCache::Put(const std::string& name, const Image& image) {
 GLuint TextureCache::PutCoverage(const std::string& name, int width, int height,
                                  const uint8_t* coverage) {
   const GLuint id = Bind(name);
-  UploadWithMips(coverage, width, height, 1, GL_R8, GL_RED);
   // Sampled as white with the coverage in alpha, as an RGBA image of it would be.
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  UploadCoverage(coverage, width, height,
+                 [&](const uint8_t* texels, int channels, GLenum internal, GLenum format) {
+                   UploadWithMips(texels, width, height, channels, internal, format);
+                 });
   return id;
 }
 
 void TextureCache::MakePending() {
   if (pending_.empty()) return;
-  std::vector<std::future<std::optional<Image>>> made;
-  for (size_t i = 1; i < pending_.size(); ++i) {
-    try {
-      made.push_back(std::async(std::launch::async, GenerateImage, pending_[i].first));
-    } catch (const std::system_error&) {
-      made.push_back(std::async(std::launch::deferred, GenerateImage, pending_[i].first));
-    }
-  }
+  std::vector<engine::Task<std::optional<Image>>> made;
+  for (size_t i = 1; i < pending_.size(); ++i)
+    made.push_back(engine::RunBeside([name = pending_[i].first] { return GenerateImage(name); }));
   std::optional<Image> first = GenerateImage(pending_[0].first);  // this thread's share
   for (size_t i = 0; i < pending_.size(); ++i) {
-    const std::optional<Image> image = i == 0 ? std::move(first) : made[i - 1].get();
+    const std::optional<Image> image = i == 0 ? std::move(first) : made[i - 1].Get();
     glBindTexture(GL_TEXTURE_2D, pending_[i].second);
     UploadWithMips(image->pixels.data(), image->width, image->height, 4, GL_RGBA8, GL_RGBA);
   }

@@ -3,7 +3,7 @@
 // content/images/NAME.png, else a checker that shows what is missing (logged once).
 // Needs a current GL context for its whole life.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <filesystem>
 #include <map>

@@ -121,7 +121,7 @@ bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
         if (e.key.keysym.sym == SDLK_ESCAPE) {
           if (FullScreen()) {
             SetFullScreen(false);
-          } else {
+          } else if (!e.key.repeat && !(backListener_ && backListener_())) {
             open = false;
           }
         } else if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {

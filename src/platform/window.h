@@ -2,7 +2,7 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context, portrait by default and
 // resizable. It turns mouse presses (and touches, which SDL reports as the mouse) into
 // pointer events in game-view pixels, and keeps the desktop keys: Esc leaves full
-// screen or closes, F11 toggles full screen.
+// screen, else is the game's back key (or closes), F11 toggles full screen.
 
 #include <functional>
 #include <optional>
@@ -75,6 +75,9 @@ class Window {
   void SetKeyListener(std::function<void(const std::string&)> listener) {
     keyListener_ = std::move(listener);
   }
+  // Asked when Esc is pressed outside full screen: true when the game took it as its
+  // back key (its pause panel); otherwise Esc closes the window.
+  void SetBackListener(std::function<bool()> listener) { backListener_ = std::move(listener); }
 
  private:
   SDL_Window* window_ = nullptr;
@@ -86,6 +89,7 @@ class Window {
   int closedBy_ = 0;
   std::function<void(bool)> focusListener_;
   std::function<void(const std::string&)> keyListener_;
+  std::function<bool()> backListener_;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The renderer's transparent world pass: sprites, world texts, particles and the
 // colour-blind symbols, drawn far to near over the meshes.
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
@@ -85,14 +85,14 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
     const GLuint texture = textures_->Get(sprite->image);
     if (r->billboard) {
       const Vec3 scale = t.LossyScale();
-      const Vec3 centre = Point(model, r->offset);
+      const Vec3 centre = Point(model, r->offset) - eye.forward * r->towardEye + r->drawShift;
       AddWorldQuad(eye, texture,
                    Corners(centre, eye.right * (0.5f * r->size.x * std::abs(scale.x)),
                            eye.up * (0.5f * r->size.y * std::abs(scale.y))),
                    {0, 0}, {1, 1}, color);
     } else {
       // Lying in the object's XZ plane, the image's top towards local +Z.
-      const Vec3 centre = Point(model, r->offset);
+      const Vec3 centre = Point(model, r->offset) + r->drawShift;
       AddWorldQuad(eye, texture,
                    Corners(centre, Axis(model, {0.5f * r->size.x, 0, 0}),
                            Axis(model, {0, 0, 0.5f * r->size.y})),

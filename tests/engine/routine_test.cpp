@@ -172,6 +172,31 @@ TEST_F(RoutineTest, ChildRoutinesRunInlineAndInvokeCallsAfterADelay) {
   EXPECT_EQ(j, (Journal{"invoked@26"}));
 }
 
+// The scheduler resumes each routine of a chain in turn, without tail calls: a routine
+// that awaits children ending at once, over and over, runs them all in one step on a
+// stack that does not grow with their number (resumed inside one another, a hundred
+// thousand would overflow it).
+TEST_F(RoutineTest, ChildrenThatEndAtOnceRunInTurnOnAStackThatDoesNotGrow) {
+  int ran = 0;
+  auto instant = [&]() -> Routine {
+    ++ran;
+    co_return;
+  };
+  auto nested = [&](auto& self, int depth) -> Routine {
+    if (depth > 0) co_await self(self, depth - 1);
+    ++ran;
+  };
+  auto parent = [&]() -> Routine {
+    for (int i = 0; i < 100000; ++i) co_await instant();
+    j.push_back("after the children@" + std::to_string(Frame()));
+    co_await nested(nested, 50);
+    j.push_back("after the nest");
+  };
+  host.StartRoutine(parent());
+  EXPECT_EQ(ran, 100000 + 51);
+  EXPECT_EQ(j, (Journal{"after the children@0", "after the nest"}));
+}
+
 TEST_F(RoutineTest, WaitsForARequestAndStopsById) {
   struct Flag : engine::AsyncRequest {
     bool done = false;

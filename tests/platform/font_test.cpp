@@ -43,7 +43,7 @@ TEST(FontAtlas, MissingOrDamagedFontsAreErrorsNamingTheFile) {
 // Loaded on a thread of its own while the window starts: the same atlas, the same errors.
 TEST(FontAtlas, LoadedAheadItIsTheAtlasALoadMakes) {
   const platform::RenderLook look;
-  platform::FontLoad ahead = platform::LoadFontAhead(look.font).get();
+  platform::FontLoad ahead = platform::LoadFontAhead(look.font).Get();
   ASSERT_EQ(ahead.error, std::nullopt) << "fonts-dejavu-core";
   EXPECT_EQ(ahead.file, look.font);
   platform::FontAtlas font;
@@ -51,7 +51,7 @@ TEST(FontAtlas, LoadedAheadItIsTheAtlasALoadMakes) {
   EXPECT_EQ(ahead.atlas.Coverage(), font.Coverage());
   EXPECT_FLOAT_EQ(ahead.atlas.Measure("Level 12"), font.Measure("Level 12"));
 
-  platform::FontLoad missing = platform::LoadFontAhead("/no/such/font.ttf").get();
+  platform::FontLoad missing = platform::LoadFontAhead("/no/such/font.ttf").Get();
   ASSERT_TRUE(missing.error.has_value());
   EXPECT_NE(missing.error->find("/no/such/font.ttf"), std::string::npos);
   EXPECT_FALSE(missing.atlas.Loaded());

@@ -46,6 +46,23 @@ TEST(AnimatorMotion, WalkingBobsUpAndSittingLowersAndShakesFadeOut) {
   EXPECT_NEAR(after.z, 0, 1e-3f) << "no turn once the shake is over";
 }
 
+// However short the lurch's own move, it is drawn as a push ahead (local +Z, the
+// boat's heading) and back over lurchSeconds.
+TEST(AnimatorMotion, ALurchPushesTheBoatAheadAndBackOverItsOwnLength) {
+  const platform::MotionLook look;
+  platform::AnimatorPose pose;
+  auto ahead = [&](float age) {
+    pose.lurchAge = age;
+    return Moved(platform::AnimatorMotion(pose, look), {0, 0, 0});
+  };
+  EXPECT_NEAR(ahead(look.lurchSeconds / 2).z, look.lurchDistance, 1e-4f) << "furthest midway";
+  EXPECT_GT(ahead(look.lurchSeconds / 4).z, 0.3f * look.lurchDistance);
+  EXPECT_NEAR(ahead(look.lurchSeconds / 2).x, 0, 1e-5f) << "straight ahead";
+  EXPECT_EQ(ahead(look.lurchSeconds), Vec3(0)) << "back home";
+  EXPECT_EQ(ahead(-1), Vec3(0)) << "no lurch";
+  EXPECT_GE(look.lurchSeconds, 0.3f) << "long enough to see";
+}
+
 // The idle hint is a boat's animator with "Shake" on: the window rocks it from side
 // to side at the look's rate and size, and leaves it still once it is off.
 TEST(AnimatorMotion, TheIdleHintRocksItsBoatWhileItIsOn) {

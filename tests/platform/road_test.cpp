@@ -120,6 +120,9 @@ struct Road {
   bool revived = false;
   bool won = false;
   bool quit = false;
+  bool escapeSent = false;
+  int frames = 0;
+  bool pausedByEscape = false;  // Esc opened the pause panel, whose quit then closed the game
   std::vector<std::string> titleFaults;  // a title that did not name the level shown
   std::vector<std::string> steps;
 };
@@ -150,6 +153,7 @@ class Player : public engine::Component {
  protected:
   void Update() override {
     engine::World& world = GetWorld();
+    ++road->frames;
     if (auto* startup = world.FindComponent<LoadingScene>(); startup && startup->_progressSlider) {
       const float value = startup->_progressSlider->Value();
       road->startupBarMax = std::max(road->startupBarMax, value);
@@ -303,10 +307,7 @@ class Player : public engine::Component {
     Note("level " + std::to_string(current));
     if (current > 2) {
       // Level 2 won and continued: quit; the next start must open here.
-      road->quit = true;
-      Note("quit");
-      xdo->Key("Escape");
-      return;
+      return QuitThroughPause(world, "11-paused");
     }
     if (!Settled("level 2", 6)) return;
     Shot(world, "04-level-2");
@@ -370,7 +371,26 @@ class Player : public engine::Component {
     if (!Settled("back", 6)) return;
     Shot(world, "10-stored-level");
     if (!Settled("back shot", 8)) return;
-    road->quit = true;
+    QuitThroughPause(world, "");
+  }
+
+  // Esc opens the pause panel (sent again if it has not come up), and its quit button
+  // closes the game; `shot` names the panel's picture, if one is wanted.
+  void QuitThroughPause(engine::World& world, const std::string& shot) {
+    if (Shown(world, "PausePopup")) {
+      road->pausedByEscape = true;
+      Note("paused");
+      if (!Settled("paused", 4)) return;
+      if (!shot.empty()) Shot(world, shot);
+      if (!Settled("paused shot", 6)) return;
+      road->quit = true;
+      Note("quit");
+      Press(world, "quit");
+      return;
+    }
+    if (road->escapeSent && !Settled("escape again", 20)) return;
+    seen_["escape again"] = 0;
+    road->escapeSent = true;
     xdo->Key("Escape");
   }
 
@@ -469,10 +489,12 @@ TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialIsRevivedByARewardedAdWinsQuitsAndC
   EXPECT_TRUE(road.won) << "level 2 won after the revive";
   EXPECT_EQ(road.levelReached, 3);
   EXPECT_TRUE(road.titleFaults.empty()) << road.titleFaults.front();
-  ASSERT_TRUE(road.quit) << "the player quit with Escape";
+  EXPECT_TRUE(road.pausedByEscape) << "Escape opens the pause panel";
+  ASSERT_TRUE(road.quit) << "the player quit with the pause panel's button";
+  EXPECT_LT(road.frames, 8990) << "the quit button closed the game";
   for (const char* shot :
        {"01-startup", "02-tutorial", "03-tutorial-won", "04-level-2", "05-booster-used",
-        "06-out-of-space", "07-rewarded-ad", "08-revived", "09-won"})
+        "06-out-of-space", "07-rewarded-ad", "08-revived", "09-won", "11-paused"})
     EXPECT_TRUE(Pictured(shot)) << shot;
 
   // Started again: the stored level opens, past the tutorial, under its own title.
@@ -484,6 +506,7 @@ TEST_F(PlayersRoad, ANewPlayerWinsTheTutorialIsRevivedByARewardedAdWinsQuitsAndC
   EXPECT_FALSE(second.tutorialHandSeen);
   EXPECT_TRUE(second.titleFaults.empty()) << second.titleFaults.front();
   EXPECT_TRUE(second.quit);
+  EXPECT_LT(second.frames, 1490) << "Escape and quit closed it";
   EXPECT_TRUE(Pictured("10-stored-level"));
 }
 

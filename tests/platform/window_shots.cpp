@@ -91,6 +91,7 @@ platform::Image WindowShots::Shoot(const std::string& name, int frames, Steps st
                                    "--screenshot", file.string(),
                                    "--frames",     std::to_string(frames)};
   args.insert(args.begin(), extraArgs_.begin(), extraArgs_.end());
+  args.insert(args.end(), commandArgs_.begin(), commandArgs_.end());
   const int status = app::Main(args, out, err);
   EXPECT_EQ(status, 0) << err.str();
   platform::PngRead read = platform::ReadPng(file);

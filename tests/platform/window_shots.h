@@ -86,6 +86,7 @@ class WindowShots : public ::testing::Test {
   std::unique_ptr<ScopedEnv> display_, wayland_;
   std::filesystem::path dir_;
   std::vector<std::string> extraArgs_;
+  std::vector<std::string> commandArgs_;  // after the options: a command and its arguments
 };
 
 struct Rgb {

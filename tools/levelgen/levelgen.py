@@ -186,10 +186,10 @@ def build_level(level, rng, ease=0, long_runs=False):
         for k in range(rng.choice([2, 3, 3])):
             seats = rng.choice([4, 4, 6])
             node = boat(name(seats, "R"), RAIL["x"], RAIL["z"], UP, None)
-            blocks.setdefault("Rail_Boats", []).append(node)
+            blocks.setdefault("Belt_Boats", []).append(node)
             boats.append(node)
             on_rail.append(node["Name"])
-        blocks["Rail_Boats"].append({"Name": "Rail_1", "Position": vec(RAIL["x"], 0, RAIL["z"]),
+        blocks["Belt_Boats"].append({"Name": "Rail_1", "Position": vec(RAIL["x"], 0, RAIL["z"]),
                                      "Rotation": dict(IDENTITY), "BoatName": on_rail})
 
     if len(boats) < r.groups:

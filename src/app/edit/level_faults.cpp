@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "Editor/LevelDocument.h"
+#include "Level/BoatOverlaps.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelChecks.h"
 #include "Level/LevelFileChecks.h"
+#include "Level/RailWayChecks.h"
 #include "PrefabData.h"
 #include "app/sim/session.h"
 
@@ -72,10 +74,18 @@ Findings CheckLevelText(const std::filesystem::path& contentDir, uint64_t seed,
     found.faults.insert(found.faults.end(), tree.faults.begin(), tree.faults.end());
     found.warnings = std::move(tree.warnings);
   }
+  // Before any frame: a board of boats piled on one another is found without
+  // playing it (the collision world would meet every pair).
+  const std::vector<std::string> overlaps = BoatOverlapFaults(session.Scene(), source);
+  found.faults.insert(found.faults.end(), overlaps.begin(), overlaps.end());
   if (found.faults.empty()) {
+    // From the first frame: a rail's boats start off the line.
+    found.faults =
+        CheckRailWays(session.Scene(), source, [&session](double dt) { session.Frame(dt); });
     // Long enough for basements to put their first boats on the water.
     for (int frame = 0; frame < 60; ++frame) session.Frame(1.0 / 60.0);
-    found.faults = CheckLevelRules(session.Scene(), source);
+    const std::vector<std::string> rules = CheckLevelRules(session.Scene(), source);
+    found.faults.insert(found.faults.end(), rules.begin(), rules.end());
   }
   return found;
 }

@@ -11,6 +11,10 @@ namespace app {
 
 namespace {
 
+// States a step of the search expands: well under a millisecond, so that where the
+// frames run the search it takes only their idle time.
+constexpr uint64_t kSolveStatesPerStep = 512;
+
 // "1-3 5 7-9"
 std::string Seeds(const std::vector<uint64_t>& seeds) {
   std::vector<uint64_t> sorted = seeds;
@@ -55,7 +59,7 @@ SolveJob::SolveJob(std::filesystem::path contentDir, LevelText level, int seeds,
 
 SolveJob::~SolveJob() {
   cancel_ = true;
-  if (search_.joinable()) search_.join();
+  if (searcher_) searcher_->Stop();
 }
 
 void SolveJob::Finish(std::optional<std::string> error) {
@@ -66,9 +70,11 @@ void SolveJob::Finish(std::optional<std::string> error) {
 bool SolveJob::Step() {
   if (done_) return false;
   if (searching_) return true;
-  if (search_.joinable()) {
+  if (searcher_) {
     // The search of seed next_ has ended.
-    search_.join();
+    searcher_->Stop();
+    searcher_.reset();
+    search_.reset();
     const uint64_t seed = order_[next_];
     switch (result_.verdict) {
       case solver::SolveResult::Verdict::Winnable:
@@ -119,14 +125,17 @@ bool SolveJob::Step() {
     Finish(e.what());
     return false;
   }
+  play_.emplace(*model_, queue_);
+  solver::SolveLimits limits;
+  limits.maxStates = budget_;
+  limits.cancel = &cancel_;
+  search_ = std::make_unique<solver::SteppedSolve>(*play_, limits);
   searching_ = true;
-  search_ = std::thread([this] {
-    solver::ModelPlay play(*model_, queue_);
-    solver::SolveLimits limits;
-    limits.maxStates = budget_;
-    limits.cancel = &cancel_;
-    result_ = solver::Solve(play, limits);
+  searcher_ = engine::Background().StartWorker([this] {
+    if (!search_->Advance(kSolveStatesPerStep)) return engine::NextStep::Now();
+    result_ = search_->Result();
     searching_ = false;
+    return engine::NextStep::WhenWoken();
   });
   return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The editor's solver key, run in steps so the window keeps drawing: each Step does at
 // most one seed's set-up (building the level to read its queue, a few milliseconds) on
-// the caller's thread, while the search itself, which touches no game object, runs on a
-// thread of its own. A job dropped or cancelled stops its search at the next state.
+// the caller's thread, while the search itself, which touches no game object, runs as
+// a background worker (a thread of its own, or slices of the frames where there are no
+// threads). A job dropped or cancelled stops its search at the next state.
 
 #include <atomic>
 #include <cstdint>
@@ -10,12 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Level/SO/LevelMapDataSO.h"
 #include "Solver/BoardModel.h"
 #include "Solver/Solver.h"
+#include "engine/background/background.h"
 
 namespace app {
 
@@ -56,7 +57,9 @@ class SolveJob {
   size_t next_ = 0;  // the seed whose search runs (or comes next)
   std::optional<solver::BoardModel> model_;
   solver::Queue queue_;
-  std::thread search_;
+  std::optional<solver::ModelPlay> play_;
+  std::unique_ptr<solver::SteppedSolve> search_;
+  std::unique_ptr<engine::BackgroundWorker> searcher_;
   std::atomic<bool> searching_{false}, cancel_{false};
   solver::SolveResult result_;
   EditorVerdict verdict_;

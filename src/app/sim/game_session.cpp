@@ -15,6 +15,7 @@
 #include "Monetization/ApplovinMaxController.h"
 #include "NPC/Emoji/EmojiBehaviour.h"
 #include "PickupPoint/UnlockSlot.h"
+#include "Tutorial/TipBar.h"
 #include "UI/LevelPopups.h"
 #include "app/sim/button_press.h"
 #include "app/sim/game_ads.h"
@@ -122,6 +123,9 @@ void GameSession::OnLevelScene(MainScene& scene) {
   scene.popups->OnPopup.Add(Key(this, 2), [this](const std::string& popup, bool shown) {
     Note(popups_, {{"popup", popup}, {"shown", shown}});
   });
+  if (TipBar* tips = scene.screens.tips)
+    tips->OnTipShown.Add(Key(this, 3),
+                         [this](const std::string& tip) { timeline_->Record("tip", {tip}); });
 }
 
 void GameSession::OnActivated(const std::string& name) {
@@ -215,7 +219,8 @@ bool GameSession::TapDock(const std::string& name) {
 
 GameSession::PressResult GameSession::Press(const std::string& button) {
   static const std::set<std::string, std::less<>> kLevelButtons = {
-      "sort", "shuffle", "vip", "continue", "retry", "watch", "cancel"};
+      "sort",   "shuffle", "vip",   "continue", "retry",  "watch",
+      "cancel", "pause",   "music", "sound",    "resume", "quit"};
   if (kLevelButtons.contains(button) && !current_) {
     engine::Log::Warning("sim: no level in play to press " + engine::Quoted(button) + " in");
     return PressResult::NotShown;

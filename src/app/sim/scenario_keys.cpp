@@ -10,6 +10,7 @@
 #include "app/sim/ads_scenario.h"
 #include "app/sim/game_session.h"
 #include "app/sim/session.h"
+#include "engine/focus/app_requests.h"
 #include "engine/input/pointer_input.h"
 #include "engine/quote.h"
 
@@ -454,6 +455,20 @@ Fault PressButtonInLevel(LevelSession& session, const json& v) {
   return std::nullopt;
 }
 
+Fault CheckBack(const json& v) {
+  if (v != true) return std::string("\"back\" must be true");
+  return std::nullopt;
+}
+
+// The back key (Esc in the window): the level's pause panel takes it; with nothing to
+// take it the app closes, as the window does.
+Fault PressBack(GameSession& session, const json&) {
+  session.GetTimeline().Record("back");
+  engine::AppRequests& requests = engine::Requests(session.World());
+  if (!requests.Back()) requests.AskQuit();
+  return std::nullopt;
+}
+
 // Table order is reading order: "until" widens max_seconds, so it comes after it.
 constexpr ScenarioKey kKeys[] = {
     {"level_file", false, ReadLevelFileKey},
@@ -490,6 +505,7 @@ constexpr ScenarioActionKind kActions[] = {
      {},
      SetNetworkInLevel},
     {"press", "{\"press\": BUTTON}", CheckButtonName, PressButton, {}, PressButtonInLevel},
+    {"back", "{\"back\": true}", CheckBack, PressBack},
     {"read_flag",
      "{\"read_flag\": FLAG}",
      CheckRemoteFlagName,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Level/BoatOverlaps.h"
 #include "Level/Content/ContentNode.h"
 #include "Level/SO/LevelMapDataSO.h"
 #include "Solver/Players.h"
@@ -47,6 +48,14 @@ LevelFigures SolveLevel(const std::filesystem::path& contentDir, const LevelText
       LevelSession geometry(contentDir, options.seeds.empty() ? 1 : options.seeds.front());
       if (const auto& errors = geometry.Load(level); !errors.empty()) {
         figures.error = errors.front();
+        return figures;
+      }
+      // Boats that overlap cannot both be on the board: no answer plays them.
+      if (const auto overlaps = BoatOverlapFaults(geometry.Scene(), level.name);
+          !overlaps.empty()) {
+        figures.error = overlaps.front();
+        if (overlaps.size() > 1)
+          *figures.error += " (and " + std::to_string(overlaps.size() - 1) + " more overlaps)";
         return figures;
       }
       auto model = solver::ReadBoardModel(geometry.World(), geometry.Scene());

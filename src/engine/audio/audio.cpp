@@ -35,12 +35,18 @@ AudioDevice& AudioSource::Device() {
 
 void AudioSource::SetVolume(float volume) {
   volume_ = std::clamp(volume, 0.f, 1.f);
-  Device().SetVolume(channel_, volume_);
+  Device().SetVolume(channel_, Heard());
+}
+
+void AudioSource::SetMuted(bool muted) {
+  if (muted_ == muted) return;
+  muted_ = muted;
+  Device().SetVolume(channel_, Heard());
 }
 
 void AudioSource::Play() {
   if (!clip) return;
-  Device().Play(channel_, *clip, volume_, loop);
+  Device().Play(channel_, *clip, Heard(), loop);
 }
 
 void AudioSource::Stop() {
@@ -48,7 +54,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot) {
-  Device().PlayOneShot(channel_, oneShot, volume_);
+  Device().PlayOneShot(channel_, oneShot, Heard());
 }
 
 }  // namespace engine

@@ -73,6 +73,9 @@ class AudioSource : public Component {
 
   float Volume() const { return volume_; }
   void SetVolume(float volume);
+  // A muted source plays at no volume whatever its volume says (the player's switch).
+  bool Muted() const { return muted_; }
+  void SetMuted(bool muted);
   void Play();
   void Stop();
   void PlayOneShot(const AudioClip& oneShot);
@@ -83,7 +86,9 @@ class AudioSource : public Component {
  private:
   AudioDevice& Device();
   int channel_ = -1;
+  float Heard() const { return muted_ ? 0.f : volume_; }
   float volume_ = 1;
+  bool muted_ = false;
 };
 
 }  // namespace engine

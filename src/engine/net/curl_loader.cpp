@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/net/http_available.h"
 
 #undef curl_easy_setopt
 #undef curl_easy_getinfo
@@ -112,6 +113,14 @@ const Curl& Lib() {
 }
 
 }  // namespace
+
+namespace engine {
+
+bool HttpAvailable() {
+  return true;
+}
+
+}  // namespace engine
 
 extern "C" {
 

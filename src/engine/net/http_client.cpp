@@ -10,6 +10,7 @@
 #include "engine/device/device_facts.h"
 #include "engine/log.h"
 #include "engine/net/curl_transfer.h"
+#include "engine/number_text.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
 
@@ -24,7 +25,7 @@ HttpOptions HttpOptions::FromSettings(const Settings& settings) {
   HttpOptions options;
   const std::string text = setting::Value(settings, setting::kHttpTimeoutSeconds);
   double seconds = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  auto [end, ec] = ParseFloating(text.data(), text.data() + text.size(), seconds);
   if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(seconds) &&
       seconds > 0) {
     options.timeoutSeconds = seconds;

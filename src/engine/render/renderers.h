@@ -2,6 +2,7 @@
 // Components that make an object visible. They carry data only; a platform
 // renderer draws them from the RenderScene (headless runs draw nothing).
 
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -23,6 +24,11 @@ class MeshRenderer : public Component {
   // With the colour-blind aid on, the material's symbol lies on top of this mesh. Parts
   // of one object that share its colour switch it off on all but one.
   bool showSymbol = true;
+  // Presentation only, for a change the rules make at once (a sort's recolour): while
+  // `blendColor` is set the mesh is drawn in it instead of its material's colour, and
+  // `drawShift` moves it in world space. Nothing in the game reads them back.
+  std::optional<Color> blendColor;
+  Vec3 drawShift{0, 0, 0};
 
   const Material* GetMaterial() const { return material_; }
   void SetMaterial(const Material* material) { material_ = material; }
@@ -43,6 +49,11 @@ class SpriteRenderer : public Component {
   Vec3 offset{0, 0, 0};
   Color tint;
   bool billboard = true;
+  // Drawn this many world units nearer the eye, so that a face stands in front of the
+  // head it belongs to.
+  float towardEye = 0;
+  // Presentation only: moved in world space when drawn (see MeshRenderer::drawShift).
+  Vec3 drawShift{0, 0, 0};
 
   const Sprite* GetSprite() const { return sprite_; }
   void SetSprite(const Sprite* sprite) { sprite_ = sprite; }

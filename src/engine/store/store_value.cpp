@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/number_text.h"
+
 namespace engine {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr std::array<std::string_view, 10> kTypeNames = {
 
 std::string FloatText(float value) {
   std::array<char, 32> buffer{};
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  auto [end, ec] = FormatFloating(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), end);
 }
 
@@ -23,7 +25,7 @@ std::optional<Number> ParseNumber(std::string_view text) {
   Number value{};
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  auto [end, ec] = std::from_chars(first, last, value);
+  auto [end, ec] = FromChars(first, last, value);
   if (ec != std::errc() || end != last || text.empty()) return std::nullopt;
   if constexpr (std::is_floating_point_v<Number>) {
     if (!std::isfinite(value)) return std::nullopt;

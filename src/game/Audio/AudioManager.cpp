@@ -1,5 +1,6 @@
 #include "Audio/AudioManager.h"
 
+#include "Storage/Db.h"
 #include "engine/world.h"
 
 engine::Ref<AudioManager> AudioManager::instance_;
@@ -11,6 +12,26 @@ void AudioManager::Awake() {
   }
   instance_ = this;
   if (!GetTransform().Parent()) GetWorld().DontDestroyOnLoad(Owner());
+  if (const Storage::PlayerDatabase* player = Storage::Db::player) {
+    SetMusicOn(player->MUSIC_ON());
+    SetSoundOn(player->SOUND_ON());
+  }
+}
+
+bool AudioManager::MusicOn() const {
+  return !_bgmSource || !_bgmSource->Muted();
+}
+
+void AudioManager::SetMusicOn(bool on) {
+  if (_bgmSource) _bgmSource->SetMuted(!on);
+}
+
+bool AudioManager::SoundOn() const {
+  return !_sfxSource || !_sfxSource->Muted();
+}
+
+void AudioManager::SetSoundOn(bool on) {
+  if (_sfxSource) _sfxSource->SetMuted(!on);
 }
 
 void AudioManager::PlayBgm(int track, float volumn) {

@@ -24,6 +24,13 @@ class AudioManager : public engine::Component {
   void StopMusic();
   void SetVolume(float volume);
 
+  // The player's switches (stored by the caller): off mutes the channel, which still
+  // takes the volumes the game sets.
+  bool MusicOn() const;
+  void SetMusicOn(bool on);
+  bool SoundOn() const;
+  void SetSoundOn(bool on);
+
  protected:
   void Awake() override;
 

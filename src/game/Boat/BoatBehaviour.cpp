@@ -1,5 +1,6 @@
 #include "Boat/BoatBehaviour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -122,6 +123,9 @@ void BoatBehaviour::Move() {
   } else {
     _canMoving = false;
     OnMovingBoat.Raise(false);
+    // Drawn as a push ahead and back of its own length, which the lurch's own move
+    // (to just short of the boat ahead) may leave too small to see.
+    if (_animator) _animator->SetTrigger("IsLurching");
     MoveToBoatAndMoveBack(GetTransform());
   }
   if (index < _checkPointSO->Destinations.size())
@@ -132,11 +136,32 @@ std::optional<std::vector<engine::Vec3>> BoatBehaviour::GetHitPositionInFront() 
   auto hit = CastAhead(GetTransform());
   if (!hit) return std::nullopt;
   std::vector<engine::Vec3> points{hit->point};
+  // The cast meets a side or the bottom edge with a ball at the boat's middle, and
+  // the hull reaches further: the boat sails up to where its bow stops short of
+  // the edge, and only then along it. The top edge is open water: the boat sails
+  // on through it to the docks.
+  if (hit->Tag() != "TopBoundary") {
+    const engine::Transform& t = GetTransform();
+    const engine::Vec3 dir = t.Forward();
+    const float along = glm::dot(hit->point - t.Position(), dir);
+    points[0] = t.Position() + dir * std::max(0.f, along - HullReach(dir) - _edgeClearance);
+  }
   if (_pointNavigator) {
     for (const engine::Vec3& p : _pointNavigator->GetDestinationBasedOnTag(hit->point, hit->Tag()))
       points.push_back(p);
   }
   return points;
+}
+
+float BoatBehaviour::HullReach(const engine::Vec3& dir) const {
+  const auto* hull = Owner().GetComponent<engine::BoxCollider>();
+  if (!hull) return 0.f;
+  const engine::Transform& t = GetTransform();
+  const engine::Mat4& m = t.LocalToWorld();
+  float reach = glm::dot(t.TransformPoint(hull->Center()) - t.Position(), dir);
+  for (int i = 0; i < 3; ++i)
+    reach += 0.5f * std::abs(hull->Size()[i]) * std::abs(glm::dot(engine::Vec3(m[i]), dir));
+  return reach;
 }
 
 void BoatBehaviour::IsObstacleBoatInPath(Destination& point) {

@@ -40,6 +40,9 @@ class BoatBehaviour : public engine::Component {
   float _sphereRadius = 0.5f;
   bool IsTriggerVipSlot = false;
   uint32_t layerMask = engine::physics_defaults::kAllLayers;
+  // The gap a boat sailing out keeps between its hull and the board's edge it
+  // sails up to, before it turns along that edge.
+  float _edgeClearance = 0.f;
   PointNavigator* _pointNavigator = nullptr;
   engine::Animator* _animator = nullptr;
   engine::GameObject* _impactParticle = nullptr;
@@ -87,6 +90,8 @@ class BoatBehaviour : public engine::Component {
 
  private:
   std::optional<engine::CastHit> CastAhead(const engine::Transform& from) const;
+  // How far the boat's hull reaches from its position along `dir` (a unit vector).
+  float HullReach(const engine::Vec3& dir) const;
   std::optional<std::vector<engine::Vec3>> GetHitPositionInFront();
   void IsObstacleBoatInPath(Destination& point);
   void MoveToCheckPoint(const std::vector<engine::Vec3>& checkpoint);

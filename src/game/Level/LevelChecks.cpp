@@ -4,6 +4,7 @@
 
 #include "Boat/BoatBehaviour.h"
 #include "Boat/BoatConfiguration.h"
+#include "Boat/Rail/RailController.h"
 #include "Configuration/GroupManager.h"
 #include "Configuration/SO/GroupSO.h"
 #include "Level/LevelScene.h"
@@ -26,6 +27,8 @@ std::vector<std::string> CheckLevelRules(const LevelScene& scene, const std::str
       if (!boat->Owner().ActiveInHierarchy()) continue;
       if (boat->GetTransform().Position().y < scene.waterLevel) continue;
       auto* behaviour = boat->Owner().GetComponent<BoatBehaviour>();
+      // A rail's boats are tested wherever the rail takes them (RailWayChecks.h).
+      if (behaviour && dynamic_cast<const RailController*>(behaviour->Holder())) continue;
       if (behaviour && !behaviour->CastAhead())
         faults.push_back(source + ": boat \"" + boat->Owner().Name() +
                          "\" sees nothing ahead of it; the board's edges must enclose every boat");

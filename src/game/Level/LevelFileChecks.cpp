@@ -1,8 +1,6 @@
 #include "Level/LevelFileChecks.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "PrefabData.h"
@@ -25,11 +23,6 @@ bool IsRail(const std::string& name) {
   return Holds(name, "Rail");
 }
 
-struct BoatSpot {
-  const std::string* name;
-  engine::Vec3 position;
-};
-
 struct HolderNode {
   const PrefabData* node;
   const char* kind;  // "basement", "rail"
@@ -38,13 +31,13 @@ struct HolderNode {
 struct Tree {
   std::vector<const PrefabData*> nodes;
   std::vector<const PrefabData*> containers;
-  std::vector<BoatSpot> boats;
+  size_t boats = 0;
   std::vector<HolderNode> holders;
 
   void Walk(const PrefabData& node) {
     nodes.push_back(&node);
     const bool boat = IsBoat(node.Name);
-    if (boat) boats.push_back({&node.Name, node.Position});
+    if (boat) ++boats;
     if (IsBasement(node.Name)) holders.push_back({&node, "basement"});
     if (IsRail(node.Name)) holders.push_back({&node, "rail"});
     if (boat || IsBasement(node.Name) || IsRail(node.Name)) return;  // leaves
@@ -52,36 +45,6 @@ struct Tree {
     for (const PrefabData& child : node.Children) Walk(child);
   }
 };
-
-std::string Figure(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
-// Holders move their boats into place when they start, so the file may put them
-// anywhere; boats on the board stay where the file puts them.
-void CheckSpots(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
-  std::map<std::string, int> held;
-  for (const HolderNode& h : tree.holders)
-    for (const std::string& name : h.node->BoatName) ++held[name];
-  std::vector<BoatSpot> free;
-  for (const BoatSpot& b : tree.boats)
-    if (!held.contains(*b.name)) free.push_back(b);
-  std::sort(free.begin(), free.end(),
-            [](const BoatSpot& a, const BoatSpot& b) { return a.position.x < b.position.x; });
-  constexpr float kSameSpot = 1e-3f;
-  for (size_t i = 0; i < free.size(); ++i)
-    for (size_t j = i + 1; j < free.size() && free[j].position.x - free[i].position.x <= kSameSpot;
-         ++j) {
-      const engine::Vec3 d = free[j].position - free[i].position;
-      if (std::abs(d.y) > kSameSpot || std::abs(d.z) > kSameSpot) continue;
-      const engine::Vec3& p = free[i].position;
-      faults.push_back(source + ": boats " + Quoted(*free[i].name) + " and " +
-                       Quoted(*free[j].name) + " stand at one spot (" + Figure(p.x) + ", " +
-                       Figure(p.y) + ", " + Figure(p.z) + ")");
-    }
-}
 
 void CheckHolders(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
   // Every holder that lists each boat, in file order.
@@ -104,6 +67,28 @@ void CheckHolders(const Tree& tree, const std::string& source, std::vector<std::
                        Quoted(list[0]->node->Name) + " and by " + list[1]->kind + " " +
                        Quoted(list[1]->node->Name) + "; a boat is held by one holder only");
     }
+  }
+}
+
+// A boat, basement or rail node is a leaf: whatever it holds is never built. A
+// container named with a kind's mark ("Rail_Boats") becomes an empty rail or
+// basement across the board, and its boats are lost.
+void CheckLeaves(const Tree& tree, const std::string& source, std::vector<std::string>& faults) {
+  for (const PrefabData* node : tree.nodes) {
+    if (node->Children.empty()) continue;
+    const char* kind = IsBoat(node->Name)       ? "a boat"
+                       : IsBasement(node->Name) ? "a basement"
+                       : IsRail(node->Name)     ? "a rail"
+                                                : nullptr;
+    if (!kind) continue;
+    faults.push_back(source + ": node " + Quoted(node->Name) + " is built as " + kind +
+                     " (its name holds " +
+                     (IsBoat(node->Name)       ? "a boat's seats"
+                      : IsBasement(node->Name) ? "\"Basement\""
+                                               : "\"Rail\"") +
+                     "), so its " + std::to_string(node->Children.size()) +
+                     " children are not built; a container's name holds none of \"4_Seat\", "
+                     "\"6_Seat\", \"8_Seat\", \"Basement\" and \"Rail\"");
   }
 }
 
@@ -159,10 +144,10 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
   LevelFileFindings found;
   Tree tree;
   tree.Walk(root);
-  if (tree.boats.empty()) found.faults.push_back(source + ": the level has no boats");
+  if (tree.boats == 0) found.faults.push_back(source + ": the level has no boats");
   CheckNames(tree, source, found.faults);
   CheckHolders(tree, source, found.faults);
-  CheckSpots(tree, source, found.faults);
+  CheckLeaves(tree, source, found.faults);
 
   // Without a scale the loader refuses such a node, saying the same; with one it
   // builds a container and the boat or holder is simply not there.
@@ -183,6 +168,6 @@ LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& sour
 std::optional<std::string> NoBoatsFault(const PrefabData& root, const std::string& source) {
   Tree tree;
   tree.Walk(root);
-  if (tree.boats.empty()) return source + ": the level has no boats";
+  if (tree.boats == 0) return source + ": the level has no boats";
   return std::nullopt;
 }

@@ -13,8 +13,9 @@ struct LevelFileFindings {
   std::vector<std::string> warnings;  // each "SOURCE: warning: what is odd"
 };
 
-// No boats, one name on two nodes, a boat in two holders or twice in one, two
-// boats on the board at one spot. Warnings: run bounds that give runs of one
+// No boats, one name on two nodes, a boat in two holders or twice in one, a boat,
+// basement or rail node with children (never built). Boats that overlap are found
+// on the built board (BoatOverlaps.h). Warnings: run bounds that give runs of one
 // length; a container with a scale that carries a boat's or a holder's keys.
 LevelFileFindings CheckLevelFile(const PrefabData& root, const std::string& source);
 

@@ -6,6 +6,8 @@
 #include "GameController.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelTemplates.h"
+#include "NPC/QueueHeadMarker.h"
+#include "NPC/QueueLook.h"
 #include "PickupPoint/BoatPickupConfiguration.h"
 #include "PickupPoint/BoatPickupPoint.h"
 #include "PickupPoint/PickupController.h"
@@ -111,6 +113,9 @@ void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
     dock.SlotSO = &slot;
     dock.DockTransform = parent;
     dock.RotateLocation = &Node(world, "Turn", parent, spec["turn"].Vec3()).GetTransform();
+    if (spec.Has("approach"))
+      dock.ApproachLocation =
+          &Node(world, "Approach", parent, spec["approach"].Vec3()).GetTransform();
     dock._locationToPickup = &Node(world, "Pickup", parent, spec["pickup"].Vec3()).GetTransform();
     dock._lastCheckPoint = &Node(world, "ExitEnd", parent, spec["exit_end"].Vec3()).GetTransform();
     dock._timeDelayToRemoveBoat = common["remove_delay"].Float();
@@ -135,14 +140,35 @@ void BuildDocks(engine::World& world, LevelAssets& assets, LevelScene& scene,
   }
 }
 
-engine::TextMesh& AddText(engine::World& world, engine::Transform* parent,
+engine::TextMesh& AddText(engine::World& world, LevelAssets& assets, engine::Transform* parent,
                           const ContentNode& spec) {
   engine::GameObject& object = world.CreateObject("WaitingCount", parent);
   object.GetTransform().SetLocalPosition(spec["offset"].Vec3());
   auto& text = object.AddComponent<engine::TextMesh>();
   text.height = spec["height"].Float();
   text.color = spec["color"].Color();
+  // A plate behind the figure, so that it reads on the walkway whatever its colour.
+  if (spec.Has("plate")) {
+    const ContentNode plate = spec["plate"];
+    auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+    sprite.size = plate["size"].Vec2();
+    sprite.SetSprite(assets.SpriteNamed(plate["sprite"].String(), plate["sprite"]));
+  }
   return text;
+}
+
+void AddHeadMarker(engine::World& world, LevelAssets& assets, engine::Transform* parent,
+                   GameController& queue, const ContentNode& look) {
+  engine::GameObject& object = world.CreateObject("QueueHead", parent);
+  auto& marker = object.AddComponent<QueueHeadMarker>();
+  engine::GameObject& shown = world.CreateObject("QueueHeadMarker", &object.GetTransform());
+  shown.SetActive(false);
+  auto& sprite = shown.AddComponent<engine::SpriteRenderer>();
+  sprite.size = look["size"].Vec2();
+  sprite.SetSprite(assets.SpriteNamed(look["sprite"].String(), look["sprite"]));
+  marker._queue = &queue;
+  marker._marker = &sprite;
+  marker._offset = look["offset"].Vec3();
 }
 
 engine::PathKind PathKindNamed(const ContentNode& node) {
@@ -171,7 +197,7 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   area.SetLayer(engine::physics_defaults::kIgnoreRaycastLayer);
   auto& volume = area.AddComponent<engine::BoxCollider>(walkway["head_volume"]["size"].Vec3());
   volume.SetTrigger(true);
-  engine::TextMesh& waiting = AddText(world, &area.GetTransform(), walkway["waiting_text"]);
+  engine::TextMesh& waiting = AddText(world, assets, &area.GetTransform(), walkway["waiting_text"]);
   auto& pickup = area.AddComponent<PickupController>();
   pickup._pickupPoints = docks;
   pickup._pickupPointSO = &assets.checkPoints;
@@ -202,6 +228,15 @@ void BuildQueue(engine::World& world, LevelAssets& assets, LevelScene& scene,
   queue._levelState = &assets.levelState;
   controller.SetActive(true);
   scene.queue = &queue;
+  if (walkway.Has("recolour")) {
+    const ContentNode look = walkway["recolour"];
+    auto& recolour = controller.AddComponent<QueueLook>();
+    recolour._queue = &queue;
+    recolour._seconds = look["seconds"].Float();
+    recolour._hop = look["hop"].Float();
+    recolour._stepFarthest = look["step_farthest"].Float();
+  }
+  if (walkway.Has("head_marker")) AddHeadMarker(world, assets, root, queue, walkway["head_marker"]);
 }
 
 void BuildAudio(engine::World& world, LevelAssets& assets, engine::Scene* into) {

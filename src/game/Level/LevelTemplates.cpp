@@ -162,7 +162,7 @@ struct BoatSpec {
   engine::Vec2 markerSize{0.f};
   ParticleSpec reveal, impact, moving, ripple, money;
   float speed = 0;
-  std::optional<float> lookAhead, sphereRadius;
+  std::optional<float> lookAhead, sphereRadius, edgeClearance;
 };
 
 BoatSpec ReadBoat(LevelAssets& assets, const ContentNode& common, const ContentNode& kind) {
@@ -189,6 +189,7 @@ BoatSpec ReadBoat(LevelAssets& assets, const ContentNode& common, const ContentN
   if (!(spec.speed > 0)) common["speed"].Fail("must be above 0");
   spec.lookAhead = OptionalFloat(common, "look_ahead");
   spec.sphereRadius = OptionalFloat(common, "sphere_radius");
+  spec.edgeClearance = OptionalFloat(common, "edge_clearance");
   return spec;
 }
 
@@ -240,6 +241,7 @@ void BuildBoat(LevelAssets& assets, const BoatSpec& spec, engine::GameObject& bo
   behaviour._speedMovingToPath = spec.speed;
   behaviour._setLookAt = spec.lookAhead.value_or(behaviour._setLookAt);
   behaviour._sphereRadius = spec.sphereRadius.value_or(behaviour._sphereRadius);
+  behaviour._edgeClearance = spec.edgeClearance.value_or(behaviour._edgeClearance);
   behaviour.layerMask = engine::physics_defaults::kDefaultQueryLayers;
   behaviour._animator = &animator;
 }
@@ -352,6 +354,10 @@ struct PassengerSpec {
   engine::Vec2 bubbleSize{0.f};
   float bubbleSeconds = 0;
   std::vector<const engine::Sprite*> waiting, onBoat;
+  const engine::Sprite* face = nullptr;  // none: no face
+  engine::Vec3 faceOffset{0.f};
+  engine::Vec2 faceSize{0.f};
+  float faceTowardEye = 0;
 };
 
 PassengerSpec ReadPassenger(LevelAssets& assets, const ContentNode& spec) {
@@ -367,6 +373,13 @@ PassengerSpec ReadPassenger(LevelAssets& assets, const ContentNode& spec) {
     out.waiting.push_back(assets.SpriteNamed(name.String(), name));
   for (const ContentNode& name : spec["on_boat_emojis"].Items())
     out.onBoat.push_back(assets.SpriteNamed(name.String(), name));
+  if (spec.Has("face")) {
+    const ContentNode face = spec["face"];
+    out.face = assets.SpriteNamed(face["sprite"].String(), face["sprite"]);
+    out.faceOffset = face["offset"].Vec3();
+    out.faceSize = face["size"].Vec2();
+    out.faceTowardEye = face["toward_eye"].Float();
+  }
   return out;
 }
 
@@ -382,6 +395,13 @@ void BuildPassenger(const PassengerSpec& spec, engine::GameObject& object) {
   for (const PartSpec& part : spec.parts) {
     engine::MeshRenderer& mesh = BuildPart(object, part);
     if (part.marked) npc._meshRenderer = &mesh;
+  }
+  if (spec.face) {
+    // Always turned to the player, as on a phone the queue is seen from the front.
+    auto& face = Child(object, "Face", spec.faceOffset).AddComponent<engine::SpriteRenderer>();
+    face.SetSprite(spec.face);
+    face.size = spec.faceSize;
+    face.towardEye = spec.faceTowardEye;
   }
   engine::GameObject& bubbleNode = Child(object, "Bubble", spec.bubbleOffset);
   auto& sprite = bubbleNode.AddComponent<engine::SpriteRenderer>();

@@ -161,6 +161,7 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   targets.queue = main.level.queue;
   targets.vip = &vip;
   targets.loading = &loading;
+  targets.board = &main.level.loader->Owner();
   main.screens = BuildLevelScreens(world, root, content.Ui()["level"], assets, targets);
   main.popups = main.screens.popups;
   object.SetActive(true);

@@ -28,8 +28,12 @@ class BoatPickupPoint : public engine::Component {
  public:
   // Scene data.
   ::SlotSO* SlotSO = nullptr;
-  engine::Transform* DockTransform = nullptr;      // the berth, where the boat stops
-  engine::Transform* RotateLocation = nullptr;     // the turning point in front of the berth
+  engine::Transform* DockTransform = nullptr;   // the berth, where the boat stops
+  engine::Transform* RotateLocation = nullptr;  // the turning point in front of the berth
+  // Where a boat sailing in lines up with the berth, when it is not the turning
+  // point: the way in can then keep clear of the boats at the other docks while
+  // the way out (from the turning point) keeps clear of the board's walls.
+  engine::Transform* ApproachLocation = nullptr;
   engine::Transform* _locationToPickup = nullptr;  // passengers walk aboard from here
   engine::Transform* _lastCheckPoint = nullptr;    // the end of the exit path
   float _timeDelayToRemoveBoat = 0.5f;             // seconds between filling up and leaving

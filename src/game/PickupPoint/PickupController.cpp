@@ -32,8 +32,10 @@ void PickupController::GetDestination() {
   _pickupPointSO->Destinations = {};
   for (BoatPickupPoint* dock : _pickupPoints) {
     if (!dock || !dock->RotateLocation || !dock->DockTransform) continue;
-    _pickupPointSO->AddDestination(dock->RotateLocation->Position(),
-                                   dock->DockTransform->Position(), dock->SlotSO, false);
+    const engine::Transform* approach =
+        dock->ApproachLocation ? dock->ApproachLocation : dock->RotateLocation;
+    _pickupPointSO->AddDestination(approach->Position(), dock->DockTransform->Position(),
+                                   dock->SlotSO, false);
   }
 }
 

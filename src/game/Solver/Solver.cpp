@@ -1,49 +1,103 @@
 #include "Solver/Solver.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 namespace solver {
 
-namespace {
-
+// Depth first, boats the queue needs soonest first, each lost state remembered. The
+// search keeps its own stack, so it can stop after any state and go on later.
 class Search {
  public:
   Search(const ModelPlay& play, const SolveLimits& limits) : play_(play), limits_(limits) {}
 
-  // True when `s` can be won; the taps from `s` are then in path_ (reversed).
-  bool Wins(const State& s) {
-    const Outcome outcome = play_.Judge(s);
-    if (outcome == Outcome::Won) return true;
-    if (outcome != Outcome::Playing) {
-      if (lost_.insert(s).second) ++deadEnds_;
-      return false;
-    }
-    if (lost_.count(s)) return false;
-    if (++states_ > limits_.maxStates ||
-        (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed))) {
-      outOfBudget_ = true;
-      return false;
-    }
-    for (int boat : Ordered(s)) {
-      if (Wins(play_.Tap(s, boat))) {
-        path_.push_back(boat);
-        return true;
+  // Starts the search from `s`.
+  void Begin(const State& s) {
+    const Entry entry = Enter(s);
+    if (entry != Entry::Open) Settle(entry == Entry::Wins);
+  }
+  // Expands at most `budget` more states (at least one); true once the search has ended.
+  bool Advance(uint64_t budget) {
+    while (!answer_) {
+      Frame& top = stack_.back();
+      if (childWon_) {
+        const bool won = *childWon_;
+        childWon_.reset();
+        if (won) {
+          path_.push_back(top.taps[top.next - 1]);
+          Pop(true);
+          continue;
+        }
+        if (outOfBudget_) {
+          Pop(false);
+          continue;
+        }
       }
-      if (outOfBudget_) return false;
+      if (top.next == top.taps.size()) {
+        lost_.insert(top.state);
+        ++deadEnds_;
+        Pop(false);
+        continue;
+      }
+      const int boat = top.taps[top.next++];
+      const Entry entry = Enter(play_.Tap(top.state, boat));  // may move the stack
+      if (entry != Entry::Open)
+        childWon_ = entry == Entry::Wins;
+      else if (--budget == 0)
+        return false;
     }
-    lost_.insert(s);
-    ++deadEnds_;
-    return false;
+    return true;
+  }
+  // True when the start can be won; the taps from it are then in Path().
+  bool Wins(const State& s) {
+    Begin(s);
+    while (!Advance(UINT64_MAX)) {
+    }
+    return *answer_;
   }
 
+  bool Won() const { return answer_.value_or(false); }
   std::vector<int> Path() const { return {path_.rbegin(), path_.rend()}; }
-  void ClearPath() { path_.clear(); }
   uint64_t States() const { return states_; }
   uint64_t DeadEnds() const { return deadEnds_; }
   bool OutOfBudget() const { return outOfBudget_; }
 
  private:
+  enum class Entry { Wins, Loses, Open };
+  struct Frame {
+    State state;
+    std::vector<int> taps;
+    size_t next = 0;
+  };
+
+  // What `s` is before its taps are tried; Open pushes it to have them tried.
+  Entry Enter(const State& s) {
+    const Outcome outcome = play_.Judge(s);
+    if (outcome == Outcome::Won) return Entry::Wins;
+    if (outcome != Outcome::Playing) {
+      if (lost_.insert(s).second) ++deadEnds_;
+      return Entry::Loses;
+    }
+    if (lost_.count(s)) return Entry::Loses;
+    if (++states_ > limits_.maxStates ||
+        (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed))) {
+      outOfBudget_ = true;
+      return Entry::Loses;
+    }
+    stack_.push_back({s, Ordered(s), 0});
+    return Entry::Open;
+  }
+  void Pop(bool won) {
+    stack_.pop_back();
+    if (stack_.empty())
+      Settle(won);
+    else
+      childWon_ = won;
+  }
+  void Settle(bool won) { answer_ = won; }
+
   // Boats the queue needs soonest first: a tap of the head's colour boards at
   // once, and a board is mostly won by following the queue.
   std::vector<int> Ordered(const State& s) const {
@@ -61,31 +115,41 @@ class Search {
   }
 
   const ModelPlay& play_;
-  const SolveLimits& limits_;
+  const SolveLimits limits_;
   std::unordered_set<State, StateHash> lost_;
+  std::vector<Frame> stack_;
+  std::optional<bool> childWon_;  // the answer of the top frame's last tap
+  std::optional<bool> answer_;    // the start's, once the search has ended
   std::vector<int> path_;
   uint64_t states_ = 0;
   uint64_t deadEnds_ = 0;
   bool outOfBudget_ = false;
 };
 
-}  // namespace
+namespace {
 
-SolveResult Solve(const ModelPlay& play, const SolveLimits& limits, bool countWinningFirstMoves) {
+SolveResult ResultOfSearch(const Search& search) {
   SolveResult result;
-  const State start = play.Start();
-  result.firstMoves = static_cast<int>(play.Taps(start).size());
-  Search search(play, limits);
-  const bool wins = search.Wins(start);
   result.states = search.States();
   result.deadEnds = search.DeadEnds();
-  if (wins) {
+  if (search.Won()) {
     result.verdict = SolveResult::Verdict::Winnable;
     result.taps = search.Path();
   } else {
     result.verdict =
         search.OutOfBudget() ? SolveResult::Verdict::OutOfBudget : SolveResult::Verdict::Unwinnable;
   }
+  return result;
+}
+
+}  // namespace
+
+SolveResult Solve(const ModelPlay& play, const SolveLimits& limits, bool countWinningFirstMoves) {
+  const State start = play.Start();
+  Search search(play, limits);
+  search.Wins(start);
+  SolveResult result = ResultOfSearch(search);
+  result.firstMoves = static_cast<int>(play.Taps(start).size());
   if (countWinningFirstMoves && result.verdict != SolveResult::Verdict::OutOfBudget) {
     int winning = 0;
     bool complete = true;
@@ -98,6 +162,22 @@ SolveResult Solve(const ModelPlay& play, const SolveLimits& limits, bool countWi
     result.winningFirstMoves = complete ? winning : -1;
   }
   return result;
+}
+
+SteppedSolve::SteppedSolve(const ModelPlay& play, const SolveLimits& limits)
+    : search_(std::make_unique<Search>(play, limits)) {
+  const State start = play.Start();
+  firstMoves_ = static_cast<int>(play.Taps(start).size());
+  search_->Begin(start);
+}
+
+SteppedSolve::~SteppedSolve() = default;
+
+bool SteppedSolve::Advance(uint64_t states) {
+  if (!search_->Advance(states)) return false;
+  result_ = ResultOfSearch(*search_);
+  result_.firstMoves = firstMoves_;
+  return true;
 }
 
 }  // namespace solver

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Solver/ModelPlay.h"
@@ -31,5 +32,27 @@ struct SolveResult {
 // `countWinningFirstMoves` searches below every first tap as well (costs more).
 SolveResult Solve(const ModelPlay& play, const SolveLimits& limits = {},
                   bool countWinningFirstMoves = false);
+
+class Search;
+
+// The same search in pieces, for a caller that must not wait for all of it: each
+// Advance expands at most `states` more states and says whether the search has ended;
+// Result() then holds what Solve gives (without the winning first moves). `play` must
+// outlive it.
+class SteppedSolve {
+ public:
+  SteppedSolve(const ModelPlay& play, const SolveLimits& limits);
+  ~SteppedSolve();
+  SteppedSolve(const SteppedSolve&) = delete;
+  SteppedSolve& operator=(const SteppedSolve&) = delete;
+
+  bool Advance(uint64_t states);
+  const SolveResult& Result() const { return result_; }
+
+ private:
+  std::unique_ptr<Search> search_;
+  int firstMoves_ = 0;
+  SolveResult result_;
+};
 
 }  // namespace solver

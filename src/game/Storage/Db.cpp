@@ -15,11 +15,16 @@ void Db::Awake() {
   GetWorld().DontDestroyOnLoad(Owner());
   owned_ = std::make_unique<LocalDb>(engine::Store(GetWorld()));
   storage = owned_.get();
+  ownedPlayer_ = std::make_unique<PlayerDatabase>(engine::Store(GetWorld()));
+  player = ownedPlayer_.get();
   instance = this;
 }
 
 void Db::OnDestroy() {
-  if (instance == this) storage = nullptr;
+  if (instance == this) {
+    storage = nullptr;
+    player = nullptr;
+  }
 }
 
 }  // namespace Storage

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Storage/LocalDb.h"
+#include "Storage/PlayerDatabase.h"
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -15,6 +16,8 @@ class Db : public engine::Component {
  public:
   // The run's progress store; null until the first Db has woken (and after it is gone).
   static inline LocalDb* storage = nullptr;
+  // The player's switches and the tips seen; opened with the progress store.
+  static inline PlayerDatabase* player = nullptr;
   static Db* Intance() { return instance.Get(); }
 
  protected:
@@ -24,6 +27,7 @@ class Db : public engine::Component {
  private:
   static inline engine::Ref<Db> instance;
   std::unique_ptr<LocalDb> owned_;
+  std::unique_ptr<PlayerDatabase> ownedPlayer_;
 };
 
 }  // namespace Storage

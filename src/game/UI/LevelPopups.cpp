@@ -15,6 +15,7 @@ bool Shown(const engine::GameObject* panel) {
 bool LevelPopups::IsShown(std::string_view popup) const {
   if (popup == "win") return _win && Shown(_win->_obj);
   if (popup == "out_of_space") return _lose && Shown(_lose->_obj);
+  if (popup == "pause") return Shown(_pause);
   if (popup == "slot")
     for (const UIShowSlotPopup* s : _slots)
       if (Shown(s->_obj)) return true;
@@ -61,4 +62,5 @@ void LevelPopups::Watch() {
   note(win_, "win", IsShown("win"));
   note(lose_, "out_of_space", IsShown("out_of_space"));
   note(slot_, "slot", IsShown("slot"));
+  note(pause_, "pause", IsShown("pause"));
 }

@@ -11,6 +11,9 @@
 #include "engine/component.h"
 #include "engine/multicast.h"
 
+namespace engine {
+class GameObject;
+}
 class UINextLevel;
 class UIOutOfSlot;
 class UIShowSlotPopup;
@@ -21,8 +24,9 @@ class LevelPopups : public engine::Component {
   UINextLevel* _win = nullptr;
   UIOutOfSlot* _lose = nullptr;
   std::vector<UIShowSlotPopup*> _slots;
+  engine::GameObject* _pause = nullptr;  // the pause panel
 
-  // A popup was shown (true) or hidden (false): "win", "out_of_space", "slot".
+  // A popup was shown (true) or hidden (false): "win", "out_of_space", "slot", "pause".
   engine::Multicast<const std::string&, bool> OnPopup;
 
   bool IsShown(std::string_view popup) const;
@@ -42,4 +46,5 @@ class LevelPopups : public engine::Component {
   bool win_ = false;
   bool lose_ = false;
   bool slot_ = false;
+  bool pause_ = false;
 };

@@ -8,12 +8,15 @@
 #include "Level/LevelTemplates.h"
 #include "Loading/Loading.h"
 #include "Tutorial/FirstTutorial.h"
+#include "Tutorial/LevelTips.h"
+#include "Tutorial/TipBar.h"
 #include "UI/BannerClearance.h"
 #include "UI/LevelPopups.h"
 #include "UI/ToggleUI.h"
 #include "UI/UIBooster.h"
 #include "UI/UINextLevel.h"
 #include "UI/UIOutOfSlot.h"
+#include "UI/UIPause.h"
 #include "UI/UIShowPopup.h"
 #include "UI/UIShowSlotPopup.h"
 #include "UI/UITitle.h"
@@ -57,6 +60,42 @@ float PositiveSeconds(const ContentNode& node) {
   const float value = node.Float();
   if (!(value > 0.f)) node.Fail("must be a number of seconds above 0");
   return value;
+}
+
+LevelTips::Line TipLine(const ContentNode& node) {
+  return {node["name"].String(), node["text"].String()};
+}
+
+void BuildTips(engine::World& world, engine::Transform* parent, engine::GameObject& root,
+               const ContentNode& ui, LevelAssets& assets, LevelScreens& s,
+               engine::GameObject* board) {
+  const ContentNode node = ui["tips"];
+  auto& tips = root.AddComponent<TipBar>();
+  tips._panel = &UiChild(root, "TipBar", ui);
+  tips._text = TextOf(*tips._panel, ui);
+  tips._seconds = PositiveSeconds(node["seconds"]);
+  tips._yieldTo = s.message ? s.message->_obj : nullptr;
+  if (parent) {
+    engine::GameObject& hand = world.CreateObject("TipHand", parent);
+    hand.SetActive(false);
+    auto& sprite = hand.AddComponent<engine::SpriteRenderer>();
+    sprite.size = node["hand_size"].Vec2();
+    sprite.SetSprite(assets.SpriteNamed(node["hand_sprite"].String(), node["hand_sprite"]));
+    tips._hand = &hand;
+    tips._handOffset = node["hand_offset"].Vec3();
+  }
+  s.tips = &tips;
+  auto& level = root.AddComponent<LevelTips>();
+  level._tips = &tips;
+  level._board = board;
+  const ContentNode hints = node["hints"];
+  level._hiddenHint = TipLine(hints["hidden"]);
+  level._basementHint = TipLine(hints["basement"]);
+  level._railHint = TipLine(hints["rail"]);
+  for (const ContentNode& line : node["boosters"].Items())
+    level._boosterTips.push_back(TipLine(line));
+  level._boosterFromLevel = node["booster_from_level"].Int();
+  s.levelTips = &level;
 }
 
 }  // namespace
@@ -161,10 +200,28 @@ LevelScreens BuildLevelScreens(engine::World& world, engine::Transform* parent,
     s.clearance->_lifted.push_back(rect);
   }
 
+  BuildTips(world, parent, root, ui, assets, s, t.board);
+
+  s.pause = &root.AddComponent<UIPause>();
+  s.pause->_pauseButton = ButtonIn(root, "pause", where);
+  s.pause->_obj = &UiChild(root, "PausePopup", where);
+  s.pause->_musicButton = ButtonIn(root, "music", where);
+  s.pause->_soundButton = ButtonIn(root, "sound", where);
+  s.pause->_resumeButton = ButtonIn(root, "resume", where);
+  s.pause->_quitButton = ButtonIn(root, "quit", where);
+  s.pause->_musicText = TextOf(s.pause->_musicButton->Owner(), where);
+  s.pause->_soundText = TextOf(s.pause->_soundButton->Owner(), where);
+  const ContentNode switches = ui["pause"];
+  s.pause->_musicOn = switches["music_on"].String();
+  s.pause->_musicOff = switches["music_off"].String();
+  s.pause->_soundOn = switches["sound_on"].String();
+  s.pause->_soundOff = switches["sound_off"].String();
+
   s.popups = &root.AddComponent<LevelPopups>();
   s.popups->_win = s.win;
   s.popups->_lose = s.lose;
   s.popups->_slots = {s.extraDock, s.revive};
+  s.popups->_pause = s.pause->_obj;
   root.SetActive(true);
   return s;
 }

@@ -21,11 +21,14 @@ class LevelAssets;
 class LevelController;
 class Loading;
 class LevelPopups;
+class LevelTips;
+class TipBar;
 class RaiseEventSO;
 class ToggleUI;
 class UIBooster;
 class UINextLevel;
 class UIOutOfSlot;
+class UIPause;
 class UIShowPopup;
 class UIShowSlotPopup;
 class UITitle;
@@ -43,6 +46,9 @@ struct LevelScreens {
   UIShowPopup* plain = nullptr;
   LevelPopups* popups = nullptr;
   BannerClearance* clearance = nullptr;
+  TipBar* tips = nullptr;
+  UIPause* pause = nullptr;
+  LevelTips* levelTips = nullptr;
 };
 
 struct LevelScreenTargets {
@@ -52,6 +58,7 @@ struct LevelScreenTargets {
   GameController* queue = nullptr;
   VipSlotBooster* vip = nullptr;
   Loading* loading = nullptr;
+  engine::GameObject* board = nullptr;  // what the level file builds goes under it
 };
 
 // Under `parent`; `ui` is the "level" member of content/ui.json.

@@ -16,6 +16,9 @@ constexpr engine::Color kInk{0.12f, 0.13f, 0.18f, 1};
 constexpr engine::Color kAction{0.16f, 0.45f, 0.85f, 1};
 constexpr engine::Color kCloseFace{0.25f, 0.26f, 0.3f, 1};
 constexpr engine::Color kViewFace{0.93f, 0.9f, 0.75f, 1};
+constexpr engine::Color kBannerFace{1, 1, 1, 1};
+constexpr engine::Color kBannerRim{0.8f, 0.82f, 0.86f, 1};
+constexpr engine::Color kBannerMuted{0.38f, 0.4f, 0.46f, 1};
 
 engine::Color Accent(AdFormat format) {
   switch (format) {
@@ -42,6 +45,43 @@ std::string Title(AdFormat format) {
       return "Medium rectangle ad";
   }
   return "Ad";
+}
+
+// A banner as players know them: the advertised app's icon, its name and a line under
+// it, an install button, and the "Ad" tag in the corner; the whole banner is the button.
+void BuildBannerFace(engine::World& world, engine::Transform& parent, const std::string& adUnitId,
+                     const AdViewRect& rect, AdViewPanel& panel) {
+  using namespace engine::ui;
+  const float h = rect.height, w = rect.width;
+  engine::UiImage& face = Backdrop(world, parent, "Face", kBannerFace);
+  face.cornerRadius = 6;
+  panel.body = &face.Owner().AddComponent<engine::UiButton>();
+  engine::Transform& f = face.GetTransform();
+  Panel(world, f, "Rim", {0.5f, 1}, {0, -1}, {w, 2}, kBannerRim);
+  const float icon = h - 18;
+  engine::UiImage& art =
+      Panel(world, f, "AppIcon", {0, 0.5f}, {12 + icon / 2, 0}, {icon, icon}, kAction, 12);
+  Panel(world, art.GetTransform(), "AppIconWave", {0.5f, 0.5f}, {0, icon * 0.12f},
+        {icon * 0.64f, icon * 0.2f}, kBannerFace, icon * 0.1f);
+  Panel(world, art.GetTransform(), "AppIconHull", {0.5f, 0.5f}, {0, -icon * 0.14f},
+        {icon * 0.5f, icon * 0.18f}, Accent(AdFormat::Rewarded), icon * 0.06f);
+  const float textLeft = 24 + icon, button = 104;
+  const float textWidth = w - textLeft - button - 24;
+  engine::UiText& name =
+      Label(world, f, "Headline", {0, 0.5f}, {textLeft + textWidth / 2, -h * 0.17f},
+            {textWidth, h * 0.36f}, "Harbour Hop: Free", 22, kInk);
+  name.align = engine::UiTextAlign::Left;
+  engine::UiText& line = Label(world, f, "Subline", {0, 0.5f}, {textLeft + textWidth / 2, h * 0.2f},
+                               {textWidth, h * 0.3f}, "test ad · " + adUnitId, 17, kBannerMuted);
+  line.align = engine::UiTextAlign::Left;
+  panel.caption = &name;
+  engine::UiImage& install = Panel(world, f, "Install", {1, 0.5f}, {-12 - button / 2, 0},
+                                   {button, h * 0.56f}, kAction, h * 0.16f);
+  Label(world, install.GetTransform(), "InstallCaption", {0.5f, 0.5f}, {0, 0}, {button, h * 0.56f},
+        "Install", 20);
+  engine::UiImage& tag =
+      Panel(world, f, "AdTag", {0, 0}, {17, 12}, {30, 20}, Accent(AdFormat::Rewarded), 4);
+  Label(world, tag.GetTransform(), "AdTagCaption", {0.5f, 0.5f}, {0, 0}, {30, 20}, "Ad", 17, kInk);
 }
 
 }  // namespace
@@ -148,14 +188,18 @@ AdViewPanel BuildAdViewPanel(engine::World& world, AdFormat format, const std::s
                                 {rect.width, rect.height}, {0, 0, 0, 0});
   back.Owner().GetComponent<engine::UiRect>()->pivot = anchor;
   panel.background = &back;
+  if (format == AdFormat::Banner) {
+    BuildBannerFace(world, back.GetTransform(), adUnitId, rect, panel);
+    root.SetActive(false);
+    return panel;
+  }
   engine::UiImage& face = Backdrop(world, back.GetTransform(), "Face", kViewFace);
   face.cornerRadius = 6;
   panel.body = &face.Owner().AddComponent<engine::UiButton>();
   panel.caption = &Label(world, face.GetTransform(), "Caption", {0.5f, 0.5f}, {0, 0},
                          {rect.width - 20, rect.height - 10},
                          // Two lines: one would run past a phone banner's width.
-                         Title(format) + "\ndesktop network · " + adUnitId,
-                         format == AdFormat::Mrec ? 26.f : 22.f, kInk);
+                         Title(format) + "\ndesktop network · " + adUnitId, 26.f, kInk);
   root.SetActive(false);
   return panel;
 }

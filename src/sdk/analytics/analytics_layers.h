@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "engine/background/background.h"
 #include "sdk/analytics/app_analytics.h"
 #include "sdk/analytics/attribution.h"
 #include "sdk/analytics/event_recorder.h"
@@ -134,7 +134,7 @@ class AppAnalyticsLayer final : public AppAnalytics {
   EventRecorder& recorder_;
   DependencyStatus status_;
   std::mutex mutex_;
-  std::vector<std::thread> checks_;
+  std::vector<std::unique_ptr<engine::BackgroundJob>> checks_;
 };
 
 }  // namespace sdk

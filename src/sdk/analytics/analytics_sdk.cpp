@@ -6,6 +6,7 @@
 #include "engine/device/device_facts.h"
 #include "engine/log.h"
 #include "engine/net/http_client.h"
+#include "engine/number_text.h"
 #include "engine/settings_keys.h"
 #include "engine/world.h"
 
@@ -18,7 +19,7 @@ template <class T>
 T Number(const engine::Settings& settings, const setting::SettingKey& key, T least) {
   const std::string text = setting::Value(settings, key);
   T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc() && end == text.data() + text.size() && value >= least) {
     if constexpr (std::is_floating_point_v<T>) {
       if (std::isfinite(value)) return value;
@@ -30,7 +31,7 @@ T Number(const engine::Settings& settings, const setting::SettingKey& key, T lea
                        std::to_string(least) + ", not '" + text + "'; using " +
                        std::string(key.fallback));
   T fallback{};
-  std::from_chars(key.fallback.data(), key.fallback.data() + key.fallback.size(), fallback);
+  engine::FromChars(key.fallback.data(), key.fallback.data() + key.fallback.size(), fallback);
   return fallback;
 }
 

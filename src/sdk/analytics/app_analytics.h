@@ -32,7 +32,8 @@ class AppAnalytics {
 
   virtual ~AppAnalytics() = default;
 
-  // Runs the check on a thread of the service and calls `done` there with its status.
+  // Runs the check beside the game (on a thread of the service, or from a later frame
+  // where there are no threads) and calls `done` there with its status.
   virtual void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) = 0;
 
   virtual void LogEvent(std::string name) = 0;

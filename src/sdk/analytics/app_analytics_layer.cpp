@@ -4,14 +4,15 @@ namespace sdk {
 
 AppAnalyticsLayer::~AppAnalyticsLayer() {
   std::lock_guard lock(mutex_);
-  for (std::thread& check : checks_) check.join();
+  for (auto& check : checks_) check->Finish();
 }
 
 void AppAnalyticsLayer::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
   std::lock_guard lock(mutex_);
-  checks_.emplace_back([status = status_, done = std::move(done)] {
+  // The answer comes beside the game: from a thread, or from a later frame.
+  checks_.push_back(engine::Background().Start([status = status_, done = std::move(done)] {
     if (done) done(status);
-  });
+  }));
 }
 
 void AppAnalyticsLayer::LogEvent(std::string name, EventFields parameters) {

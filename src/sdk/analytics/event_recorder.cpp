@@ -22,16 +22,12 @@ EventRecorder::EventRecorder(RecorderOptions options, std::function<double()> ga
   pending_.reserve(256);
   working_.reserve(256);
   if (!options_.dataDir.empty()) journalFile_ = options_.dataDir / kEventsFileName;
-  thread_ = std::thread([this] { Run(); });
+  writer_ = engine::Background().StartWorker([this] { return Step(); });
 }
 
 EventRecorder::~EventRecorder() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
+  writer_->Settle();
+  writer_->Stop();
   if (journalFd_ >= 0) close(journalFd_);
 }
 
@@ -46,6 +42,7 @@ uint64_t EventRecorder::Record(AnalyticsService service, std::string name, Event
   event.fields = std::move(fields);
   event.deliver = deliver;
   event.sessionId = sessionId;
+  bool first = false;
   {
     std::lock_guard lock(mutex_);
     if (pending_.size() >= options_.maxPending) {
@@ -56,9 +53,12 @@ uint64_t EventRecorder::Record(AnalyticsService service, std::string name, Event
       return 0;
     }
     if (observer_) observer_(event);
+    // The writer takes every pending event in one step, so it is woken only when the
+    // first of them comes; a wake holds until a step has begun after it.
+    first = pending_.empty();
     pending_.push_back(std::move(event));
   }
-  wake_.notify_one();
+  if (first) writer_->Wake();
   return seq_;
 }
 
@@ -70,30 +70,26 @@ void EventRecorder::AttachOutbox(Outbox* outbox, Uploader* uploader, UploadForm 
 }
 
 void EventRecorder::Flush() {
-  const uint64_t target = seq_;
-  std::unique_lock lock(mutex_);
-  written_.wait(lock, [&] { return committed_.load() >= target || !thread_.joinable(); });
+  // Every event recorded so far woke the writer: once it settles, all are written.
+  writer_->Settle();
 }
 
-void EventRecorder::Run() {
+engine::NextStep EventRecorder::Step() {
   std::unique_lock lock(mutex_);
-  while (true) {
-    wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
-    if (pending_.empty() && stop_) break;
-    working_.swap(pending_);
-    if (droppedSinceLog_ > 0) {
-      engine::Log::Error("analytics: " + std::to_string(droppedSinceLog_) +
-                         " events were dropped while the event writer was behind");
-      droppedSinceLog_ = 0;
-    }
-    lock.unlock();
-    Write(working_);
-    const uint64_t last = working_.back().seq;
-    working_.clear();  // keeps its room for the next swap
-    lock.lock();
-    committed_ = last;
-    written_.notify_all();
+  if (pending_.empty()) return engine::NextStep::WhenWoken();
+  working_.swap(pending_);
+  if (droppedSinceLog_ > 0) {
+    engine::Log::Error("analytics: " + std::to_string(droppedSinceLog_) +
+                       " events were dropped while the event writer was behind");
+    droppedSinceLog_ = 0;
   }
+  lock.unlock();
+  Write(working_);
+  const uint64_t last = working_.back().seq;
+  working_.clear();  // keeps its room for the next swap
+  lock.lock();
+  committed_ = last;
+  return pending_.empty() ? engine::NextStep::WhenWoken() : engine::NextStep::Now();
 }
 
 void EventRecorder::Write(std::vector<AnalyticsEvent>& batch) {

@@ -2,23 +2,24 @@
 // Where every analytics event of a run goes first. Record() is called on the game
 // thread and only stamps the event and queues it: no disk or network I/O and, once the
 // queue has grown to its working size, no allocation beyond the event's own text. A
-// writer thread of its own appends each event as one JSON line to events.jsonl in the
-// data folder (kept to a bounded size: the full file becomes events.jsonl.1) and puts
+// writer beside the game (a thread of its own, or a step of each frame where there are
+// no threads) appends each event as one JSON line to events.jsonl in the data folder
+// (kept to a bounded size: the full file becomes events.jsonl.1) and puts
 // product-analytics events into the outbox.
 //
 // A kill loses only what the writer has not committed yet: the events of the last few
 // milliseconds (one outbox commit).
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/background/background.h"
 #include "sdk/analytics/event.h"
 
 namespace sdk {
@@ -67,7 +68,9 @@ class EventRecorder {
   const std::filesystem::path& JournalFile() const { return journalFile_; }
 
  private:
-  void Run();
+  // Writes what is pending, all of it: on the desktop one outbox commit for whatever
+  // came since the last step, on the web one frame's events.
+  engine::NextStep Step();
   void Write(std::vector<AnalyticsEvent>& batch);
   void WriteJournal(const std::string& text);
   void OpenJournal();
@@ -80,23 +83,20 @@ class EventRecorder {
   uint64_t seq_ = 0;
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable written_;
   std::vector<AnalyticsEvent> pending_;
   size_t droppedSinceLog_ = 0;
-  bool stop_ = false;
   Outbox* outbox_ = nullptr;
   Uploader* uploader_ = nullptr;
   UploadForm toUpload_;
   std::atomic<uint64_t> committed_{0};
 
-  // Writer thread only.
+  // The writer's step only.
   std::vector<AnalyticsEvent> working_;
   std::string lines_;
   int journalFd_ = -1;
   size_t journalSize_ = 0;
   bool journalFailed_ = false;
-  std::thread thread_;
+  std::unique_ptr<engine::BackgroundWorker> writer_;
 };
 
 }  // namespace sdk

@@ -5,7 +5,8 @@
 // here survives a kill at any moment; it leaves only when the server has acknowledged
 // it. The file also keeps the device id the service knows this install by.
 //
-// Thread-safe: the writer thread adds, the upload thread reads and removes.
+// Thread-safe: the recorder's writer adds, the uploader reads and removes (each on a
+// thread of its own where there are threads).
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #pragma once
-// Delivers the outbox: the oldest events in batches, one HTTPS POST each, from a thread
-// of its own, each made as every request of the game is (engine/net/curl_transfer.h).
+// Delivers the outbox: the oldest events in batches, one HTTPS POST each, from a worker
+// beside the game (a thread of its own, or a step of the frame where there are none),
+// each made as every request of the game is (engine/net/curl_transfer.h).
 // A batch leaves the outbox only when the server has answered 2xx; a failed batch is
 // tried again after a back-off that doubles up to a ceiling. A refused batch (400, 413)
 // is halved; an event refused alone is dropped only when the server takes the events
@@ -9,12 +10,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "engine/background/background.h"
 #include "engine/net/http_options.h"
 #include "sdk/analytics/outbox.h"
 
@@ -57,20 +58,35 @@ class Uploader {
   enum class Answer { Delivered, Refused, Failed };
   // The service answers a few bytes; more is no answer of its.
   static constexpr size_t kMaxAnswerBytes = size_t{64} << 10;
-  void Run();
+  using Clock = std::chrono::steady_clock;
+  // One look at the outbox, and at most one POST.
+  engine::NextStep Step();
   Answer Post(std::string body, std::string* error);
 
   Outbox& outbox_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   UploadOptions options_;
   uint64_t configured_ = 0;  // bumped by Configure: cuts a back-off short
-  uint64_t woken_ = 0;       // bumped by Wake
   bool stop_ = false;
   std::atomic<bool> cancel_{false};
   std::atomic<size_t> delivered_{0};
   std::atomic<size_t> failed_{0};
-  std::thread thread_;
+
+  // The step's own.
+  double backoff_ = 0;
+  size_t limit_ = 0;       // smaller than the batch size after the server refused a batch
+  bool firstLook_ = true;  // what an earlier run left goes at once
+  bool waiting_ = false;   // a small batch is waiting for company
+  Clock::time_point waitingSince_;
+  // An event the server refused on its own. It is dropped only once the server has
+  // taken a batch without it and still refuses it alone: a server that refuses
+  // everything (a wrong key, a proxy) says nothing about the event.
+  int64_t refusedAlone_ = 0;  // its id; 0: none (ids count from 1)
+  bool othersTaken_ = false;  // a batch after it was delivered
+  bool retrying_ = false;     // a back-off runs until retryAt_, unless configured_ moves on
+  Clock::time_point retryAt_;
+  uint64_t retryConfigured_ = 0;
+  std::unique_ptr<engine::BackgroundWorker> worker_;
 };
 
 }  // namespace sdk

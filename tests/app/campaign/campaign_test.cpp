@@ -157,7 +157,7 @@ TEST_F(Campaign, AScenarioThatTapsOrNamesALevelIsRefused) {
   }
 }
 
-// Played greedily, level 4 of seed 1 runs out of space and is offered a revive. An ad
+// Played greedily, level 4 of seed 23 runs out of space and is offered a revive. An ad
 // that pays takes it; one that never comes or closes halfway gives nothing, so the
 // player gives the offer up and wins the level on a retry.
 TEST_F(Campaign, AReviveAdThatDoesNotPayIsGivenUpAndTheLevelRetried) {
@@ -170,7 +170,7 @@ TEST_F(Campaign, AReviveAdThatDoesNotPayIsGivenUpAndTheLevelRetried) {
        {Case{"rewarded", 1, false}, Case{"not_rewarded", 0, true}, Case{"not_ready", 0, true}}) {
     SCOPED_TRACE(c.rewardedAd);
     const Outcome run = Sim({{"player", "campaign"},
-                             {"seed", 1},
+                             {"seed", 23},
                              {"greedy_tries", 4},
                              {"rewarded_ad", c.rewardedAd},
                              {"until", {{"stored_level", 5}}}});

@@ -21,6 +21,7 @@
 #include "app/edit/solve_job.h"
 #include "app/sim/session.h"
 #include "app/solve/level_figures.h"
+#include "engine/background/background.h"
 #include "engine/game_object.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_system.h"
@@ -62,7 +63,9 @@ app::EditorVerdict RunJob(app::SolveJob& job, int* steps = nullptr) {
   int n = 0;
   while (job.Step()) {
     ++n;
-    // The window draws between steps; each one comes back at once.
+    // The window draws between steps (a frame, with its background slice); each one
+    // comes back at once.
+    engine::Background().Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (steps) *steps = n;
@@ -262,7 +265,10 @@ TEST_F(EditorTools, AChangeStopsTheSolveAndDropsItsVerdict) {
   EXPECT_EQ(session.SolveLine(), "");
   session.Key("U", 0, 0);
   session.Key("V", 0, 0);
-  while (!session.StepSolve()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!session.StepSolve()) {
+    engine::Background().Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   ASSERT_TRUE(session.Verdict());
   EXPECT_EQ(session.Verdict()->winnable.size(), 10u) << session.SolveLine();
   EXPECT_EQ(session.SolveLine().rfind("winnable for 10 of 10 seeds (1-10)", 0), 0u)

@@ -169,4 +169,41 @@ TEST_F(GameRun, ADeclinedReviveLosesTheLevelAndARetryPlaysItAgain) {
   for (const json& e : r["timeline"]) ASSERT_TRUE(e.contains("level"));
 }
 
+// The pause panel: game time stands still while it is open (the level timer too), the
+// back key opens it and, open, resumes; its switches are stored; quit ends the run.
+TEST_F(GameRun, ThePausePanelStopsGameTimeKeepsItsSwitchesAndQuitEndsTheRun) {
+  const json actions = {
+      At(1, 1, "press", "pause"),   At(1, 1.5, "press", "music"), At(1, 2, "press", "sound"),
+      At(1, 2.5, "press", "music"), At(1, 3, "back", true),       At(1, 4, "back", true),
+      At(1, 5, "press", "resume"),  At(1, 6, "press", "pause"),   At(1, 6.5, "press", "quit")};
+  const json scenario = {{"seed", 7},
+                         {"data_dir", (dir / "data").string()},
+                         {"store", {{"level", 2}}},
+                         {"actions", actions},
+                         {"until", {{"seconds", 20}}}};
+  const GameRunOutcome run = Sim(scenario);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json& r = run.report;
+  EXPECT_EQ(r["stopped_by"], "quit");
+  std::vector<bool> shown;
+  for (const json& e : r["popups"])
+    if (e["popup"] == "pause") shown.push_back(e["shown"]);
+  // The back key resumes the open panel, and pauses again.
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, true})) << r["popups"].dump();
+  // Paused for 2 s, 1 s and 0.5 s of the 6.5 s of the level: game time stood still.
+  EXPECT_NEAR(r["level"]["timer"].get<double>(), 3, 0.1);
+  EXPECT_NEAR(r["run_time"].get<double>() - r["time"].get<double>(), 3.5, 0.1);
+  EXPECT_EQ(r["store"]["MUSIC_ON"], 1) << "switched off and on again";
+  EXPECT_EQ(r["store"]["SOUND_ON"], 0);
+  EXPECT_EQ(Count(r["timeline"], "event", "back"), 2u);
+
+  // The next run in the same folder keeps what the player chose.
+  const json again = {{"data_dir", (dir / "data").string()},
+                      {"store", {{"level", 2}}},
+                      {"until", {{"seconds", 1}}}};
+  const GameRunOutcome second = Sim(again);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.report["store"]["SOUND_ON"], 0);
+}
+
 }  // namespace

@@ -109,14 +109,17 @@ TEST_F(ServiceSim, ASecondRunInTheSameFolderSeesTheFirstRunsKeys) {
             json({{"USER_INFO", R"({"coin":4,"score":0,"level":7,"roundsPlayed":6})"},
                   {"SESSION", 2},
                   {"JSON_RESPONSE", ""},
-                  {"IS_FIRST_OPEN", 1}}));  // the first-open event waits for 0.5 s after start
+                  {"IS_FIRST_OPEN", 1},  // the first-open event waits for 0.5 s after start
+                  {"MUSIC_ON", 1},
+                  {"SOUND_ON", 1},
+                  {"SEEN_TIPS", ""}}));
 
   // A record that cannot be read back is kept beside the repaired one.
   ASSERT_EQ(Store({"set", "USER_INFO", R"({"coin":4,"level":"seven","roundsPlayed":6})"}), 0);
   const NetworkOutcome third = Sim(scenario);
   const json& store = third.report["store"];
   EXPECT_EQ(store["USER_INFO"], R"({"coin":4,"score":0,"level":1,"roundsPlayed":6})");
-  ASSERT_EQ(store.size(), 5u) << store.dump();
+  ASSERT_EQ(store.size(), 8u) << store.dump();
   for (auto it = store.begin(); it != store.end(); ++it)
     if (it.key().starts_with("USER_INFO.damaged-")) {
       EXPECT_EQ(it.value(), R"({"coin":4,"level":"seven","roundsPlayed":6})");

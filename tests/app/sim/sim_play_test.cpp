@@ -101,13 +101,15 @@ TEST(SimPlay, ThreeBoatsTappedInTurnClearTheBoard) {
 
 TEST(SimPlay, FourWrongColoursRunTheBoardOutOfSpace) {
   // Runs of one in template order put Group_1's colour at the head; the four other
-  // boats fill the four ordinary docks.
+  // boats fill the four ordinary docks. The last one is sent a little later, so it
+  // enters its dock in a frame of its own (not the frame another boat settles in,
+  // whose check would raise as well).
   const json report = Sim({{"level_file", (kLevels / "five_colours.json").string()},
                            {"seed", 7},
                            {"actions", Taps({{4.0, "Boat_4_Seat_2"},
                                              {4.0, "Boat_4_Seat_3"},
                                              {4.0, "Boat_4_Seat_4"},
-                                             {4.0, "Boat_4_Seat_5"}})},
+                                             {4.1, "Boat_4_Seat_5"}})},
                            {"until", {{"stuck", true}}},
                            {"max_seconds", 60}});
   EXPECT_EQ(report["stopped_by"], "until");
@@ -149,6 +151,30 @@ TEST(SimPlay, ABrokenLevelIsReportedNotPlayed) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(report["stopped_by"], "error");
   EXPECT_NE(report["error"].get<std::string>().find("\"Nope\", which is not a colour group"),
+            std::string::npos)
+      << report["error"];
+  EXPECT_EQ(report["frames"], 0);
+}
+
+// Boats whose hulls cross are refused before a frame is played, as check-level
+// refuses them.
+TEST(SimPlay, ALevelWhoseBoatsOverlapIsRefusedNotPlayed) {
+  std::ifstream in(kContentLevels / "level_002.json");
+  json level = json::parse(in);
+  json moved = level["Children"][1];
+  moved["Name"] = "Boat_6_Seat_2";
+  moved["Position"]["x"] = 0.5;  // half across Boat_6_Seat_1
+  level["Children"].push_back(moved);
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("dockside-overlap-level-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << level.dump();
+  int status = 0;
+  const json report = Sim({{"level_file", file.string()}, {"until", {{"seconds", 5}}}}, &status);
+  std::filesystem::remove(file);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(report["stopped_by"], "error");
+  EXPECT_NE(report["error"].get<std::string>().find(
+                "boat \"Boat_6_Seat_2\" overlaps boat \"Boat_6_Seat_1\""),
             std::string::npos)
       << report["error"];
   EXPECT_EQ(report["frames"], 0);

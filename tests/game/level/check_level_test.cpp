@@ -85,8 +85,17 @@ TEST_F(CheckLevel, RefusesWhatTheLoaderWouldBuildButCannotPlay) {
   noPassengers["Max"] = 1;
   json misspelt = Base();
   misspelt["Children"][0]["Name"] = "Boat_4_seat_1";
+  json railNamedBox = Base();  // a container named like a rail is built as an empty one
+  railNamedBox["Children"].push_back({{"Name", "Rail_Boats"},
+                                      {"Position", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                                      {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}},
+                                      {"Scale", {{"x", 1}, {"y", 1}, {"z", 1}}},
+                                      {"Children", {Boat("Boat_4_Seat_R1", 4.6, -4.5)}}});
   const Case cases[] = {
       {"no boats", noBoats, "the level has no boats"},
+      {"a container named as a rail", railNamedBox,
+       "node \"Rail_Boats\" is built as a rail (its name holds \"Rail\"), so its 1 children "
+       "are not built"},
       {"two boats at one spot", oneSpot,
        "boats \"Boat_4_Seat_1\" and \"Boat_4_Seat_2\" stand at one spot"},
       {"one name on two boats", sameName, "2 nodes are named \"Boat_4_Seat_1\""},
@@ -109,6 +118,103 @@ TEST_F(CheckLevel, RefusesWhatTheLoaderWouldBuildButCannotPlay) {
       found |= line.find(c.says) != std::string::npos;
     }
     EXPECT_TRUE(found) << ::testing::PrintToString(run.lines);
+  }
+}
+
+// Boats on the board must stand apart: hulls that cross are a fault whatever the
+// boats' centres, turns and scales, and each boat is named once, however many it
+// overlaps. Boats held by a basement share its place by design.
+TEST_F(CheckLevel, BoatsWhoseHullsCrossAreAFaultOncePerBoat) {
+  struct Case {
+    const char* what;
+    std::vector<json> boats;
+    const char* says;  // nullptr: the file is sound
+  };
+  json across = Boat("Boat_8_Seat_2", -1.1);  // turned a quarter: it lies across two boats
+  across["Rotation"] = {{"x", 0}, {"y", 0.707107}, {"z", 0}, {"w", 0.707107}};
+  json scaled = {{"Name", "Row"},
+                 {"Position", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                 {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}},
+                 {"Scale", {{"x", 2}, {"y", 2}, {"z", 2}}},
+                 {"Children", {Boat("Boat_4_Seat_2", -3.5)}}};
+  const Case cases[] = {
+      {"hulls that overlap off centre",
+       {Boat("Boat_4_Seat_2", -1.8)},
+       "boat \"Boat_4_Seat_2\" overlaps boat \"Boat_4_Seat_1\""},
+      {"a turned boat across two others", {across}, "boat \"Boat_8_Seat_2\" overlaps boat"},
+      {"a boat grown by its container's scale",
+       {scaled},
+       "boat \"Boat_4_Seat_2\" overlaps boat \"Boat_4_Seat_1\""},
+      {"two at one spot so far out that a hull is thinner than the numbers' precision",
+       {Boat("Boat_4_Seat_F1", 3e38, 3e38), Boat("Boat_4_Seat_F2", 3e38, 3e38)},
+       "boats \"Boat_4_Seat_F1\" and \"Boat_4_Seat_F2\" stand at one spot"},
+      {"side by side, hulls touching", {Boat("Boat_4_Seat_2", -3.3)}, nullptr},
+      {"one behind another", {Boat("Boat_4_Seat_2", -2.2, 3.1)}, nullptr},
+      {"in a basement at one spot",
+       {Boat("Boat_4_Seat_H1", 4.2, 5.5), Boat("Boat_4_Seat_H2", 4.2, 5.5),
+        Holder("Basement_1", {"Boat_4_Seat_H1", "Boat_4_Seat_H2"})},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json level = Base();
+    for (const json& boat : c.boats) level["Children"].push_back(boat);
+    const std::string file = Write("level.json", level);
+    const CheckOutcome run = Check({file});
+    if (!c.says) {
+      EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
+      EXPECT_EQ(run.lines, std::vector<std::string>{file + ": ok"});
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
+    EXPECT_NE(run.lines[0].find(c.says), std::string::npos) << run.lines[0];
+  }
+}
+
+// A pile of boats at one spot is one line per boat, not one per pair (500 boats
+// would be 124,750 lines).
+TEST_F(CheckLevel, APileOfBoatsAtOneSpotIsOneLinePerBoat) {
+  json level = Base();
+  constexpr int kPile = 500;
+  for (int i = 0; i < kPile; ++i)
+    level["Children"].push_back(Boat("Boat_4_Seat_P" + std::to_string(i), 0, 5));
+  const std::string file = Write("level.json", level);
+  const CheckOutcome run = Check({file});
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), static_cast<size_t>(kPile - 1));
+  EXPECT_NE(run.lines[0].find("boats \"Boat_4_Seat_P0\" and \"Boat_4_Seat_P1\" stand at one spot"),
+            std::string::npos)
+      << run.lines[0];
+  for (const std::string& line : run.lines)
+    EXPECT_NE(line.find("stand at one spot"), std::string::npos) << line;
+}
+
+// A rail boat may be tapped wherever its rail takes it: its way out is tested
+// along the whole loop, not only where it stands once the level has begun. Here
+// the belt runs past the end of the board's top edge.
+TEST_F(CheckLevel, ARailBoatMustSeeTheBoardsEdgeAllAlongItsLoop) {
+  json level = Base();
+  json boat = Boat("Boat_4_Seat_R1", 0, -2);
+  level["Children"].push_back(boat);
+  json rail = Holder("Rail_1", {"Boat_4_Seat_R1"});
+  for (const auto& [x, sound] : {std::pair{4.6, true}, std::pair{-3.0, false}}) {
+    SCOPED_TRACE(x);
+    rail["Position"] = {{"x", x}, {"y", 0}, {"z", -2}};
+    json withRail = level;
+    withRail["Children"].push_back(rail);
+    const std::string file = Write("level.json", withRail);
+    const CheckOutcome run = Check({file});
+    if (sound) {
+      EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.lines);
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
+    EXPECT_NE(run.lines[0].find("rail boat \"Boat_4_Seat_R1\" sees nothing ahead of it at ("),
+              std::string::npos)
+        << run.lines[0];
+    EXPECT_EQ(run.lines[0].find("off its belt line"), std::string::npos) << run.lines[0];
   }
 }
 

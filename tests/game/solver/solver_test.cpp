@@ -169,10 +169,11 @@ TEST(Solver, RailBoardIsClearedWithTheGame) {
   }
 }
 
-// Rail boats start below the line and ride onto it only later: tapped at once,
-// as a model blind to the rail's timing would tap them, the game lurches a boat
-// that sees nothing, and the replay says where game and model part.
-TEST(Solver, IgnoringTheRailsTimingDisagreesWithTheGame) {
+// Rail boats start below the line and ride onto it only later. The board is
+// enclosed below the water as well, so a rail boat tapped before it is on the line
+// sails all the same: a replay that taps at once, blind to the rail's timing,
+// clears the board as the model does.
+TEST(Solver, ARailBoatTappedBeforeItIsOnTheLineSailsAsTheModelSays) {
   const LevelText level = RailLevel();
   const app::LevelFigures f = Solve(level, {1});
   ASSERT_FALSE(f.error) << *f.error;
@@ -187,9 +188,8 @@ TEST(Solver, IgnoringTheRailsTimingDisagreesWithTheGame) {
   app::ReplayOptions blind;
   blind.ignoreRailTiming = true;
   const app::ReplayResult r = app::Replay(session, play, s.solve.taps, blind);
-  EXPECT_FALSE(r.cleared);
-  ASSERT_TRUE(r.fault);
-  EXPECT_NE(r.fault->find("tap 1"), std::string::npos) << *r.fault;
+  EXPECT_TRUE(r.cleared) << r.fault.value_or("");
+  EXPECT_FALSE(r.fault) << *r.fault;
 }
 
 TEST(Solver, PlayersWinAFreeBoardAndLoseABlockedOne) {
@@ -217,6 +217,18 @@ TEST(Solver, PlayersWinAFreeBoardAndLoseABlockedOne) {
 }
 
 // The command: text and JSON figures, and misuse refused.
+// Two boats whose hulls cross cannot both be on the board: no answer is given.
+TEST(Solver, BoatsThatOverlapAreRefusedNotSolved) {
+  const app::LevelFigures f =
+      Solve(Level("Overlap", json::array({Boat("Boat_4_Seat_1", 0, -1, "Group_1"),
+                                          Boat("Boat_4_Seat_2", 0.5, -1.5, "Group_1")})));
+  ASSERT_TRUE(f.error);
+  EXPECT_NE(f.error->find("boat \"Boat_4_Seat_2\" overlaps boat \"Boat_4_Seat_1\""),
+            std::string::npos)
+      << *f.error;
+  EXPECT_TRUE(f.seeds.empty());
+}
+
 TEST(SolveCommand, PrintsTheFiguresAndRefusesMisuse) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "dockside_solve_command_test.json";

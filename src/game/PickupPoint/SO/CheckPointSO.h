@@ -9,7 +9,7 @@
 class SlotSO;
 
 struct Destination {
-  engine::Vec3 DestinationPosition{0.f};  // the turning point, first of the approach
+  engine::Vec3 DestinationPosition{0.f};  // first of the approach: where the boat lines up
   engine::Vec3 RotatePoint{0.f};          // the berth
   SlotSO* PickupPoint = nullptr;
   bool IsLocked = false;  // this move attempt found the way out clear

@@ -1,0 +1,11 @@
+// A canvas has no way to show part of its back buffer: every frame is presented whole.
+
+#include "platform/part_presenter.h"
+
+namespace platform {
+
+PartPresenter::PartPresenter(SDL_Window*) {}
+
+void PartPresenter::Present(std::span<const PixelRect>) const {}
+
+}  // namespace platform
