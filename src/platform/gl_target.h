@@ -2,6 +2,7 @@
 // What the renderer does differently on the GL it runs on: desktop OpenGL 3.3 core, or
 // WebGL2 (OpenGL ES 3.0) in the page. Each has its own definitions (desktop/, web/).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,8 +25,13 @@ void SetPlaneClipping(bool on);
 // Uploads one byte a pixel so that it samples as white with the byte as alpha, through
 // `upload` (the caller's mip-level maker): as one channel read through a swizzle on the
 // desktop, as RGBA where textures have no swizzle.
-using TexelUpload = std::function<void(const uint8_t* texels, int channels, GLenum internal,
-                                       GLenum format)>;
+using TexelUpload =
+    std::function<void(const uint8_t* texels, int channels, GLenum internal, GLenum format)>;
 void UploadCoverage(const uint8_t* coverage, int width, int height, const TexelUpload& upload);
+
+// Copies `bytes` of `data` to `offset` of the buffer bound to `target`, a range no draw
+// issued yet reads: mapped without a wait on the desktop, by glBufferSubData in the page
+// (WebGL maps no buffers; its copy of an unused range does not wait either).
+void WriteUnusedRange(GLenum target, size_t offset, size_t bytes, const void* data);
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #include "platform/stream_buffer.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "platform/gl_target.h"
 
 namespace platform {
 

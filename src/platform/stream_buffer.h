@@ -4,12 +4,11 @@
 // yet), and only when the buffer is full does it get a fresh store (orphaning: GL
 // keeps the old one for the draws still reading it). So a frame's data goes to the
 // driver without a wait or a new store, where glBufferSubData over data a queued draw
-// still reads makes the driver finish those draws (on llvmpipe: flush and join its
-// threads, with a scene and fences allocated each time). Needs a current GL context.
-
-#include <epoxy/gl.h>
+// still reads makes the driver finish those draws first. Needs a current GL context.
 
 #include <cstddef>
+
+#include "gl_api.h"
 
 namespace platform {
 

@@ -1,14 +1,16 @@
-#include <vector>
-
 #include "platform/gl_target.h"
+
+#include <vector>
 
 namespace platform {
 
 std::string ShaderPrelude(ShaderStage stage) {
   const std::string version = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
   if (stage == ShaderStage::Vertex)
-    return version + "out float vClipDistance;\n#define CLIP(distance) vClipDistance = (distance)\n";
-  return version + "in float vClipDistance;\n#define CLIP_DISCARD if (vClipDistance < 0.0) discard;\n";
+    return version +
+           "out float vClipDistance;\n#define CLIP(distance) vClipDistance = (distance)\n";
+  return version +
+         "in float vClipDistance;\n#define CLIP_DISCARD if (vClipDistance < 0.0) discard;\n";
 }
 
 // The discard needs no switch: without a clip the programs' plane is all zeros, and
@@ -19,6 +21,10 @@ void UploadCoverage(const uint8_t* coverage, int width, int height, const TexelU
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
   for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) rgba[i * 4 + 3] = coverage[i];
   upload(rgba.data(), 4, GL_RGBA8, GL_RGBA);
+}
+
+void WriteUnusedRange(GLenum target, size_t offset, size_t bytes, const void* data) {
+  glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 }
 
 }  // namespace platform
