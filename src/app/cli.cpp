@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/window.h"
+
 namespace app {
 
 std::optional<uint64_t> ParseUnsigned(const std::string& text) {
@@ -21,6 +23,18 @@ std::optional<double> ParseNumber(const std::string& text) {
   const double value = std::strtod(text.c_str(), &end);
   if (errno != 0 || *end != '\0') return std::nullopt;
   return value;
+}
+
+std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+  const size_t cross = text.find('x');
+  if (cross == std::string::npos) return std::nullopt;
+  const auto width = ParseUnsigned(text.substr(0, cross));
+  const auto height = ParseUnsigned(text.substr(cross + 1));
+  if (!width || !height || *width < platform::kLeastWindowWidth ||
+      *height < platform::kLeastWindowHeight || *width > kLargestWindowSide ||
+      *height > kLargestWindowSide)
+    return std::nullopt;
+  return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
 std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::string>& argv) {
@@ -47,6 +61,16 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
           return UsageError{"option --frames needs a positive whole number, not '" + *v + "'"};
         line.global.frames = *frames;
       }
+    } else if (word == "--window") {
+      auto v = value(word);
+      if (!v) return UsageError{"option --window needs a value"};
+      line.global.window = ParseWindowSize(*v);
+      if (!line.global.window)
+        return UsageError{"option --window needs a size WIDTHxHEIGHT such as 540x960, from " +
+                          std::to_string(platform::kLeastWindowWidth) + "x" +
+                          std::to_string(platform::kLeastWindowHeight) + " to " +
+                          std::to_string(kLargestWindowSide) + "x" +
+                          std::to_string(kLargestWindowSide) + ", not '" + *v + "'"};
     } else if (word == "--data-dir" || word == "--settings" || word == "--seed") {
       auto v = value(word);
       if (!v) return UsageError{"option " + word + " needs a value"};

@@ -46,6 +46,8 @@ void PrintUsage(std::ostream& out) {
          "                    window without it draws one and logs it)\n"
          "  --screenshot FILE.png  draw the game in a window and write a frame to FILE.png\n"
          "  --frames N        with --screenshot: the frame to write (default 30)\n"
+         "  --window WxH      the window's size in pixels, e.g. 360x640 or 1080x2400 for a\n"
+         "                    phone, 960x540 turned (default 540x960); a screenshot's too\n"
          "  --help            show this text\n\n"
          "commands:\n";
   for (const Command& c : Commands()) {
@@ -88,6 +90,13 @@ int Main(const std::vector<std::string>& argv, std::ostream& out, std::ostream& 
   }
   if ((line.global.screenshot || line.global.frames) && command->run != RunPlay) {
     err << "dockside: --screenshot and --frames go with play, not '" << line.command << "'\n";
+    return 2;
+  }
+  if (line.global.window && command->run != RunPlay && command->run != RunEdit &&
+      command->run != RunBenchWindow) {
+    err << "dockside: --window goes with the commands that open a window (play, edit, "
+           "bench-window), not '"
+        << line.command << "'\n";
     return 2;
   }
   return command->run(context, line.args);

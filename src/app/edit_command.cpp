@@ -102,6 +102,10 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
   platform::WindowConfig config;
   config.width = static_cast<int>(look.referenceSize.x);
   config.height = static_cast<int>(look.referenceSize.y);
+  if (context.global.window) {
+    config.width = context.global.window->width;
+    config.height = context.global.window->height;
+  }
   config.title = "Dockside editor: " + file.filename().string();
   if (auto error = window.Open(config)) {
     context.err << "dockside edit: " << *error << "\n";

@@ -113,8 +113,9 @@ int RunPlay(RunContext& context, const std::vector<std::string>& args) {
     return 2;
   }
   if (headless) {
-    if (context.global.screenshot) {
-      context.err << "dockside play: a screenshot needs the window, not --headless\n";
+    if (context.global.screenshot || context.global.window) {
+      context.err << "dockside play: " << (context.global.screenshot ? "a screenshot" : "--window")
+                  << " needs the window, not --headless\n";
       return 2;
     }
     return RunHeadlessPlay(context, frames.value_or(kHeadlessFrames), options.levelFile);

@@ -122,6 +122,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   platform::WindowConfig config;
   config.width = static_cast<int>(look.referenceSize.x);
   config.height = static_cast<int>(look.referenceSize.y);
+  if (context.global.window) {
+    config.width = context.global.window->width;
+    config.height = context.global.window->height;
+  }
   config.hidden = options.screenshot.has_value();
   if (auto error = window.Open(config)) {
     context.err << "dockside: " << *error << "\n";

@@ -104,6 +104,10 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
   platform::WindowConfig config;
   config.width = static_cast<int>(look.referenceSize.x);
   config.height = static_cast<int>(look.referenceSize.y);
+  if (context.global.window) {
+    config.width = context.global.window->width;
+    config.height = context.global.window->height;
+  }
   if (auto error = window.Open(config)) return fail(*error);
   platform::Renderer renderer;
   if (auto error = renderer.Init(look, contentDir))

@@ -1,10 +1,9 @@
 #include "platform/draw_shortcuts.h"
 
-#include "gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "gl_api.h"
 #include "platform/gpu_mesh.h"
 #include "platform/renderer.h"
 #include "platform/shaders.h"

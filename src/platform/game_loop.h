@@ -59,7 +59,7 @@ struct LoopOptions {
 
 struct LoopResult {
   int64_t frames = 0;
-  int64_t drawn = 0;  // frames drawn and presented; the others showed the last again
+  int64_t drawn = 0;    // frames drawn and presented; the others showed the last again
   bool goesOn = false;  // the browser runs the frames from now on (the page)
   std::optional<std::string> error;
 };

@@ -3,13 +3,13 @@
 // the driver by name on every draw costs a string lookup in it each time. Needs a
 // current GL context.
 
-#include "gl_api.h"
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "gl_api.h"
 
 namespace platform {
 

@@ -19,6 +19,10 @@ enum class ShaderStage { Vertex, Fragment };
 // gl_ClipDistance; ES 3.0 has none, and a fragment below the plane is discarded.
 std::string ShaderPrelude(ShaderStage stage);
 
+// The name of the rasteriser that draws, as its driver gives it (desktop GL's
+// GL_RENDERER; in a browser the unmasked renderer where it tells, else "").
+std::string RasteriserName();
+
 // Turns the clip below the programs' plane on or off. Off, no fragment is clipped.
 void SetPlaneClipping(bool on);
 

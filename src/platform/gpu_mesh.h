@@ -1,11 +1,10 @@
 #pragma once
 // A mesh in GL buffers, drawn as indexed triangles. Needs a current GL context.
 
-#include "gl_api.h"
-
 #include <cstddef>
 
 #include "engine/math.h"
+#include "gl_api.h"
 #include "platform/gl_program.h"
 #include "platform/mesh_factory.h"
 

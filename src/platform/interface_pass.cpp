@@ -1,7 +1,5 @@
 // The renderer's last pass: the user interface in view pixels, over everything.
 
-#include "gl_api.h"
-
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -9,6 +7,7 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "gl_api.h"
 #include "platform/gl_program.h"
 #include "platform/renderer.h"
 #include "platform/texture_cache.h"

@@ -4,12 +4,12 @@
 // holds between frames, so a partial redraw draws over the last frame there as it
 // would in the target.
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <string_view>
 
 #include "engine/log.h"
+#include "gl_api.h"
+#include "platform/gl_target.h"
 #include "platform/offscreen_target.h"
 #include "platform/renderer.h"
 
@@ -19,8 +19,8 @@ namespace {
 // Mesa's llvmpipe and softpipe, and SwiftShader (headless Chromium) draw on the CPU:
 // there four samples a pixel cost each frame about three times its work.
 bool SoftwareRasteriser() {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string_view renderer = name ? name : "";
+  const std::string name = RasteriserName();
+  const std::string_view renderer = name;
   for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader"})
     if (renderer.find(soft) != std::string_view::npos) return true;
   return false;

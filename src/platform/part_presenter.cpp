@@ -23,9 +23,23 @@ PartPresenter::PartPresenter(SDL_Window* window) {
 #endif
 }
 
-void PartPresenter::Present(std::span<const PixelRect> rects) const {
+bool PartPresenter::Present(std::span<const PixelRect> rects, int width, int height) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL learns of a new size with the next events; the server knows it now.
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  if (!XGetGeometry(static_cast<Display*>(display_), drawable_, &root, &x, &y, &w, &h, &border,
+                    &depth) ||
+      static_cast<int>(w) != width || static_cast<int>(h) != height)
+    return false;
+#else
+  (void)width;
+  (void)height;
+#endif
   for (const PixelRect& r : rects)
     if (r.width > 0 && r.height > 0) copy_(display_, drawable_, r.x, r.y, r.width, r.height);
+  return true;
 }
 
 }  // namespace platform

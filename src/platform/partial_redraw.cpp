@@ -10,11 +10,10 @@
 // redrawFromPixels is left as it was drawn, in the boxes too (its move adds up
 // against that, as whether to draw at all does), so it needs no box of its own.
 
-#include "gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "gl_api.h"
 #include "platform/gpu_mesh.h"
 #include "platform/kept_picture.h"
 #include "platform/renderer.h"

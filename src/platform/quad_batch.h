@@ -2,12 +2,11 @@
 // Collects textured quads and draws them in as few calls as the textures allow, in
 // the order they were added. Needs a current GL context.
 
-#include "gl_api.h"
-
 #include <memory>
 #include <vector>
 
 #include "engine/math.h"
+#include "gl_api.h"
 #include "platform/shaders.h"
 
 namespace platform {

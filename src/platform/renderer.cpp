@@ -1,7 +1,5 @@
 #include "platform/renderer.h"
 
-#include "gl_api.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +12,7 @@
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
 #include "engine/world.h"
+#include "gl_api.h"
 #include "platform/animator_motion.h"
 #include "platform/gl_program.h"
 #include "platform/gl_target.h"
@@ -238,7 +237,7 @@ bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
 }
 
 void Renderer::Gather(engine::World& world, int width, int height, const RenderOptions& options) {
-  view_ = FitView(width, height, look_.referenceSize.x / look_.referenceSize.y);
+  view_ = FitView(width, height);
   shortcuts_ = options.shortcuts;
   batch_->ChooseVariants(shortcuts_, textures_->White());
   worldBatch_->ChooseVariants(shortcuts_, textures_->White());
@@ -247,6 +246,7 @@ void Renderer::Gather(engine::World& world, int width, int height, const RenderO
   GatherMeshes(world, eye_, options);
   GatherWorldQuads(world, eye_);
   GatherInterface(world);
+  GatherOverInterface();
 }
 
 void Renderer::Issue(int width, int height) {

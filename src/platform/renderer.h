@@ -69,7 +69,7 @@ class Renderer {
                                   engine::Task<FontLoad> font = {});
 
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
-  // FitView, and the main camera's viewport is set to it so taps meet what is drawn.
+  // FitView (all of it), and the main camera's viewport is set to it so taps meet what is drawn.
   void Draw(engine::World& world, int width, int height, const RenderOptions& options);
   // Draws as Draw does, unless the picture would show what the last one drawn shows
   // (look.redrawFromPixels): then it draws nothing and answers false, and the window
@@ -120,6 +120,8 @@ class Renderer {
   void GatherMeshes(engine::World& world, const Eye& eye, const RenderOptions& options);
   void GatherWorldQuads(engine::World& world, const Eye& eye);
   void GatherInterface(engine::World& world);
+  // The particles of effects drawn over the interface, as its last quads.
+  void GatherOverInterface();
   void Issue(int width, int height);
   void IssueMeshes();
   void IssueWorldQuads();
@@ -212,6 +214,7 @@ class Renderer {
   void AddWorldQuad(const Eye& eye, unsigned texture, const QuadCorners& corners,
                     engine::Vec2 uvMin, engine::Vec2 uvMax, const engine::Vec4& color);
   std::vector<WorldQuad> worldQuads_;
+  std::vector<WorldQuad> overInterface_;  // corners in view pixels
   std::vector<engine::Particle> particles_;
   std::vector<GlyphQuad> glyphs_;
   std::vector<engine::UiPlacement> placed_;

@@ -3,8 +3,6 @@
 // content/images/NAME.png, else a checker that shows what is missing (logged once).
 // Needs a current GL context for its whole life.
 
-#include "gl_api.h"
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "gl_api.h"
 #include "platform/image.h"
 
 namespace platform {

@@ -1,7 +1,8 @@
 #pragma once
-// Where the game view sits in the window. The board is designed for a portrait phone;
-// a window at least that wide shows it whole with more water at the sides, and a
-// narrower one gets bands above and below so that the board's width still fits.
+// Where the game view sits in the window: all of it, at any shape. The interface is laid
+// out over the whole view (its canvas scales to the narrower side) and the level's
+// camera fits the board between the title and the bars (BoardFit), so a window of any
+// size is painted to its edges: no bands around a view of the phone's shape.
 
 namespace platform {
 
@@ -11,7 +12,6 @@ struct ViewRect {
   bool operator==(const ViewRect&) const = default;
 };
 
-// `narrowestAspect` is width / height of the design (540 / 960 for the phone).
-ViewRect FitView(int drawableWidth, int drawableHeight, float narrowestAspect);
+ViewRect FitView(int drawableWidth, int drawableHeight);
 
 }  // namespace platform

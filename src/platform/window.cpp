@@ -6,8 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "engine/input/pointer_input.h"
-
 namespace platform {
 
 namespace {
@@ -81,7 +79,7 @@ std::optional<std::string> Window::Open(const WindowConfig& config) {
   window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              config.width, config.height, flags);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
-  SDL_SetWindowMinimumSize(window_, 180, 240);
+  SDL_SetWindowMinimumSize(window_, kLeastWindowWidth, kLeastWindowHeight);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
   if (epoxy_gl_version() < 33)
@@ -90,99 +88,43 @@ std::optional<std::string> Window::Open(const WindowConfig& config) {
   // Frames are paced by sleeping, so the swap never has to wait for the display.
   SDL_GL_SetSwapInterval(0);
   parts_ = PartPresenter(window_);
+  DrawableSize(bufferWidth_, bufferHeight_);
   return std::nullopt;
 }
 
-bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
-  int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
-  SDL_GetWindowSize(window_, &windowW, &windowH);
-  SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
-  auto toView = [&](int x, int y) {
-    // Window points to drawable pixels (they differ on high-density screens), then
-    // to the game view inside the window.
-    const float px =
-        static_cast<float>(x) * static_cast<float>(drawW) / static_cast<float>(windowW);
-    const float py =
-        static_cast<float>(y) * static_cast<float>(drawH) / static_cast<float>(windowH);
-    return engine::Vec2(px - static_cast<float>(view.x), py - static_cast<float>(view.y));
-  };
-  bool open = true;
-  if (closeSignal != 0) {
-    closedBy_ = closeSignal;
-    open = false;
-  }
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE) {
-          if (FullScreen()) {
-            SetFullScreen(false);
-          } else if (!e.key.repeat && !(backListener_ && backListener_())) {
-            open = false;
-          }
-        } else if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-          SetFullScreen(!FullScreen());
-        } else if (keyListener_ && !e.key.repeat) {
-          keyListener_(SDL_GetKeyName(e.key.keysym.sym));
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) pointer.QueuePress(toView(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          pointer.QueueRelease(toView(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        pointer.QueueMove(toView(e.motion.x, e.motion.y));
-        break;
-      case SDL_WINDOWEVENT:
-        // The desktop's focus stands in for the phone's: the player left the app or is back.
-        if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusListener_(true);
-        if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusListener_(false);
-        // What the window showed may be gone: the next frame is drawn whatever it holds.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
-          exposed_ = true;
-        break;
-      default:
-        break;
+bool Window::TakeCloseSignal() {
+  if (closeSignal == 0) return false;
+  closedBy_ = closeSignal;
+  return true;
+}
+
+bool Window::KeyDown(int key, bool repeat) {
+  if (key == SDLK_ESCAPE) {
+    if (FullScreen()) {
+      SetFullScreen(false);
+    } else if (!repeat && !(backListener_ && backListener_())) {
+      return false;
     }
+  } else if (key == SDLK_F11 && !repeat) {
+    SetFullScreen(!FullScreen());
+  } else if (keyListener_ && !repeat) {
+    keyListener_(SDL_GetKeyName(key));
   }
-  return open;
-}
-
-void Window::DrawableSize(int& width, int& height) const {
-  SDL_GL_GetDrawableSize(window_, &width, &height);
-}
-
-bool Window::Visible() const {
-  const Uint32 flags = SDL_GetWindowFlags(window_);
-  return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
-}
-
-void Window::SetHidden(bool hidden) {
-  if (hidden) {
-    SDL_HideWindow(window_);
-  } else {
-    SDL_ShowWindow(window_);
-  }
-}
-
-void Window::Swap() {
-  SDL_GL_SwapWindow(window_);
+  return true;
 }
 
 void Window::Present(std::span<const PixelRect> rects) {
-  if (parts_.Available())
-    parts_.Present(rects);
-  else
-    Swap();
+  int width = 1, height = 1;
+  DrawableSize(width, height);
+  if (parts_.Available() && width == bufferWidth_ && height == bufferHeight_ &&
+      parts_.Present(rects, width, height))
+    return;
+  Swap();
+  bufferWidth_ = width;
+  bufferHeight_ = height;
+  // The back buffer's picture is undefined after a swap, and this frame may have been
+  // drawn into buffers of the old size: the next one is drawn whole into the new.
+  if (parts_.Available()) exposed_ = true;
 }
 
 bool Window::FullScreen() const {

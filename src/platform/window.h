@@ -21,6 +21,9 @@ class PointerInput;
 
 namespace platform {
 
+// The least size the window can be made (a smaller one is grown to it).
+inline constexpr int kLeastWindowWidth = 180, kLeastWindowHeight = 240;
+
 struct WindowConfig {
   int width = 540;
   int height = 960;
@@ -55,7 +58,9 @@ class Window {
   // Whether Present keeps the back buffer's picture (it shows parts of it by copying).
   bool KeepsPicture() const { return parts_.Available(); }
   // Shows the parts `rects` of what was drawn: copied out of the back buffer, which
-  // keeps its picture, where the window can; else by a swap of the whole.
+  // keeps its picture, where the window can; else by a swap of the whole. A window
+  // that changed its size since the last swap is swapped whole too (the driver then
+  // sizes its buffers anew), and counts as exposed: the next frame is drawn whole.
   void Present(std::span<const PixelRect> rects);
   // Whether the window was shown, uncovered or resized since the last call: what it
   // showed must then be drawn again.
@@ -80,9 +85,15 @@ class Window {
   void SetBackListener(std::function<bool()> listener) { backListener_ = std::move(listener); }
 
  private:
+  // The target's own part of Pump: whether a signal asked to close (taking it), and a
+  // key pressed (SDL's key code), answering false when it closes the window.
+  bool TakeCloseSignal();
+  bool KeyDown(int key, bool repeat);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   PartPresenter parts_;
+  int bufferWidth_ = 0, bufferHeight_ = 0;  // the drawable's size at the last swap
   bool sdlStarted_ = false;
   bool exposed_ = true;
   bool signalsHeld_ = false;

@@ -1,8 +1,6 @@
 // The renderer's transparent world pass: sprites, world texts, particles and the
 // colour-blind symbols, drawn far to near over the meshes.
 
-#include "gl_api.h"
-
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -12,6 +10,7 @@
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "gl_api.h"
 #include "platform/gl_program.h"
 #include "platform/renderer.h"
 #include "platform/texture_cache.h"
@@ -111,6 +110,8 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
       const Vec4 c{text->color.r, text->color.g, text->color.b, text->color.a};
       AddText(text->text, 0.5f, origin, eye.right * h, -eye.up * h, c, &eye);
     }
+  overInterface_.clear();
+  const Vec2 viewSize(view_.width, view_.height);
   for (const engine::ParticleSystem* system : scene.Particles()) {
     particles_.resize(static_cast<size_t>(system->ParticleCount()));
     particles_.resize(static_cast<size_t>(system->GetParticles(particles_)));
@@ -120,10 +121,28 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
     for (const engine::Particle& particle : particles_) {
       const ParticleSprite p = Appearance(particle, effect, system->color);
       const float half = 0.5f * p.size;
-      const QuadCorners corners = effect.flat
-                                      ? Corners(p.position, Vec3(half, 0, 0), Vec3(0, 0, half))
-                                      : Corners(p.position, eye.right * half, eye.up * half);
-      AddWorldQuad(eye, texture, corners, {0, 0}, {1, 1}, p.color);
+      QuadCorners corners = effect.flat ? Corners(p.position, Vec3(half, 0, 0), Vec3(0, 0, half))
+                                        : Corners(p.position, eye.right * half, eye.up * half);
+      if (!system->overInterface) {
+        AddWorldQuad(eye, texture, corners, {0, 0}, {1, 1}, p.color);
+        continue;
+      }
+      // Placed in the world, drawn with the interface: its corners in view pixels.
+      const float depth = glm::dot(p.position - eye.position, eye.forward);
+      bool seen = true;
+      for (Vec3& corner : corners.p) {
+        Vec2 pixel;
+        seen = seen && ViewPixel(eye.viewProjection * Vec4(corner, 1), viewSize, pixel);
+        corner = Vec3(pixel, 0);
+      }
+      if (seen)
+        overInterface_.push_back({depth,
+                                  static_cast<uint32_t>(overInterface_.size()),
+                                  texture,
+                                  corners,
+                                  {0, 0},
+                                  {1, 1},
+                                  p.color});
     }
   }
   // Far to near, ties in the order added (std::stable_sort would take a buffer each frame).
@@ -132,6 +151,15 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
   });
   for (const WorldQuad& q : worldQuads_)
     worldBatch_->Add(q.texture, q.corners, q.uvMin, q.uvMax, q.color);
+}
+
+void Renderer::GatherOverInterface() {
+  std::sort(overInterface_.begin(), overInterface_.end(),
+            [](const WorldQuad& a, const WorldQuad& b) {
+              return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+            });
+  for (const WorldQuad& q : overInterface_)
+    batch_->Add(q.texture, q.corners, q.uvMin, q.uvMax, q.color);
 }
 
 void Renderer::IssueWorldQuads() {

@@ -28,6 +28,9 @@ TEST(CommandLine, GlobalOptionsComeBeforeTheCommand) {
   EXPECT_EQ(line.command, "play");
   EXPECT_EQ(line.args, (std::vector<std::string>{"--frames", "3"}));
   EXPECT_EQ(std::get<app::CommandLine>(app::ParseCommandLine({})).command, "play");
+  EXPECT_EQ(line.global.window, std::nullopt);
+  const auto sized = app::ParseCommandLine({"--window", "1080x2400", "play"});
+  EXPECT_EQ(std::get<app::CommandLine>(sized).global.window, (app::WindowSize{1080, 2400}));
 }
 
 TEST(CommandLine, MisuseExitsWithStatusTwoAndSaysWhy) {
@@ -47,6 +50,13 @@ TEST(CommandLine, MisuseExitsWithStatusTwoAndSaysWhy) {
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot", "a.png", "sim", "x.json"}, "--screenshot and --frames go with play"},
       {{"--screenshot", "a.png", "play", "--headless"}, "needs the window"},
+      {{"--window"}, "--window needs a value"},
+      {{"--window", "540"}, "--window needs a size WIDTHxHEIGHT"},
+      {{"--window", "540x"}, "not '540x'"},
+      {{"--window", "100x100"}, "from 180x240"},
+      {{"--window", "540x99999"}, "to 8192x8192"},
+      {{"--window", "360x640", "sim", "x.json"}, "--window goes with the commands that open"},
+      {{"--window", "360x640", "play", "--headless"}, "--window needs the window"},
   };
   for (const Case& c : cases) {
     const Outcome run = Dockside(c.args);

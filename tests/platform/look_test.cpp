@@ -55,7 +55,7 @@ TEST(RenderLook, AFaultyFileIsAnErrorNamingItAndTheField) {
   fs::remove(file);
 }
 
-TEST(FitView, TheBoardKeepsItsWidthInNarrowWindowsAndFillsWiderOnes) {
+TEST(FitView, TheViewFillsTheWholeWindowAtEveryShape) {
   struct Case {
     int w, h;
     platform::ViewRect view;
@@ -64,10 +64,11 @@ TEST(FitView, TheBoardKeepsItsWidthInNarrowWindowsAndFillsWiderOnes) {
       {540, 960, {0, 0, 540, 960}},      // the phone
       {1080, 1920, {0, 0, 1080, 1920}},  // the phone at twice the density
       {1280, 720, {0, 0, 1280, 720}},    // a desktop: more water at the sides
-      {400, 960, {0, 124, 400, 711}},    // narrower: bands above and below
+      {400, 960, {0, 0, 400, 960}},      // narrower: no bands above and below
+      {1080, 2400, {0, 0, 1080, 2400}},  // a tall phone: the title and bars at its edges
       {0, 0, {0, 0, 1, 1}},              // minimised
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::FitView(c.w, c.h, 540.f / 960.f), c.view) << c.w;
+  for (const Case& c : cases) EXPECT_EQ(platform::FitView(c.w, c.h), c.view) << c.w;
 }
 
 }  // namespace

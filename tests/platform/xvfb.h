@@ -9,7 +9,8 @@ namespace test {
 class Xvfb {
  public:
   static bool Installed();
-  Xvfb();
+  // `screen` is the screen's size and depth, "1280x1024x24" unless told.
+  explicit Xvfb(const std::string& screen = "1280x1024x24");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

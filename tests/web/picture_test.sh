@@ -23,5 +23,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$desktop" --seed 7 --screenshot "$out/d
   --frames 60 play --level "$here/../../content/levels/$level" > "$out/desktop.log" 2>&1 ||
   { cat "$out/desktop.log"; exit 1; }
 node "$here/page_picture.js" "$page" "?seed=7&level=$level&shot=60" "$out/web.png"
-# Single pixels of triangle edges part between llvmpipe and SwiftShader: at most 0.05%.
-"$here/../../tools/compare-png" "$out/desktop.png" "$out/web.png" --most 260
+# Single pixels of triangle edges part between llvmpipe and SwiftShader, and a long
+# edge that falls across a pixel row's centre may land one row apart (the walkway's
+# far edge, about 440 pixels wide): at most 0.12%.
+"$here/../../tools/compare-png" "$out/desktop.png" "$out/web.png" --most 620

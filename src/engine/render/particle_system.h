@@ -40,6 +40,9 @@ class ParticleSystem : public Component {
   bool looping = false;
   bool playOnEnable = false;
   int maxParticles = 1000;  // emission stops while this many are alive
+  // Drawn over the user interface, not among the world's things: a win's fireworks
+  // over the popup's dimmed backdrop.
+  bool overInterface = false;
 
   void Play();
   void Stop();

@@ -46,7 +46,9 @@ void PathCurve::Build(std::span<const Vec3> points, PathKind kind, int samplesPe
 Vec3 PathCurve::Evaluate(float u) const {
   if (knots_.empty()) return Vec3(0.f);
   const int segments = SegmentCount();
-  if (segments == 0 || u <= 0.f) return knots_.front();
+  // Not above 0 takes in a parameter that is not a number (an infinite tween's), which
+  // would otherwise index outside the knots.
+  if (segments == 0 || !(u > 0.f)) return knots_.front();
   if (u >= static_cast<float>(segments)) return knots_.back();
   const int s = std::min(static_cast<int>(u), segments - 1);
   const float t = u - static_cast<float>(s);

@@ -47,6 +47,14 @@ void BuildCamera(engine::World& world, LevelScene& scene, const ContentNode& spe
   camera.SetFieldOfView(fov);
   camera.SetViewportSize(viewport);
   scene.camera = &camera;
+  // The box kept between the title and the bars (BoardFit, built with the interface).
+  const ContentNode fit = spec["fit"];
+  scene.boardLow = fit["board_low"].Vec3();
+  scene.boardHigh = fit["board_high"].Vec3();
+  if (!glm::all(glm::lessThan(scene.boardLow, scene.boardHigh)))
+    fit["board_high"].Fail("must lie above board_low along every axis");
+  scene.fitMargin = fit["margin"].Float();
+  if (!(scene.fitMargin >= 0)) fit["margin"].Fail("must be a number of pixels, 0 or more");
 }
 
 void BuildVolumes(engine::World& world, LevelAssets& assets, LevelScene& scene,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
+
 namespace engine {
 class Camera;
 class GameObject;
@@ -39,6 +41,8 @@ struct LevelScene {
   PickupController* pickup = nullptr;
   GameController* queue = nullptr;
   float waterLevel = 0;  // boats below it are out of play (in a basement, under a belt)
+  engine::Vec3 boardLow{0}, boardHigh{0};  // the box the camera keeps in the free band
+  float fitMargin = 0;                     // view pixels around it
 };
 
 // Builds the scene into `into`, or the world's active scene. Throws ContentError

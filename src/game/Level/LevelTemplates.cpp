@@ -96,6 +96,7 @@ struct ParticleSpec {
   std::optional<float> delay, duration, lifetime, size, speed, rate;
   std::optional<int> burst;
   std::optional<bool> looping, playOnEnable;
+  bool overInterface = false;
 };
 
 std::optional<float> OptionalFloat(const ContentNode& node, std::string_view key) {
@@ -117,6 +118,7 @@ ParticleSpec ReadParticle(const ContentNode& effect) {
   spec.rate = OptionalFloat(effect, "rate");
   if (effect.Has("looping")) spec.looping = effect.Bool("looping", false);
   if (effect.Has("play_on_enable")) spec.playOnEnable = effect.Bool("play_on_enable", false);
+  spec.overInterface = effect.Bool("over_interface", false);
   return spec;
 }
 
@@ -135,6 +137,7 @@ engine::GameObject& BuildParticle(engine::GameObject& parent, const char* name,
   particle.rate = spec.rate.value_or(particle.rate);
   particle.looping = spec.looping.value_or(particle.looping);
   particle.playOnEnable = spec.playOnEnable.value_or(particle.playOnEnable);
+  particle.overInterface = spec.overInterface;
   // The effect's scale is its particle size: the scaler keeps the particles that
   // size and their speed in proportion, so an effect scaled in the scene (or by
   // an authored size) keeps its look.

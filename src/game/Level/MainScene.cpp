@@ -5,6 +5,7 @@
 #include "Boat/Booster/VipSlotBooster.h"
 #include "Configuration/GroupManager.h"
 #include "Control/ClickDetector.h"
+#include "Level/BoardFit.h"
 #include "Level/LevelAssets.h"
 #include "Level/LevelController.h"
 #include "Level/LevelTemplates.h"
@@ -19,6 +20,7 @@
 #include "Tracking/TrackingController.h"
 #include "UI/LevelPopups.h"
 #include "UI/LevelScreens.h"
+#include "UI/UIBooster.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/scene.h"
@@ -165,6 +167,18 @@ MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent
   main.screens = BuildLevelScreens(world, root, content.Ui()["level"], assets, targets);
   main.popups = main.screens.popups;
   object.SetActive(true);
+
+  if (engine::Camera* camera = main.level.camera) {
+    auto& board = camera->Owner().AddComponent<BoardFit>();
+    board._camera = camera;
+    board._top = main.screens.titleBar;
+    board._bottom = main.screens.boosters->_obj;
+    board._clearance = main.screens.clearance;
+    board._boardLow = main.level.boardLow;
+    board._boardHigh = main.level.boardHigh;
+    board._margin = main.level.fitMargin;
+    main.fit = &board;
+  }
 
   engine::GameObject& input = world.CreateObject("ClickDetector", root);
   auto& click = input.AddComponent<ClickDetector>();

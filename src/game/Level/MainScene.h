@@ -54,6 +54,8 @@ class LevelContent {
   ContentNode ui_;
 };
 
+class BoardFit;
+
 struct MainScene {
   LevelScene level;
   LevelController* controller = nullptr;
@@ -63,6 +65,7 @@ struct MainScene {
   LevelPopups* popups = nullptr;
   LevelScreens screens;
   std::vector<UnlockSlot*> extraDocks;
+  BoardFit* fit = nullptr;
 };
 
 MainScene BuildMainScene(engine::Scene& scene, LevelAssets& assets, LevelContent& content);

@@ -110,7 +110,8 @@ LevelScreens BuildLevelScreens(engine::World& world, engine::Transform* parent,
   Channels& channels = *t.channels;
 
   s.title = &root.AddComponent<UITitle>();
-  s.title->_level = TextOf(UiChild(root, "Title", where), where);
+  s.titleBar = &UiChild(root, "Title", where);
+  s.title->_level = TextOf(*s.titleBar, where);
 
   s.message = &root.AddComponent<ToggleUI>();
   s.message->_showMessage = &channels.showMessage;

@@ -36,6 +36,7 @@ class VipSlotBooster;
 
 struct LevelScreens {
   engine::GameObject* canvas = nullptr;
+  engine::GameObject* titleBar = nullptr;  // the title's element
   UITitle* title = nullptr;
   ToggleUI* message = nullptr;
   UIBooster* boosters = nullptr;

@@ -10,6 +10,11 @@ std::string ShaderPrelude(ShaderStage stage) {
   return "#version 330 core\n#define CLIP_DISCARD\n";
 }
 
+std::string RasteriserName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
 void SetPlaneClipping(bool on) {
   if (on)
     glEnable(GL_CLIP_DISTANCE0);

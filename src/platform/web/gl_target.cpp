@@ -1,8 +1,29 @@
 #include "platform/gl_target.h"
 
+#include <emscripten.h>
+
 #include <vector>
 
+namespace {
+// WebGL's own renderer string is masked ("WebKit WebGL"); the debug extension tells
+// which rasteriser draws, SwiftShader among them.
+// clang-format off
+EM_JS(void, UnmaskedRenderer, (char* out, int size), {
+  var gl = typeof GLctx == "undefined" ? null : GLctx;
+  var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "") : "";
+  stringToUTF8(name, out, size);
+});
+// clang-format on
+}  // namespace
+
 namespace platform {
+
+std::string RasteriserName() {
+  char name[256] = {};
+  UnmaskedRenderer(name, sizeof name);
+  return name;
+}
 
 std::string ShaderPrelude(ShaderStage stage) {
   const std::string version = "#version 300 es\nprecision highp float;\nprecision highp int;\n";

@@ -7,10 +7,9 @@ namespace platform {
 
 const MixerLibrary* Mixer(std::string&) {
   static const MixerLibrary library{
-      &::Mix_OpenAudio,     &::Mix_CloseAudio,       &::Mix_AllocateChannels,
-      &::Mix_ReserveChannels, &::Mix_GroupChannels,  &::Mix_GroupAvailable,
-      &::Mix_GroupOldest,   &::Mix_Volume,           &::Mix_LoadWAV_RW,
-      &::Mix_FreeChunk,     &::Mix_PlayChannelTimed, &::Mix_HaltChannel,
+      &::Mix_OpenAudio,     &::Mix_CloseAudio,     &::Mix_AllocateChannels, &::Mix_ReserveChannels,
+      &::Mix_GroupChannels, &::Mix_GroupAvailable, &::Mix_GroupOldest,      &::Mix_Volume,
+      &::Mix_LoadWAV_RW,    &::Mix_FreeChunk,      &::Mix_PlayChannelTimed, &::Mix_HaltChannel,
       &::Mix_Playing,
   };
   return &library;

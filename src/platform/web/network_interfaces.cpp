@@ -6,7 +6,9 @@
 #include "engine/device/device_facts.h"
 
 namespace {
+// clang-format off
 EM_JS(int, BrowserOnline, (), { return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0; });
+// clang-format on
 }  // namespace
 
 namespace engine {

@@ -3,14 +3,14 @@
 // in, held to from_chars' rules (no blanks, '+' or hexadecimal), and the shortest
 // digits that read back the same value.
 
+#include "engine/number_text.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "engine/number_text.h"
 
 namespace engine {
 namespace {

@@ -6,6 +6,8 @@ namespace platform {
 
 PartPresenter::PartPresenter(SDL_Window*) {}
 
-void PartPresenter::Present(std::span<const PixelRect>) const {}
+bool PartPresenter::Present(std::span<const PixelRect>, int, int) const {
+  return false;
+}
 
 }  // namespace platform

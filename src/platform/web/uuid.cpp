@@ -1,7 +1,6 @@
-#include <uuid/uuid.h>
-
 #include <stddef.h>
 #include <sys/random.h>
+#include <uuid/uuid.h>
 
 #include <cstdio>
 #include <random>
@@ -19,10 +18,9 @@ void uuid_generate_random(uuid_t out) {
 }
 
 void uuid_unparse_lower(const uuid_t uu, char* out) {
-  std::snprintf(out, 37,
-                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", uu[0],
-                uu[1], uu[2], uu[3], uu[4], uu[5], uu[6], uu[7], uu[8], uu[9], uu[10], uu[11],
-                uu[12], uu[13], uu[14], uu[15]);
+  std::snprintf(out, 37, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                uu[0], uu[1], uu[2], uu[3], uu[4], uu[5], uu[6], uu[7], uu[8], uu[9], uu[10],
+                uu[11], uu[12], uu[13], uu[14], uu[15]);
 }
 
 }  // extern "C"

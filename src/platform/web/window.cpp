@@ -3,10 +3,8 @@
 
 #include "platform/window.h"
 
-#include <SDL.h>
 #include <GLES3/gl3.h>
-
-#include "engine/input/pointer_input.h"
+#include <SDL.h>
 
 namespace platform {
 
@@ -40,83 +38,20 @@ std::optional<std::string> Window::Open(const WindowConfig& config) {
   return std::nullopt;
 }
 
-bool Window::Pump(engine::PointerInput& pointer, const ViewRect& view) {
-  int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
-  SDL_GetWindowSize(window_, &windowW, &windowH);
-  SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
-  auto toView = [&](int x, int y) {
-    // Window points to drawable pixels (they differ on high-density screens), then
-    // to the game view inside the window.
-    const float px =
-        static_cast<float>(x) * static_cast<float>(drawW) / static_cast<float>(windowW);
-    const float py =
-        static_cast<float>(y) * static_cast<float>(drawH) / static_cast<float>(windowH);
-    return engine::Vec2(px - static_cast<float>(view.x), py - static_cast<float>(view.y));
-  };
-  bool open = true;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_KEYDOWN:
-        // The page keeps no desktop keys: a tab is closed by the browser.
-        if (keyListener_ && !e.key.repeat) keyListener_(SDL_GetKeyName(e.key.keysym.sym));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) pointer.QueuePress(toView(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          pointer.QueueRelease(toView(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        pointer.QueueMove(toView(e.motion.x, e.motion.y));
-        break;
-      case SDL_WINDOWEVENT:
-        // The page's focus and visibility stand in for the phone's app focus.
-        if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusListener_(true);
-        if (focusListener_ && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusListener_(false);
-        // What the window showed may be gone: the next frame is drawn whatever it holds.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
-          exposed_ = true;
-        break;
-      default:
-        break;
-    }
-  }
-  return open;
+// A page is closed by the browser, never by a signal.
+bool Window::TakeCloseSignal() {
+  return false;
 }
 
-void Window::DrawableSize(int& width, int& height) const {
-  SDL_GL_GetDrawableSize(window_, &width, &height);
+// The page keeps no desktop keys: a tab is closed by the browser.
+bool Window::KeyDown(int key, bool repeat) {
+  if (keyListener_ && !repeat) keyListener_(SDL_GetKeyName(key));
+  return true;
 }
 
-bool Window::Visible() const {
-  const Uint32 flags = SDL_GetWindowFlags(window_);
-  return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
-}
-
-void Window::SetHidden(bool hidden) {
-  if (hidden) {
-    SDL_HideWindow(window_);
-  } else {
-    SDL_ShowWindow(window_);
-  }
-}
-
-void Window::Swap() {
-  SDL_GL_SwapWindow(window_);
-}
-
-void Window::Present(std::span<const PixelRect> rects) {
-  if (parts_.Available())
-    parts_.Present(rects);
-  else
-    Swap();
+// The browser shows the canvas whole after each frame: no part is ever copied.
+void Window::Present(std::span<const PixelRect>) {
+  Swap();
 }
 
 bool Window::FullScreen() const {

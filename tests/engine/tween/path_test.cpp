@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/tween/path_curve.h"
@@ -76,6 +77,16 @@ TEST(PathCurveTest, RepeatedPointsAddNoLengthAndNoGap) {
       ASSERT_FALSE(glm::any(glm::isnan(p))) << i;
     }
     ExpectNear(a.PointAt(a.Length()), Vec3(4, 0, 3), 1e-5f);
+  }
+}
+
+TEST(PathCurveTest, AParameterThatIsNoNumberGivesTheStartNotAPointOutsideTheKnots) {
+  // A walkway read with an infinite length asks for the point at 0 * inf.
+  const std::vector<Vec3> points = {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}};
+  for (PathKind kind : {PathKind::Linear, PathKind::CatmullRom}) {
+    PathCurve path;
+    path.Build(points, kind);
+    ExpectNear(path.Evaluate(std::numeric_limits<float>::quiet_NaN()), points.front(), 0);
   }
 }
 

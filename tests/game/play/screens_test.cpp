@@ -13,6 +13,7 @@
 #include "UI/UITitle.h"
 #include "engine/game_object.h"
 #include "engine/physics/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderers.h"
 #include "engine/transform.h"
 #include "engine/ui/ui_button.h"
@@ -105,6 +106,13 @@ TEST_F(Screens, TheWinPopupPlaysItsSoundOnceAndContinueRaisesTheContinueChannel)
   EXPECT_TRUE(S().win->_obj->ActiveSelf());
   EXPECT_TRUE(S().win->_particleFireWork->ActiveSelf());
   EXPECT_EQ(game->Played("Sfx_Popup_Win"), 1);
+  // The fireworks go off as they are shown, and show over the popup's dimmed backdrop.
+  auto* fireworks = S().win->_particleFireWork->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(fireworks, nullptr);
+  game->Run(0.2);
+  EXPECT_TRUE(fireworks->IsPlaying());
+  EXPECT_GT(fireworks->ParticleCount(), 0);
+  EXPECT_TRUE(fireworks->overInterface);
   S().win->_continueButton->Press();
   EXPECT_EQ(next(), 1);
 }

@@ -114,8 +114,11 @@ TEST_F(Taps, TheIdleHintShakesABoatThatCanSailNowOfTheHeadsColour) {
   const NpcConfiguration* head = game->main.level.pickup->HeadNpc();
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(hinted->Owner().GetComponent<BoatConfiguration>()->Color, head->ColorSO);
-  for (const char* name : {"Boat_4_Seat_1", "Boat_4_Seat_2"})
-    if (&BoatNamed(name) != hinted) EXPECT_FALSE(BoatNamed(name)._animator->GetBool("Shake"));
+  for (const char* name : {"Boat_4_Seat_1", "Boat_4_Seat_2"}) {
+    if (&BoatNamed(name) != hinted) {
+      EXPECT_FALSE(BoatNamed(name)._animator->GetBool("Shake"));
+    }
+  }
 
   TapOn(*hinted);
   EXPECT_EQ(input.HintedBoat(), nullptr);
