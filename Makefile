@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
 .PHONY: setup build play test bench soak campaign asan fuzz debug format tidy clean content-check levels-doc levels \
-        web web-play bench-web
+        web web-play bench-web web-kill
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
@@ -81,6 +81,12 @@ WEB_PORT ?= 8080
 web-play: web
 	@echo "web-play: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# Chromium killed mid-upload over 20 rounds: no accepted event missing at the service
+# (a short run of it is in make test).
+KILL_ROUNDS ?= 20
+web-kill: web
+	@node tests/web/kill_test.js --page build/web --rounds $(KILL_ROUNDS)
 
 # The page's figures: download sizes, time to the first frame, CPU per frame.
 bench-web: web

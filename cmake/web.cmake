@@ -45,17 +45,6 @@ dockside_web_library(web::sdl2_mixer LIBS libSDL2_mixer.a INCLUDES ${web_include
 dockside_web_library(web::bullet LIBS libBulletCollision.a libLinearMath.a
                      INCLUDES ${web_include}/bullet)
 
-# libcurl's headers only: the HTTP client compiles as on the desktop, and the web's
-# loader answers every call as a library that is not there (engine/net).
-find_path(DOCKSIDE_HOST_CURL_DIR curl/curl.h PATHS /usr/include/x86_64-linux-gnu /usr/include
-          NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
-if(NOT DOCKSIDE_HOST_CURL_DIR)
-  message(FATAL_ERROR "the web build compiles against libcurl's headers: install "
-                      "libcurl4-openssl-dev (scripts/setup does)")
-endif()
-file(COPY ${DOCKSIDE_HOST_CURL_DIR}/curl DESTINATION ${PROJECT_BINARY_DIR}/web-include)
-dockside_web_library(web::curl_headers INCLUDES ${PROJECT_BINARY_DIR}/web-include)
-
 # FindSQLite3 (engine/store, sdk) takes these as found.
 set(SQLite3_INCLUDE_DIR ${web_include} CACHE PATH "" FORCE)
 set(SQLite3_LIBRARY ${web_lib}/libsqlite3.a CACHE FILEPATH "" FORCE)

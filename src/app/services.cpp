@@ -7,10 +7,7 @@
 #include "app/ad_services.h"
 #include "engine/device/device_facts.h"
 #include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/net/http_available.h"
 #include "engine/net/http_client.h"
-#include "engine/settings_keys.h"
 #include "engine/store/world_store.h"
 #include "engine/world.h"
 #include "sdk/analytics/analytics_sdk.h"
@@ -47,13 +44,6 @@ ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::
   objects.gameAnalytics = &gameAnalytics;
   objects.appAnalytics = &appAnalytics;
   return objects;
-}
-
-void ClearHostsWithoutHttp(engine::Settings& settings) {
-  if (engine::HttpAvailable()) return;
-  settings.Set(std::string(engine::setting::kAnalyticsHost.name), "");
-  settings.Set(std::string(engine::setting::kExperimentHost.name), "");
-  engine::Log::Info("no HTTP in this build: the services run as with no host set");
 }
 
 ServiceObjects BuildRunServices(engine::World& world, const engine::Settings& settings,

@@ -43,11 +43,6 @@ ServiceObjects BuildServiceObjects(engine::World& world, const std::filesystem::
                                    const engine::Settings* settings = nullptr,
                                    bool keepProgress = true);
 
-// Where the build has no HTTP (engine::HttpAvailable: the web's, for now), the service
-// hosts are cleared with one log line, so the services run as they do with none set:
-// flags at their defaults, events recorded and kept, nothing sent.
-void ClearHostsWithoutHttp(engine::Settings& settings);
-
 // Every service the level scene calls, registered before its first scene wakes: the
 // engine services and the product-analytics controller with the remote flags
 // (InstallServices), the store, analytics and service objects (BuildServiceObjects),

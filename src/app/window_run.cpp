@@ -81,7 +81,6 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   engine::Settings& settings = run->settings;
   settings = context.settings;
   AddDesktopAdSettings(settings, contentDir);
-  ClearHostsWithoutHttp(settings);
   // The world (content, the store, the services, the scene) needs no window: it is made
   // beside the window's start (on a second thread where there are threads) while the
   // window and the GL driver start, which is most of the wait for the first frame.

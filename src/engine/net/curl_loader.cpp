@@ -15,7 +15,6 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/net/http_available.h"
 
 #undef curl_easy_setopt
 #undef curl_easy_getinfo
@@ -113,14 +112,6 @@ const Curl& Lib() {
 }
 
 }  // namespace
-
-namespace engine {
-
-bool HttpAvailable() {
-  return true;
-}
-
-}  // namespace engine
 
 extern "C" {
 

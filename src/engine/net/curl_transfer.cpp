@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/net/request_rules.h"
 #include "engine/net/url.h"
 
 namespace engine {
@@ -19,23 +20,13 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// A header that would break the request apart (a line break) or is no header at all.
-std::string CheckHeader(const HttpHeader& header) {
-  auto breaks = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
-  if (header.name.empty() || breaks(header.name) ||
-      header.name.find_first_of(": \t") != std::string::npos)
-    return "a header name is not valid";
-  if (breaks(header.value)) return "the value of header \"" + header.name + "\" has a line break";
-  return {};
-}
-
 }  // namespace
 
 std::unique_ptr<CurlTransfer> CurlTransfer::Make(Call call, const HttpOptions& options) {
   std::unique_ptr<CurlTransfer> t(new CurlTransfer);
   const UrlCheck check = CheckUrl(call.url);
   t->address_ = check.address;
-  t->what_ = std::string(call.method) + (check.address.empty() ? "" : " " + check.address);
+  t->what_ = RequestName(call.method, check.address);
   std::string refusal = check.refusal;
   const std::vector<HttpHeader>& headers = call.headers;
   for (const HttpHeader& header : headers)
@@ -56,8 +47,7 @@ std::unique_ptr<CurlTransfer> CurlTransfer::Make(Call call, const HttpOptions& o
   // Without this curl holds a large body back for a second, waiting for a "continue".
   list = curl_slist_append(list, "Expect:");
   t->headers_ = list;
-  t->maxBytes_ = call.maxResponseBytes ? std::min(call.maxResponseBytes, options.maxResponseBytes)
-                                       : options.maxResponseBytes;
+  t->maxBytes_ = AnswerCap(call, options);
   t->timeoutSeconds_ = options.timeoutSeconds;
   t->sent_ = std::move(call.body);
   t->curlError_ = std::make_unique<char[]>(CURL_ERROR_SIZE);
@@ -117,15 +107,13 @@ void CurlTransfer::Finish(int code) {
   const auto result = static_cast<CURLcode>(code);
   answered_ = result == CURLE_OK && !tooLarge_;
   if (tooLarge_) {
-    error_ = what_ + ": the answer is larger than " + std::to_string(maxBytes_) + " bytes";
+    error_ = TooLargeError(what_, maxBytes_);
   } else if (result == CURLE_OPERATION_TIMEDOUT) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds_);
-    error_ = what_ + ": no answer within " + seconds + " s";
+    error_ = TimeoutError(what_, timeoutSeconds_);
   } else if (result != CURLE_OK) {
     error_ = what_ + ": " + (curlError_[0] ? curlError_.get() : curl_easy_strerror(result));
-  } else if (status_ < 200 || status_ > 299) {
-    error_ = what_ + ": HTTP status " + std::to_string(status_);
+  } else {
+    error_ = StatusError(what_, status_);
   }
 }
 

@@ -15,22 +15,13 @@
 #include <vector>
 
 #include "engine/net/http_options.h"
+#include "engine/net/request_rules.h"
 
 namespace engine {
 
 class CurlTransfer {
  public:
-  struct Call {
-    const char* method = "GET";  // "GET" or "POST"
-    std::string url;
-    std::string body;  // what a POST sends, as it is
-    std::vector<HttpHeader> headers;
-    size_t maxResponseBytes = 0;  // 0: the options' cap; else the smaller of the two
-    // A request the server must never see twice (an exposure event): it goes on a
-    // connection of its own, since curl sends a request again on a fresh connection
-    // when a kept-alive one turns out closed, though the server may have read it.
-    bool once = false;
-  };
+  using Call = HttpCall;
 
   // Always a transfer; one that must not be sent (or that curl cannot make) has no
   // handle and is already finished with its error.

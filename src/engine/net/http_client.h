@@ -18,8 +18,11 @@
 // - Header values and bodies never appear in the log or in error texts: they carry keys.
 // - While the device reports no connection (Device(world), as the network checker hears
 //   it) every request fails at once, as it would on a device without one.
-// The handle every request is made with (and those rules) is engine/net/curl_transfer.h,
-// which the analytics uploader shares.
+// The rules are engine/net/request_rules.h and engine/net/url.h, which every transport
+// keeps: libcurl on the desktop (engine/net/curl_client.cpp, its handles made as the
+// analytics uploader's are, engine/net/curl_transfer.h), the browser's fetch in the page
+// (src/platform/web/fetch_client.cpp), where the browser decides which certificates it
+// trusts and "http.ca_file" has no effect.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +33,8 @@
 #include <vector>
 
 #include "engine/frame_stage.h"
-#include "engine/net/curl_transfer.h"
 #include "engine/net/http_options.h"
+#include "engine/net/request_rules.h"
 #include "engine/routine.h"
 #include "engine/settings.h"
 
@@ -109,19 +112,22 @@ class HttpClient final : public FrameStage {
 
  private:
   struct Transfer;
-  std::shared_ptr<HttpRequest> Start(CurlTransfer::Call call);
+  std::shared_ptr<HttpRequest> Start(HttpCall call);
   void Finish(Transfer& transfer, int code);
   void Tell(const HttpRequest& request) const;
-  // Makes the multi handle on first use; false when curl cannot make one.
+  // Makes the multi handle on first use; false when curl cannot make one (the desktop's).
   bool StartCurl();
 
   HttpOptions options_;
   std::function<bool()> offline_;
   std::vector<Watcher> watchers_;
   uint64_t nextId_ = 1;
-  void* multi_ = nullptr;  // CURLM*
+  void* multi_ = nullptr;  // CURLM* on the desktop
   std::vector<std::unique_ptr<Transfer>> transfers_;
 };
+
+// Whether the transport checks TLS peers against "http.ca_file" (not the browser's).
+bool HttpUsesCaFile();
 
 // The world's client, put into the network step of the frame the first time it is asked
 // for; it fails requests while the world's device reports no connection.

@@ -1,23 +1,11 @@
 #include "engine/net/url.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 
 #include <cctype>
 
 namespace engine {
-namespace {
-
-std::string UrlPart(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return {};
-  std::string copy = text;
-  curl_free(text);
-  return copy;
-}
-
-}  // namespace
 
 std::string UrlEncode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -51,24 +39,18 @@ bool IsLoopbackAddress(std::string_view host) {
 
 UrlCheck CheckUrl(const std::string& url) {
   UrlCheck check;
-  CURLU* parsed = curl_url();
-  const CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  if (rc != CURLUE_OK) {
-    check.refusal = std::string("not a valid URL (") + curl_url_strerror(rc) + ")";
-    curl_url_cleanup(parsed);
+  const UrlParts parts = ReadUrl(url);
+  if (!parts.error.empty()) {
+    check.refusal = "not a valid URL (" + parts.error + ")";
     return check;
   }
-  const std::string scheme = UrlPart(parsed, CURLUPART_SCHEME);
-  const std::string host = UrlPart(parsed, CURLUPART_HOST);
-  const std::string port = UrlPart(parsed, CURLUPART_PORT);
   check.address =
-      scheme + "://" + host + (port.empty() ? "" : ":" + port) + UrlPart(parsed, CURLUPART_PATH);
-  curl_url_cleanup(parsed);
-  if (scheme == "http") {
-    if (!IsLoopbackAddress(host))
+      parts.scheme + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + parts.path;
+  if (parts.scheme == "http") {
+    if (!IsLoopbackAddress(parts.host))
       check.refusal = "plain http is only for a loopback address; use https";
-  } else if (scheme != "https") {
-    check.refusal = "the scheme \"" + scheme + "\" is not https";
+  } else if (parts.scheme != "https") {
+    check.refusal = "the scheme \"" + parts.scheme + "\" is not https";
   }
   return check;
 }

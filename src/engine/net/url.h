@@ -24,4 +24,16 @@ struct UrlCheck {
 // https to anyone, plain http only to a loopback address; nothing else.
 UrlCheck CheckUrl(const std::string& url);
 
+// A URL read as the transport that sends it reads it: libcurl's parser on the desktop
+// (engine/net/url_parts_curl.cpp), the browser's in the page, so the rule judges the
+// very host the request goes to.
+struct UrlParts {
+  std::string scheme;  // lower case
+  std::string host;    // an IPv6 address bracketed or not
+  std::string port;    // empty: the scheme's own
+  std::string path;
+  std::string error;  // why the text is no URL; the rest is then empty
+};
+UrlParts ReadUrl(const std::string& url);
+
 }  // namespace engine

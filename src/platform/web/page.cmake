@@ -30,7 +30,7 @@ target_link_options(dockside PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_malloc,_free,_dockside_page_shown,_dockside_page_online
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall
   # SDL2 built outside the ports calls these from its JavaScript (a file: the names start with $).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library_funcs.json
@@ -48,9 +48,21 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/index.html ${DOCKSIDE_WEB_OUT}/index.html
   DEPENDS ${web_dir}/index.html
   VERBATIM)
-add_custom_target(dockside_page_html ALL DEPENDS ${DOCKSIDE_WEB_OUT}/index.html)
+# The installable page: its manifest, its service worker and its icons, drawn by our
+# own tool.
+set(page_icons ${DOCKSIDE_WEB_OUT}/icon-192.png ${DOCKSIDE_WEB_OUT}/icon-512.png)
+add_custom_command(
+  OUTPUT ${DOCKSIDE_WEB_OUT}/manifest.webmanifest ${DOCKSIDE_WEB_OUT}/sw.js ${page_icons}
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/manifest.webmanifest ${web_dir}/sw.js
+          ${DOCKSIDE_WEB_OUT}/
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/make-icons ${DOCKSIDE_WEB_OUT} 192 512
+  DEPENDS ${web_dir}/manifest.webmanifest ${web_dir}/sw.js ${PROJECT_SOURCE_DIR}/tools/make-icons
+  VERBATIM)
+add_custom_target(dockside_page_html ALL DEPENDS ${DOCKSIDE_WEB_OUT}/index.html
+                  ${DOCKSIDE_WEB_OUT}/manifest.webmanifest ${DOCKSIDE_WEB_OUT}/sw.js ${page_icons})
 
 # What the page shows, for the browser test (app/web/page_probe.cpp): linked into the
 # program itself, where nothing else refers to it.
-target_sources(dockside PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web/page_probe.cpp)
+target_sources(dockside PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web/page_probe.cpp
+                               ${PROJECT_SOURCE_DIR}/src/app/web/page_life.cpp)
 target_link_libraries(dockside PRIVATE nlohmann_json::nlohmann_json)

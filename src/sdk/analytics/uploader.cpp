@@ -1,18 +1,18 @@
 #include "sdk/analytics/uploader.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/json/json_record.h"
 #include "engine/log.h"
-#include "engine/net/curl_transfer.h"
 
 namespace sdk {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How often a step looks at a POST that finishes without blocking it.
+constexpr auto kPostLook = std::chrono::milliseconds(20);
 
 Clock::duration Seconds(double seconds) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -24,10 +24,6 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
-int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(cancel)->load() ? 1 : 0;
-}
-
 std::string Body(const std::string& apiKey, const std::vector<OutboxEntry>& entries) {
   std::string body = "{\"api_key\":" + engine::DumpJson(engine::Json(apiKey)) + ",\"events\":[";
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -35,6 +31,12 @@ std::string Body(const std::string& apiKey, const std::vector<OutboxEntry>& entr
     body += entries[i].json;
   }
   return body + "]}";
+}
+
+std::vector<int64_t> Ids(const std::vector<OutboxEntry>& entries) {
+  std::vector<int64_t> ids;
+  for (const OutboxEntry& entry : entries) ids.push_back(entry.id);
+  return ids;
 }
 
 }  // namespace
@@ -65,48 +67,74 @@ void Uploader::Wake() {
   worker_->Wake();
 }
 
-Uploader::Answer Uploader::Post(std::string body, std::string* error) {
-  UploadOptions options;
-  {
-    std::lock_guard lock(mutex_);
-    options = options_;
-  }
+std::unique_ptr<UploadPost> Uploader::StartPost(const UploadOptions& options, std::string body,
+                                                bool lasting) {
   // Made as every request of the game is, so the address rule, the CA file, the
   // time-out and the answer's cap hold for uploads too.
-  auto transfer = engine::CurlTransfer::Make(
-      {.method = "POST",
-       .url = options.url,
-       .body = std::move(body),
-       .headers = {{"Content-Type", "application/json"}, {"Accept", "*/*"}},
-       .maxResponseBytes = kMaxAnswerBytes},
-      options.http);
-  if (!transfer->Easy()) {
-    *error = transfer->Error();
-    return Answer::Failed;
+  UploadPost::Call call{options.url,
+                        std::move(body),
+                        {{"Content-Type", "application/json"}, {"Accept", "*/*"}},
+                        kMaxAnswerBytes};
+  return lasting ? UploadPost::StartLasting(std::move(call), options.http, cancel_)
+                 : UploadPost::Start(std::move(call), options.http, cancel_);
+}
+
+size_t Uploader::SendBeforeHide(size_t maxBodyBytes) {
+  std::unique_lock lock(mutex_);
+  const UploadOptions options = options_;
+  if (stop_ || options.url.empty() || options.apiKey.empty() || options.offline) return 0;
+  if (hidePost_ && !hidePost_->Done()) return 0;
+  lock.unlock();
+  std::vector<OutboxEntry> entries = outbox_.Oldest(std::max<size_t>(1, options.batchSize));
+  std::string body = Body(options.apiKey, entries);
+  while (!entries.empty() && body.size() > maxBodyBytes) {
+    entries.pop_back();
+    body = Body(options.apiKey, entries);
   }
-  CURL* easy = static_cast<CURL*>(transfer->Easy());
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &cancel_);
-  transfer->Finish(curl_easy_perform(easy));
-  *error = transfer->Error();
-  if (error->empty()) return Answer::Delivered;
-  if (transfer->Answered() && (transfer->Status() == 400 || transfer->Status() == 413))
-    return Answer::Refused;
-  return Answer::Failed;
+  if (entries.empty()) return 0;
+  std::unique_ptr<UploadPost> post = StartPost(options, std::move(body), true);
+  lock.lock();
+  hidePost_ = std::move(post);
+  hideIds_ = Ids(entries);
+  lock.unlock();
+  // Its answer is taken by the next step (the batch leaves the outbox, or stays).
+  worker_->Wake();
+  return entries.size();
+}
+
+void Uploader::TakeHideAnswer() {
+  std::unique_lock lock(mutex_);
+  if (!hidePost_ || !hidePost_->Done()) return;
+  const std::unique_ptr<UploadPost> post = std::move(hidePost_);
+  const std::vector<int64_t> ids = std::move(hideIds_);
+  lock.unlock();
+  // A failure keeps the batch: the uploader's own steps send it again.
+  if (!post->Error().empty()) return;
+  const std::string removeError = outbox_.Remove(ids);
+  if (!removeError.empty())
+    engine::Log::Error("product analytics: delivered events stay in " + outbox_.File().string() +
+                       " (" + removeError + ")");
+  delivered_ += ids.size();
 }
 
 engine::NextStep Uploader::Step() {
   using engine::NextStep;
+  TakeHideAnswer();
   std::unique_lock lock(mutex_);
   if (stop_) return NextStep::WhenWoken();
+  const UploadOptions options = options_;
+  if (post_) {
+    if (!post_->Done()) return NextStep::At(Clock::now() + kPostLook);
+    return Answered(options, lock);
+  }
+  // The batch sent as the page was hidden goes first; its events are not sent twice.
+  if (hidePost_) return NextStep::At(Clock::now() + kPostLook);
   const uint64_t configured = configured_;
   if (retrying_) {
     // New events do not cut a back-off short; new options do.
     if (configured == retryConfigured_ && Clock::now() < retryAt_) return NextStep::At(retryAt_);
     retrying_ = false;
   }
-  const UploadOptions options = options_;
   if (options.url.empty() || options.apiKey.empty() || options.offline)
     return NextStep::WhenWoken();
   const size_t batch = limit_ ? limit_ : std::max<size_t>(1, options.batchSize);
@@ -131,11 +159,30 @@ engine::NextStep Uploader::Step() {
   waiting_ = false;
 
   lock.unlock();
-  std::string error;
-  const Answer answer = Post(Body(options.apiKey, entries), &error);
-  std::vector<int64_t> ids;
-  for (const OutboxEntry& entry : entries) ids.push_back(entry.id);
+  std::unique_ptr<UploadPost> post = StartPost(options, Body(options.apiKey, entries), false);
   lock.lock();
+  post_ = std::move(post);
+  postIds_ = Ids(entries);
+  postProbing_ = probing;
+  postFirstInsertId_ = entries[0].insertId;
+  retryConfigured_ = configured;
+  if (!post_->Done()) return NextStep::At(Clock::now() + kPostLook);
+  return Answered(options, lock);
+}
+
+engine::NextStep Uploader::Answered(const UploadOptions& options,
+                                    std::unique_lock<std::mutex>& lock) {
+  using engine::NextStep;
+  const std::unique_ptr<UploadPost> post = std::move(post_);
+  const std::vector<int64_t> ids = std::move(postIds_);
+  const bool probing = postProbing_;
+  const std::string firstInsertId = std::move(postFirstInsertId_);
+  const std::string error = post->Error();
+  Answer answer = Answer::Failed;
+  if (error.empty())
+    answer = Answer::Delivered;
+  else if (post->Answered() && (post->Status() == 400 || post->Status() == 413))
+    answer = Answer::Refused;
   if (stop_ && answer != Answer::Delivered) return NextStep::WhenWoken();
 
   if (answer == Answer::Delivered) {
@@ -158,15 +205,15 @@ engine::NextStep Uploader::Step() {
       engine::Log::Info("product analytics: delivered " + std::to_string(ids.size()) + " events");
     return NextStep::Now();
   }
-  if (answer == Answer::Refused && entries.size() > 1) {
+  if (answer == Answer::Refused && ids.size() > 1) {
     // Too large, or one event in it the server cannot take: halves find out which.
-    limit_ = std::max<size_t>(1, entries.size() / 2);
+    limit_ = std::max<size_t>(1, ids.size() / 2);
     return NextStep::Now();
   }
-  if (answer == Answer::Refused && refusedAlone_ == entries[0].id && othersTaken_) {
+  if (answer == Answer::Refused && refusedAlone_ == ids[0] && othersTaken_) {
     // The server takes the others and never this one; holding it would hold back all
     // the rest.
-    engine::Log::Error("product analytics: the server refused event " + entries[0].insertId + " (" +
+    engine::Log::Error("product analytics: the server refused event " + firstInsertId + " (" +
                        error + "); it is dropped");
     lock.unlock();
     outbox_.Remove(ids);
@@ -177,7 +224,7 @@ engine::NextStep Uploader::Step() {
   }
   if (answer == Answer::Refused && !probing) {
     // Whether it is this event or the server, the events after it tell.
-    refusedAlone_ = entries[0].id;
+    refusedAlone_ = ids[0];
     othersTaken_ = false;
     return NextStep::Now();
   }
@@ -193,7 +240,6 @@ engine::NextStep Uploader::Step() {
       "trying again in " + SecondsText(backoff_) + " s");
   retrying_ = true;
   retryAt_ = Clock::now() + Seconds(backoff_);
-  retryConfigured_ = configured;
   return NextStep::At(retryAt_);
 }
 

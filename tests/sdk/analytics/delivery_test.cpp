@@ -356,3 +356,31 @@ TEST(Delivery, ADamagedOutboxIsKeptAsideAndAFreshOneServes) {
 }
 
 }  // namespace
+
+// The batch a hidden page sends: the oldest events that fit the body limit, nothing when
+// not one fits, and once delivered they leave the outbox while the rest stay.
+TEST(Delivery, ABatchSentAsThePageHidesKeepsItsBodyLimitAndLeavesTheOutboxOnceDelivered) {
+  IngestServer server;
+  test::ScratchDir dir;
+  auto options = FastOptions(dir.Path());
+  // A small batch waits a minute for company: only the hide sends.
+  options.upload.flushIntervalSeconds = 60;
+  AnalyticsSdk sdk(options, [] { return 0.0; });
+  sdk.Product().SetServerUrl(server.Url());
+  sdk.Product().Init(test::kIngestKey);
+  sdk::Uploader& uploader = *sdk.Product().GetUploader();
+  sdk.Recorder().Flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the first look: empty
+  LogNumbered(sdk, 1, 10);
+  sdk.Recorder().Flush();
+  ASSERT_EQ(sdk.Product().GetOutbox()->Count(), 10u);
+
+  EXPECT_EQ(uploader.SendBeforeHide(16), 0u);
+  const size_t sent = uploader.SendBeforeHide(900);
+  ASSERT_GT(sent, 0u);
+  ASSERT_LT(sent, 10u);
+  ASSERT_TRUE(server.WaitForEvents(sent));
+  ExpectDeliveredOnce(server, sdk, static_cast<int>(sent));
+  ASSERT_TRUE(Eventually([&] { return sdk.Product().GetOutbox()->Count() == 10u - sent; }));
+  EXPECT_EQ(server.Requests(), 1u);
+}
