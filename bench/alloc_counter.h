@@ -1,6 +1,7 @@
 #pragma once
-// Counts heap allocations in the benchmark binary, so a benchmark can report how
-// many a steady-state frame makes.
+// Heap allocations in the benchmark binary, so a benchmark can report how many a
+// steady-state frame makes: every malloc and its kin (malloc_count.h), operator new's
+// and those of every library and thread included.
 
 #include <cstdint>
 

@@ -99,7 +99,8 @@ void BM_PhysicsStageBusyBoard(benchmark::State& state) {
   state.counters["moving"] = kWalkers;
   state.counters["overlaps"] = static_cast<double>(physics.OverlapCount());
   state.counters["reports_per_frame"] = (board.reports - reportsBefore) * perFrame;
-  state.counters["allocations_per_frame"] = static_cast<double>(ours + bullets) * perFrame;
+  // Bullet allocates through malloc, so the process's count holds its allocations too.
+  state.counters["allocations_per_frame"] = static_cast<double>(ours) * perFrame;
   state.counters["bullet_allocations_per_frame"] = static_cast<double>(bullets) * perFrame;
 }
 BENCHMARK(BM_PhysicsStageBusyBoard)->Unit(benchmark::kMicrosecond);
@@ -116,11 +117,9 @@ void BM_SphereCastAcrossBoard(benchmark::State& state) {
   int hits = 0;
   for (auto _ : state) {
     const Vec3 origin(-5.f, 0.f, static_cast<float>(casts % kRows) * 2.f * kSpacing);
-    const uint64_t before =
-        bench::AllocationCount() + engine::PhysicsWorld::BulletAllocationCount();
+    const uint64_t before = bench::AllocationCount();
     auto hit = physics.SphereCast(origin, 0.5f, Vec3(1.f, 0.f, 0.f), 1000.f, solids);
-    allocations +=
-        bench::AllocationCount() + engine::PhysicsWorld::BulletAllocationCount() - before;
+    allocations += bench::AllocationCount() - before;
     hits += hit.has_value();
     ++casts;
     benchmark::DoNotOptimize(hit);

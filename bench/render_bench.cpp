@@ -1,9 +1,11 @@
 // The windowed game's frame under a private Xvfb with software OpenGL: a level of
 // the content drawn off screen at 540x960. Counts the heap allocations a steady
-// frame makes in the renderer (with the interface it draws) and in the world's frame
-// of a board at rest; the CPU time is the driver's as much as ours.
+// frame makes: every malloc of the process, the GL driver's threads included, under
+// the renderer's draw (with the interface it draws), and the world's frame of a
+// board at rest; the CPU time is the driver's as much as ours.
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <filesystem>
 
@@ -62,13 +64,16 @@ void BM_RendererSteadyFrame(benchmark::State& state) {
     uint64_t drawAllocations = 0, worldAllocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+      // The world's frame is this thread's (the driver's threads are idle after the
+      // last frame's glFinish).
       uint64_t before = bench::ThreadAllocationCount();
       world.Frame(1.0 / 60);
       worldAllocations += bench::ThreadAllocationCount() - before;
-      before = bench::ThreadAllocationCount();
+      before = bench::AllocationCount();
       renderer.Draw(world, 540, 960, options);
       renderer.MakeImageAhead();
-      drawAllocations += bench::ThreadAllocationCount() - before;
+      glFinish();  // what the driver's threads allocate for this frame counts here
+      drawAllocations += bench::AllocationCount() - before;
       ++frames;
     }
     const auto n = static_cast<double>(frames > 0 ? frames : 1);

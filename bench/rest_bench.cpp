@@ -68,10 +68,10 @@ void BM_RendererFrameAtRest(benchmark::State& state) {
     double area = 0;
     for (auto _ : state) {
       world.Frame(1.0 / 60);
-      const uint64_t before = bench::ThreadAllocationCount();
+      const uint64_t before = bench::AllocationCount();
       const bool drew = renderer.DrawIfChanged(world, 540, 960, options);
       glFinish();  // the frame's rasterising, done in llvmpipe's threads, counts here
-      allocations += bench::ThreadAllocationCount() - before;
+      allocations += bench::AllocationCount() - before;
       ++frames;
       if (!drew) continue;
       ++drawn;

@@ -1,18 +1,16 @@
 // Figures of the windowed game, printed (not judged): CPU time per drawn frame,
-// time from process start to the first frame, peak memory, and CPU use while the
-// board rests at the frame cap. tools/bench-window runs it under Xvfb with software GL.
-
-#include <sys/resource.h>
-#include <unistd.h>
+// time from process start to the first frame, peak memory, CPU use while the board
+// rests at the frame cap, and the heap allocations of a frame when a counter is
+// preloaded. tools/bench-window runs it under Xvfb with software GL, beside the floor
+// window (bench/floor_window.cpp), which prints the same lines.
 
 #include <chrono>
-#include <fstream>
 #include <iomanip>
 #include <ostream>
-#include <sstream>
 
 #include "app/commands.h"
 #include "app/content_dir.h"
+#include "app/process_figures.h"
 #include "app/window_run.h"
 #include "engine/world.h"
 
@@ -20,40 +18,6 @@ namespace app {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Seconds since this process started, from the kernel's record of its start.
-std::optional<double> SecondsSinceProcessStart() {
-  std::ifstream stat("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  // After the name come the state (field 3) ... the start time is field 22.
-  for (int i = 3; i < 22 && fields >> field; ++i) {
-  }
-  unsigned long long startTicks = 0;
-  if (!(fields >> startTicks)) return std::nullopt;
-  timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
-  const double uptime = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-  return uptime - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 std::optional<std::filesystem::path> LargestLevel(const std::filesystem::path& folder) {
   std::optional<std::filesystem::path> best;
@@ -125,6 +89,8 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   options.alwaysDraw = &alwaysDraw;
   int64_t idleDrawn = 0;
   platform::FrameCost busyCost;
+  // Read at the same point of each frame, so the counts are of whole frames.
+  std::optional<uint64_t> busyAllocations, idleAllocations;
   options.afterFrame = [&](engine::World& world, int64_t frame, const platform::FrameCost& cost) {
     if (frame > kWarmUp && frame <= kWarmUp + busyFrames) {
       busyCost.world += cost.world;
@@ -138,34 +104,38 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
     }
     if (frame == kWarmUp) {
       busyStart = Clock::now();
-      busyCpu = CpuSeconds();
+      busyCpu = ProcessCpuSeconds();
+      busyAllocations = ProcessAllocations();
     }
     if (frame == kWarmUp + busyFrames) {
       busyWall = std::chrono::duration<double>(Clock::now() - busyStart).count();
-      busyCpu = CpuSeconds() - busyCpu;
+      busyCpu = ProcessCpuSeconds() - busyCpu;
+      if (busyAllocations) busyAllocations = *ProcessAllocations() - *busyAllocations;
+      idleAllocations = ProcessAllocations();
       world.GetClock().SetTargetFrameRate(cap);
       alwaysDraw = false;
       idleStart = Clock::now();
-      idleCpu = CpuSeconds();
+      idleCpu = ProcessCpuSeconds();
       idleStartFrame = frame;
     }
     if (frame > kWarmUp + busyFrames && !idleDone) {
       idleDrawn += cost.drawn ? 1 : 0;
       idleWall = std::chrono::duration<double>(Clock::now() - idleStart).count();
       if (idleWall >= idleSeconds) {
-        idleCpu = CpuSeconds() - idleCpu;
+        idleCpu = ProcessCpuSeconds() - idleCpu;
         idleFrames = frame - idleStartFrame;
+        if (idleAllocations) idleAllocations = *ProcessAllocations() - *idleAllocations;
         idleDone = true;
         if (hiddenSeconds <= 0) return false;
         hide = true;
         hiddenStart = Clock::now();
-        hiddenCpu = CpuSeconds();
+        hiddenCpu = ProcessCpuSeconds();
         hiddenStartFrame = frame;
       }
     } else if (idleDone) {
       hiddenWall = std::chrono::duration<double>(Clock::now() - hiddenStart).count();
       if (hiddenWall >= hiddenSeconds) {
-        hiddenCpu = CpuSeconds() - hiddenCpu;
+        hiddenCpu = ProcessCpuSeconds() - hiddenCpu;
         hiddenFrames = frame - hiddenStartFrame;
         return false;
       }
@@ -184,11 +154,17 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   out << "  of which on the game thread: world " << busyCost.world / frames * 1000
       << " ms, drawing " << busyCost.draw / frames * 1000 << " ms, presenting "
       << busyCost.present / frames * 1000 << " ms\n";
-  out << "peak memory: " << PeakMiB() << " MiB\n";
+  out << "peak memory: " << PeakResidentMiB() << " MiB\n";
   if (idleFrames > 0)
     out << "idle cpu at " << cap << " frames/s over " << idleWall
         << " s: " << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames, "
         << idleDrawn << " of them drawn)\n";
+  if (busyAllocations && idleAllocations && idleFrames > 0)
+    out << "allocations per frame: uncapped " << static_cast<double>(*busyAllocations) / frames
+        << ", at rest " << static_cast<double>(*idleAllocations) / static_cast<double>(idleFrames)
+        << " (every thread and library)\n";
+  else
+    out << "allocations per frame: not counted (tools/bench-window preloads the counter)\n";
   if (hiddenFrames > 0)
     out << "hidden window over " << hiddenWall << " s: " << hiddenCpu / hiddenWall * 100
         << " % of one core (" << hiddenFrames << " logic steps, nothing drawn)\n";

@@ -2,6 +2,7 @@
 // What the renderer does differently on the GL it runs on: desktop OpenGL 3.3 core, or
 // WebGL2 (OpenGL ES 3.0) in the page. Each has its own definitions (desktop/, web/).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,5 +32,10 @@ void SetPlaneClipping(bool on);
 using TexelUpload =
     std::function<void(const uint8_t* texels, int channels, GLenum internal, GLenum format)>;
 void UploadCoverage(const uint8_t* coverage, int width, int height, const TexelUpload& upload);
+
+// Copies `bytes` of `data` to `offset` of the buffer bound to `target`, a range no draw
+// issued yet reads: mapped without a wait on the desktop, by glBufferSubData in the page
+// (WebGL maps no buffers; its copy of an unused range does not wait either).
+void WriteUnusedRange(GLenum target, size_t offset, size_t bytes, const void* data);
 
 }  // namespace platform

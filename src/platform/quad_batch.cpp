@@ -3,33 +3,35 @@
 #include <cstddef>
 
 #include "platform/gl_program.h"
+#include "platform/stream_buffer.h"
 
 namespace platform {
 
-QuadBatch::QuadBatch() {
+QuadBatch::QuadBatch() : vertexBuffer_(std::make_unique<StreamBuffer>(GL_ARRAY_BUFFER)) {
   glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  for (GLuint index = 0; index < 5; ++index) glEnableVertexAttribArray(index);
+  glBindVertexArray(0);
+}
+
+QuadBatch::~QuadBatch() {
+  glDeleteBuffers(1, &ibo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+// The attributes of vertices written at `offset` of the vertex buffer (bound).
+void QuadBatch::PointAttributes(size_t offset) {
   const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
-  auto attribute = [&](GLuint index, GLint count, size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
+  auto attribute = [&](GLuint index, GLint count, size_t at) {
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset + at));
   };
   attribute(0, 3, offsetof(QuadVertex, position));
   attribute(1, 2, offsetof(QuadVertex, uv));
   attribute(2, 4, offsetof(QuadVertex, color));
   attribute(3, 4, offsetof(QuadVertex, shape));
   attribute(4, 1, offsetof(QuadVertex, radius));
-  glBindVertexArray(0);
-}
-
-QuadBatch::~QuadBatch() {
-  glDeleteBuffers(1, &ibo_);
-  glDeleteBuffers(1, &vbo_);
-  glDeleteVertexArrays(1, &vao_);
 }
 
 void QuadBatch::ChooseVariants(bool cheap, GLuint plain) {
@@ -74,13 +76,7 @@ int QuadBatch::Flush(const QuadPrograms& programs) {
                  GL_STATIC_DRAW);
     indexQuads_ = quads;
   }
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const size_t bytes = vertices_.size() * sizeof(QuadVertex);
-  if (bytes > bufferBytes_) {
-    bufferBytes_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  PointAttributes(vertexBuffer_->Write(vertices_.data(), vertices_.size() * sizeof(QuadVertex)));
   int calls = 0;
   const GlProgram* current = nullptr;
   bool blending = true;

@@ -2,6 +2,7 @@
 // Collects textured quads and draws them in as few calls as the textures allow, in
 // the order they were added. Needs a current GL context.
 
+#include <memory>
 #include <vector>
 
 #include "engine/math.h"
@@ -24,6 +25,7 @@ struct QuadCorners {
 };
 
 class GlProgram;
+class StreamBuffer;
 
 // The programs a batch draws with, by shaders::QuadVariant, each in use with its
 // uniforms set.
@@ -96,9 +98,10 @@ class QuadBatch {
   std::vector<uint32_t> indices_;
   bool cheap_ = false;
   GLuint plain_ = 0;
-  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLuint vao_ = 0, ibo_ = 0;
+  std::unique_ptr<StreamBuffer> vertexBuffer_;  // each Flush's vertices, after the last's
   size_t indexQuads_ = 0;
-  size_t bufferBytes_ = 0;
+  void PointAttributes(size_t offset);
 };
 
 }  // namespace platform

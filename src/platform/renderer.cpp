@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -20,6 +21,7 @@
 #include "platform/mesh_factory.h"
 #include "platform/offscreen_target.h"
 #include "platform/shaders.h"
+#include "platform/stream_buffer.h"
 #include "platform/texture_cache.h"
 
 namespace platform {
@@ -37,6 +39,9 @@ constexpr engine::MeshShape kShapes[] = {engine::MeshShape::Box, engine::MeshSha
 Vec4 ColorToVec(const engine::Color& c) {
   return {c.r, c.g, c.b, c.a};
 }
+// aModel's four columns, aNormalMatrix's three, aColor and aUvPlace (shaders.cpp).
+constexpr GLuint kFirstInstanceAttribute = 3;
+
 Vec3 Rgb(const engine::Color& c, float k = 1) {
   return Vec3(c.r, c.g, c.b) * k;
 }
@@ -76,11 +81,6 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
     const std::string vertex = shaders::MeshSource(shaders::kMeshVertex, variant);
     const std::string fragment = shaders::MeshSource(shaders::kMeshFragment, variant);
     if (auto e = p.program->Build("mesh", vertex.c_str(), fragment.c_str())) return e;
-    p.model = p.program->Uniform("uModel");
-    p.normal = p.program->Uniform("uNormalMatrix");
-    p.color = p.program->Uniform("uColor");
-    p.uvOffset = p.program->Uniform("uUvOffset");
-    p.uvScale = p.program->Uniform("uUvScale");
     p.clipPlane = p.program->Uniform("uClipPlane");
   }
   for (auto variant : {shaders::QuadVariant::Untextured, shaders::QuadVariant::Textured}) {
@@ -97,9 +97,18 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
   batch_ = std::make_unique<QuadBatch>();
   worldBatch_ = std::make_unique<QuadBatch>();
   textures_ = std::make_unique<TextureCache>(contentDir / "images");
+  instanceBuffer_ = std::make_unique<StreamBuffer>(GL_ARRAY_BUFFER);
   for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse})
-    for (engine::MeshShape shape : kShapes)
+    for (engine::MeshShape shape : kShapes) {
       meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape, detail)));
+      // The per-instance attributes; where they start is set at each draw.
+      glBindVertexArray(meshes_.back()->vao);
+      for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+      glBindVertexArray(0);
+    }
   if (auto e = TakeFont(std::move(font))) {
     engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
   } else {
@@ -332,46 +341,66 @@ void Renderer::IssueMeshes() {
     glUniform1i(program.Uniform("uTexture"), 0);
     glUniform4fv(p.clipPlane, 1, glm::value_ptr(backdrop_.clipPlane));
   }
-  unsigned current = std::size(meshPrograms_);
   glBindSampler(0, repeatSampler_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
 
-  auto draw = [&](const PendingMesh& pending) {
-    const Mat4& model = pending.model;
-    if (pending.variant != current) {
-      current = pending.variant;
+  meshDraws_.Clear();
+  auto add = [&](const PendingMesh& p, bool blended) {
+    // The view mirrors Z, so a model that does not mirror shows its outside clockwise.
+    const MeshDraws::Kind kind{
+        p.gpu, p.variant,
+        p.variant == static_cast<unsigned>(shaders::MeshVariant::Textured) ? p.texture : 0u,
+        glm::determinant(glm::mat3(p.model)) > 0};
+    meshDraws_.Add(kind, blended, p.model, p.color, p.uvOffset, p.uvScale);
+  };
+  for (size_t i = 0; i < opaque_.size(); ++i)
+    if (static_cast<int>(i) != backdrop_.index && !Hidden(opaque_[i])) add(opaque_[i], false);
+  for (const PendingMesh& p : transparent_)
+    if (!Hidden(p)) add(p, true);
+  meshDraws_.Finish();
+  const std::vector<MeshInstance>& instances = meshDraws_.Instances();
+  const size_t base =
+      instanceBuffer_->Write(instances.data(), instances.size() * sizeof(MeshInstance));
+
+  unsigned current = std::size(meshPrograms_);
+  bool blending = false;
+  for (const MeshDraws::Run& run : meshDraws_.Runs()) {
+    if (run.kind.variant != current) {
+      current = run.kind.variant;
       meshPrograms_[current].program->Use();
     }
-    const MeshProgram& program = meshPrograms_[current];
-    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(model));
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(program.normal, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(program.color, 1, glm::value_ptr(pending.color));
-    if (pending.variant == static_cast<unsigned>(shaders::MeshVariant::Textured)) {
-      glUniform2fv(program.uvOffset, 1, glm::value_ptr(pending.uvOffset));
-      glUniform2fv(program.uvScale, 1, glm::value_ptr(pending.uvScale));
-      glBindTexture(GL_TEXTURE_2D, pending.texture);
+    if (run.blended && !blending) {
+      blending = true;
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
     }
-    // The view mirrors Z, so a model that does not mirror shows its outside clockwise.
-    glFrontFace(glm::determinant(glm::mat3(model)) > 0 ? GL_CW : GL_CCW);
-    const GpuMesh& gpu = *meshes_[pending.gpu];
+    if (run.kind.variant == static_cast<unsigned>(shaders::MeshVariant::Textured))
+      glBindTexture(GL_TEXTURE_2D, run.kind.texture);
+    glFrontFace(run.kind.clockwise ? GL_CW : GL_CCW);
+    const GpuMesh& gpu = *meshes_[run.kind.gpu];
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.meshes;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->Id());
+    const size_t at = base + run.first * sizeof(MeshInstance);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    auto attribute = [&](GLuint index, GLint size, size_t offset) {
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(at + offset));
+    };
+    for (GLuint c = 0; c < 4; ++c)
+      attribute(kFirstInstanceAttribute + c, 4, offsetof(MeshInstance, model) + c * 16);
+    for (GLuint c = 0; c < 3; ++c)
+      attribute(kFirstInstanceAttribute + 4 + c, 3, offsetof(MeshInstance, normal) + c * 12);
+    attribute(kFirstInstanceAttribute + 7, 4, offsetof(MeshInstance, color));
+    attribute(kFirstInstanceAttribute + 8, 4, offsetof(MeshInstance, uvPlace));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(run.count));
+    stats_.meshes += static_cast<int>(run.count);
     ++stats_.drawCalls;
-  };
-
-  for (size_t i = 0; i < opaque_.size(); ++i)
-    if (static_cast<int>(i) != backdrop_.index && !Hidden(opaque_[i])) draw(opaque_[i]);
-  if (!transparent_.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const PendingMesh& p : transparent_)
-      if (!Hidden(p)) draw(p);
+  }
+  if (blending) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -18,6 +18,7 @@
 #include "platform/draw_shortcuts.h"
 #include "platform/font_atlas.h"
 #include "platform/image.h"
+#include "platform/mesh_draws.h"
 #include "platform/particle_look.h"
 #include "platform/quad_batch.h"
 #include "platform/render_look.h"
@@ -36,6 +37,7 @@ namespace platform {
 class GlProgram;
 class KeptPicture;
 class OffscreenTarget;
+class StreamBuffer;
 class TextureCache;
 struct GpuMesh;
 
@@ -147,9 +149,11 @@ class Renderer {
   // One program per shaders::MeshVariant, with the locations a draw sets.
   struct MeshProgram {
     std::unique_ptr<GlProgram> program;
-    int model = -1, normal = -1, color = -1, uvOffset = -1, uvScale = -1, clipPlane = -1;
+    int clipPlane = -1;
   };
   MeshProgram meshPrograms_[3];
+  MeshDraws meshDraws_;  // this Issue's meshes as instanced draws
+  std::unique_ptr<StreamBuffer> instanceBuffer_;
   // One program per shaders::QuadVariant.
   struct QuadProgram {
     std::unique_ptr<GlProgram> program;

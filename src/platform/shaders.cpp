@@ -14,35 +14,38 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance (mesh_draws.h): one draw places every mesh of a kind.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aUvPlace;  // offset, then scale
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec3 uLightDirection;  // the way the light travels, normalised
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec4 uClipPlane;  // in the world; what lies below it is clipped where clipping is on
 LIGHT out vec3 vLight;
+flat out vec4 vColor;
 #ifdef TEXTURED
-uniform vec2 uUvOffset;
-uniform vec2 uUvScale;
 out vec2 vUv;
 #endif
 void main() {
-  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 n = normalize(aNormalMatrix * aNormal);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vLight = ambient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+  vColor = aColor;
 #ifdef TEXTURED
-  vUv = aUv * uUvScale + uUvOffset;
+  vUv = aUv * aUvPlace.zw + aUvPlace.xy;
 #endif
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-  CLIP(dot(uClipPlane, uModel * vec4(aPosition, 1.0)));
+  gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
+  CLIP(dot(uClipPlane, aModel * vec4(aPosition, 1.0)));
 }
 )";
 
 const char* const kMeshFragment = R"(
 LIGHT in vec3 vLight;
-uniform vec4 uColor;
+flat in vec4 vColor;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -51,9 +54,9 @@ out vec4 fragColor;
 void main() {
   CLIP_DISCARD
 #ifdef TEXTURED
-  vec4 albedo = uColor * texture(uTexture, vUv);
+  vec4 albedo = vColor * texture(uTexture, vUv);
 #else
-  vec4 albedo = uColor;
+  vec4 albedo = vColor;
 #endif
   fragColor = vec4(min(albedo.rgb * vLight, vec3(1.0)), albedo.a);
 }

@@ -36,6 +36,9 @@ std::vector<NetworkInterface> ListNetworkInterfaces();
 // The same into a list kept by the caller, whose room is reused: no allocation once it
 // has held as many interfaces (names are short).
 void ListNetworkInterfaces(std::vector<NetworkInterface>& into);
+// The desktop's: the same as the C library's getifaddrs reads them (the other form reads the
+// kernel's routing socket, which allocates nothing, and falls back to this).
+std::vector<NetworkInterface> ListNetworkInterfacesByGetifaddrs();
 
 enum class Platform { Linux, Windows, MacOS, Android, IPhone };
 std::string_view PlatformName(Platform platform);

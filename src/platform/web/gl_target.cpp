@@ -44,4 +44,8 @@ void UploadCoverage(const uint8_t* coverage, int width, int height, const TexelU
   upload(rgba.data(), 4, GL_RGBA8, GL_RGBA);
 }
 
+void WriteUnusedRange(GLenum target, size_t offset, size_t bytes, const void* data) {
+  glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+}
+
 }  // namespace platform

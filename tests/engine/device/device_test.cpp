@@ -45,6 +45,23 @@ TEST(Reachability, TheMachinesOwnInterfacesIncludeLoopback) {
   EXPECT_TRUE(hasLoopback);
 }
 
+// The routing socket is read in place of getifaddrs (which allocates at every call):
+// the same interfaces, flags and addresses, in the same order.
+TEST(Reachability, TheRoutingSocketListsWhatGetifaddrsLists) {
+  const auto byGetifaddrs = engine::ListNetworkInterfacesByGetifaddrs();
+  std::vector<NetworkInterface> read;
+  engine::ListNetworkInterfaces(read);
+  auto text = [](const std::vector<NetworkInterface>& list) {
+    std::string out;
+    for (const NetworkInterface& i : list)
+      out += i.name + (i.up ? " up" : " down") + (i.loopback ? " loopback" : "") +
+             (i.hasAddress ? " address" : "") + "\n";
+    return out;
+  };
+  ASSERT_FALSE(byGetifaddrs.empty());
+  EXPECT_EQ(text(read), text(byGetifaddrs));
+}
+
 TEST(Reachability, TheOfflineSettingForcesNoNetwork) {
   struct Case {
     const char* value;
