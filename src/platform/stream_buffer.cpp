@@ -31,15 +31,7 @@ size_t StreamBuffer::Write(const void* data, size_t bytes) {
     used_ = 0;
   }
   const size_t offset = used_;
-  void* place =
-      glMapBufferRange(target_, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                       GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-  if (place == nullptr) {
-    glBufferSubData(target_, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
-  } else {
-    std::memcpy(place, data, bytes);
-    glUnmapBuffer(target_);
-  }
+  WriteUnusedRange(target_, offset, bytes, data);
   used_ = (offset + bytes + kAlign - 1) / kAlign * kAlign;
   return offset;
 }
