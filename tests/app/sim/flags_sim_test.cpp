@@ -88,13 +88,16 @@ TEST_F(FlagsSim, FlagsAreFetchedFromTheServiceAndEachReadFlagIsExposedOnce) {
     EXPECT_GE(http[i]["t"].get<double>(), 2.0);
   }
 
-  // Both posts go out in the same frame and may arrive in either order.
+  // Both posts go out in the same frame and may arrive in either order. The run's
+  // uploads share the exposures' endpoint and may reach it as the run ends: only the
+  // exposures are counted.
   std::map<std::string, std::string> variants;
   for (const auto& post : service.Requests("POST")) {
     const json body = json::parse(post.body, nullptr, false);
     ASSERT_FALSE(body.is_discarded()) << post.body;
     EXPECT_EQ(body["api_key"], "sim-key");
     const json& event = body["events"][0];
+    if (event["event_type"] != "$exposure") continue;
     EXPECT_EQ(event["device_id"], service.Requests("GET")[0].deviceId);
     EXPECT_TRUE(
         variants
