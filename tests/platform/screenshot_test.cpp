@@ -257,6 +257,10 @@ TEST_F(Screenshot, APlayWhoseProgressCannotBeSavedSaysSoAndFails) {
   ASSERT_EQ(Dockside({"--data-dir", data, "store", "set", "NOTE", "1", "--type", "int"}).status, 0);
   Outcome run;
   {
+    // With no file able to grow, D-Bus may start a session bus of its own (it forks)
+    // while the world's set-up allocates beside the window's start; under the
+    // sanitizer's allocator the child can then wait for ever on a lock held at the fork.
+    test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     test::FullDisk full;
     run = Dockside({"--data-dir", data, "--seed", "3", "play", "--frames", "20"});
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "Configuration/SO/TargetColorSO.h"
 #include "GameController.h"
@@ -26,19 +27,21 @@ engine::Color Mix(const engine::Color& a, const engine::Color& b, float t) {
 }  // namespace
 
 void QueueLook::LateUpdate() {
-  if (!_queue) return;
+  if (!_queue || AtRest()) return;
   next_.clear();
   changed_.clear();
   size_t cursor = 0;
   for (NpcConfiguration* npc : _queue->ListNpc) {
     if (!npc || !npc->InQueue()) continue;
     // The queue keeps its order, so the passenger is mostly where the last one left off.
+    // Its look is moved on, not copied: a copy would count its life token up and down for
+    // every passenger in every frame.
     Look look;
     bool found = false;
     for (size_t k = 0; k < looks_.size() && !found; ++k) {
       const size_t i = (cursor + k) % looks_.size();
       if (looks_[i].npc.Get() != npc) continue;
-      look = looks_[i];
+      look = std::move(looks_[i]);
       cursor = i + 1;
       found = true;
     }
@@ -50,9 +53,10 @@ void QueueLook::LateUpdate() {
       Begin(look, npc->ColorSO);
       changed_.push_back(next_.size());
     }
-    next_.push_back(look);
+    next_.push_back(std::move(look));
   }
-  // A passenger that left the queue mid-blend (to a boat) is drawn as it is at once.
+  // A passenger that left the queue mid-blend (to a boat) is drawn as it is at once. Those
+  // still queued were moved on above and are empty here.
   for (Look& old : looks_)
     if (old.t < 1)
       if (NpcConfiguration* npc = old.npc.Get();
@@ -67,6 +71,19 @@ void QueueLook::LateUpdate() {
     look.t = std::min(1.f, look.t + (_seconds > 0 ? dt / _seconds : 1.f));
     Draw(look);
   }
+}
+
+bool QueueLook::AtRest() const {
+  // Mostly the queue stands as it stood, each passenger in its colour: one walk finds
+  // that, where building the looks anew would find the same looks.
+  size_t j = 0;
+  for (NpcConfiguration* npc : _queue->ListNpc) {
+    if (!npc || !npc->InQueue()) continue;
+    if (j == looks_.size()) return false;
+    const Look& look = looks_[j++];
+    if (look.t < 1 || look.seen != npc->ColorSO || look.npc.Get() != npc) return false;
+  }
+  return j == looks_.size();
 }
 
 void QueueLook::Begin(Look& look, TargetColorSO* now) {

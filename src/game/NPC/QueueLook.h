@@ -38,6 +38,7 @@ class QueueLook : public engine::Component {
     engine::Vec3 stepFrom{0};  // where it is drawn at the start, from where it stands
     float t = 1;               // 1: at rest
   };
+  bool AtRest() const;
   void Begin(Look& look, TargetColorSO* now);
   void Pair(size_t a);
   void Draw(Look& look);

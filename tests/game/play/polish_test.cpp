@@ -102,6 +102,12 @@ TEST_F(Polish, SwappedColoursBlendAndTheirPassengersStepIntoEachOthersPlaces) {
   EXPECT_FALSE(body.blendColor.has_value()) << "done: drawn in its material's colour";
   EXPECT_EQ(body.drawShift, engine::Vec3(0));
   EXPECT_EQ(b->_meshRenderer->drawShift, engine::Vec3(0));
+  // A queue back at rest is passed over frame by frame; the next recolour still shows.
+  game->Run(1);
+  a->ChangeColor(colourA);
+  game->Frame();
+  ASSERT_TRUE(body.blendColor.has_value()) << "a later recolour blends too";
+  EXPECT_FALSE(b->_meshRenderer->blendColor.has_value()) << "only the one recoloured";
 }
 
 TEST_F(Polish, EachBoosterIsDescribedOnceInTurnAndTheTipsSeenAreStored) {
