@@ -20,12 +20,25 @@ bool Mentions(std::string_view text, std::string_view word) {
 }
 }  // namespace
 
+namespace {
+float ShakeAge(const AnimatorPose& pose) {
+  if (pose.shakeAge < 0 && Mentions(pose.state, "shak"))
+    return std::clamp(pose.normalizedTime, 0.f, 1.f) * pose.clipLength;
+  return pose.shakeAge;
+}
+}  // namespace
+
+bool OnlyIdleLoop(const AnimatorPose& pose, const MotionLook& look) {
+  const float shakeAge = ShakeAge(pose);
+  const bool shaking = shakeAge >= 0 && shakeAge < std::max(look.shakeSeconds, 1e-3f);
+  const bool lurching = pose.lurchAge >= 0 && pose.lurchAge < look.lurchSeconds;
+  return !pose.walking && !pose.hint && !shaking && !lurching;
+}
+
 engine::Mat4 AnimatorMotion(const AnimatorPose& pose, const MotionLook& look) {
   engine::Mat4 m(1.f);
   const auto t = static_cast<float>(pose.time);
-  float shakeAge = pose.shakeAge;
-  if (shakeAge < 0 && Mentions(pose.state, "shak"))
-    shakeAge = std::clamp(pose.normalizedTime, 0.f, 1.f) * pose.clipLength;
+  const float shakeAge = ShakeAge(pose);
 
   if (pose.walking) {
     const float phase = t * look.walkHz * kTau;

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include "engine/input/pointer_input.h"
 #include "engine/world.h"
 #include "platform/window.h"
@@ -21,7 +23,8 @@ LoopFrames::LoopFrames(engine::World& world, Window& window, Renderer& renderer,
       renderer_(renderer),
       options_(options),
       pointer_(engine::Pointer(world)),
-      last_(Clock::now()) {}
+      last_(Clock::now()),
+      idleDue_(last_) {}
 
 LoopFrames::Step LoopFrames::Next() {
   Step step;
@@ -50,7 +53,7 @@ LoopFrames::Step LoopFrames::Next() {
     if (options_.wantsDraw && options_.wantsDraw()) renderer_.Invalidate();
     mark = ThreadCpuSeconds();
     // A frame that would show what the window shows already is not drawn again.
-    const bool drawn = renderer_.DrawIfChanged(world_, w, h, options_.render);
+    const bool drawn = renderer_.DrawIfChanged(world_, w, h, options_.render, now >= idleDue_);
     cost.draw = ThreadCpuSeconds() - mark;
     if (drawn) {
       if (options_.afterDraw) options_.afterDraw(w, h);
@@ -59,6 +62,12 @@ LoopFrames::Step LoopFrames::Next() {
       cost.present = ThreadCpuSeconds() - mark;
       cost.drawn = true;
       ++result_.drawn;
+      // Idle loops are drawn on a steady schedule: a quarter of its step early is on
+      // time (frames come at the loop's own rate, not the schedule's), and a frame
+      // drawn for anything else starts it afresh.
+      const auto step = std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(renderer_.IdleFrameSeconds()));
+      idleDue_ = std::clamp(idleDue_ + step, now + step - step / 4, now + step);
     }
   }
   // The next frame's pointer positions are relative to the view just drawn.

@@ -42,6 +42,8 @@ class LoopFrames {
   const LoopOptions& options_;
   engine::PointerInput& pointer_;
   Clock::time_point last_;
+  // When a frame whose only changes are idle loops may next be drawn.
+  Clock::time_point idleDue_;
   LoopResult result_;
 };
 

@@ -1,6 +1,7 @@
 // Whether a gathered frame would show what the frame last drawn shows: the same
 // meshes, images, colours and texts, none moved on screen by redrawFromPixels or more.
-// A board at rest then costs the gathering alone.
+// A board at rest then costs the gathering alone; one whose only changes are idle
+// loops is drawn at the look's idleFramesPerSecond.
 
 #include <algorithm>
 #include <glm/glm.hpp>
@@ -31,53 +32,79 @@ float Shift(const Mat4& before, const Mat4& after, const Vec3& point, Vec2 viewS
   if (!OnScreen(before, point, viewSize, a) || !OnScreen(after, point, viewSize, b)) return 1e9f;
   return glm::length(b - a);
 }
+
+// How far in the order of depths a mesh is looked for when a neighbour took its place.
+constexpr size_t kReorderReach = 16;
 }  // namespace
 
-bool Renderer::SameAsPresented(int width, int height) const {
+Renderer::Change Renderer::ChangeSincePresented(int width, int height) const {
   const Presented& p = presented_;
-  if (!p.valid || p.width != width || p.height != height || !(p.view == view_)) return false;
+  if (!p.valid || p.width != width || p.height != height || !(p.view == view_))
+    return Change::Other;
   if (p.opaque.size() != opaque_.size() || p.transparent.size() != transparent_.size() ||
       p.world.size() != worldBatch_->Vertices().size() ||
       p.interface.size() != batch_->Vertices().size() || p.worldRuns != worldBatch_->Runs() ||
       p.interfaceRuns != batch_->Runs())
-    return false;
+    return Change::Other;
   const float limit = look_.redrawFromPixels;
   const Vec2 viewSize(view_.width, view_.height);
   const bool sameEye = p.viewProjection == eye_.viewProjection;
 
   // A mesh's points lie inside the box around its shape, so the corners of that box
   // move at least as far on screen as any of them (up to the perspective's bending).
-  auto sameMeshes = [&](const std::vector<PendingMesh>& before,
-                        const std::vector<PendingMesh>& now) {
+  auto underLimit = [&](const PendingMesh& a, const PendingMesh& b) {
+    if (limit <= 0) return false;
+    const GpuMesh& gpu = *meshes_[b.gpu];
+    const Mat4 from = p.viewProjection * a.model, to = eye_.viewProjection * b.model;
+    Vec2 low(1e9f), high(-1e9f);
+    for (int c = 0; c < 8; ++c) {
+      const Vec3 corner = BoxCorner(gpu.low, gpu.high, c);
+      Vec2 pixel;
+      if (Shift(from, to, corner, viewSize) >= limit || !OnScreen(to, corner, viewSize, pixel))
+        return false;
+      low = glm::min(low, pixel);
+      high = glm::max(high, pixel);
+    }
+    // A sliding texture (a running belt) moves its image across the mesh: by the
+    // slide's share of one repeat, of at most the mesh's whole size on screen.
+    if (a.uvOffset != b.uvOffset) {
+      const Vec2 slide = glm::abs(b.uvOffset - a.uvOffset) / glm::max(glm::abs(b.uvScale), 1e-6f);
+      if (std::max(slide.x, slide.y) * glm::length(high - low) >= limit) return false;
+    }
+    return true;
+  };
+  // Idle loops are a bob over a steady placement and a texture's slide (a running
+  // belt): the eye and everything else stay where they were.
+  Change change = Change::Nothing;
+  auto meshesChange = [&](const std::vector<PendingMesh>& before,
+                          const std::vector<PendingMesh>& now) {
     for (size_t i = 0; i < now.size(); ++i) {
-      const PendingMesh& a = before[i];
       const PendingMesh& b = now[i];
+      // A bob up or down can swap neighbours in the order of depths: a mesh is
+      // compared with itself as last drawn.
+      const PendingMesh* was = &before[i];
+      if (was->mesh != b.mesh) {
+        was = nullptr;
+        for (size_t j = i > kReorderReach ? i - kReorderReach : 0;
+             j < std::min(before.size(), i + kReorderReach + 1) && !was; ++j)
+          if (before[j].mesh == b.mesh) was = &before[j];
+        if (!was) return false;
+        change = Change::IdleLoops;
+      }
+      const PendingMesh& a = *was;
       if (a.gpu != b.gpu || a.variant != b.variant || a.texture != b.texture ||
           a.color != b.color || a.uvScale != b.uvScale)
         return false;
       if (sameEye && a.model == b.model && a.uvOffset == b.uvOffset) continue;
-      if (limit <= 0) return false;
-      const GpuMesh& gpu = *meshes_[b.gpu];
-      const Mat4 from = p.viewProjection * a.model, to = eye_.viewProjection * b.model;
-      Vec2 low(1e9f), high(-1e9f);
-      for (int c = 0; c < 8; ++c) {
-        const Vec3 corner = BoxCorner(gpu.low, gpu.high, c);
-        Vec2 pixel;
-        if (Shift(from, to, corner, viewSize) >= limit || !OnScreen(to, corner, viewSize, pixel))
-          return false;
-        low = glm::min(low, pixel);
-        high = glm::max(high, pixel);
-      }
-      // A sliding texture (a running belt) moves its image across the mesh: by the
-      // slide's share of one repeat, of at most the mesh's whole size on screen.
-      if (a.uvOffset != b.uvOffset) {
-        const Vec2 slide = glm::abs(b.uvOffset - a.uvOffset) / glm::max(glm::abs(b.uvScale), 1e-6f);
-        if (std::max(slide.x, slide.y) * glm::length(high - low) >= limit) return false;
-      }
+      if (underLimit(a, b)) continue;
+      const bool loops = a.model == b.model || (a.onlyIdle && b.onlyIdle && a.still == b.still);
+      if (!sameEye || !loops) return false;
+      change = Change::IdleLoops;
     }
     return true;
   };
-  if (!sameMeshes(p.opaque, opaque_) || !sameMeshes(p.transparent, transparent_)) return false;
+  if (!meshesChange(p.opaque, opaque_) || !meshesChange(p.transparent, transparent_))
+    return Change::Other;
 
   // Quads: all but their corners must match; the corners may move less than the limit.
   // World quads are placed in the world, interface quads in view pixels.
@@ -101,8 +128,10 @@ bool Renderer::SameAsPresented(int width, int height) const {
     }
     return true;
   };
-  return sameQuads(p.world, worldBatch_->Vertices(), &p.viewProjection, &eye_.viewProjection) &&
-         sameQuads(p.interface, batch_->Vertices(), nullptr, nullptr);
+  if (!sameQuads(p.world, worldBatch_->Vertices(), &p.viewProjection, &eye_.viewProjection) ||
+      !sameQuads(p.interface, batch_->Vertices(), nullptr, nullptr))
+    return Change::Other;
+  return change;
 }
 
 void Renderer::RememberPresented(int width, int height) {

@@ -56,6 +56,10 @@ struct RenderLook {
   // many pixels or more since it was drawn, and no colour, image or text has changed:
   // a board at rest costs next to nothing. 0 redraws on any change at all.
   float redrawFromPixels = 0.5f;
+  // A frame whose only changes are idle loops (a boat's bob on the water, a running
+  // belt's slide) is drawn at most this often a second; the world still steps every
+  // frame. Anything else that changed is drawn at once.
+  float idleFramesPerSecond = 30;
   // A frame that changed in no more than this share of the view redraws only the
   // rectangle around what changed; a larger change redraws the whole view. 0 always
   // redraws the whole view.

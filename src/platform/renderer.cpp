@@ -194,7 +194,8 @@ void Renderer::UpdateMotion(engine::World& world) {
     const Mat4 local = AnimatorMotion(pose, look_.motion);
     if (local != Mat4(1)) {
       const Mat4& w = animator->GetTransform().LocalToWorld();
-      motion_.emplace_back(&animator->GetTransform(), w * local * glm::inverse(w));
+      motion_.push_back({&animator->GetTransform(),
+                         {w * local * glm::inverse(w), OnlyIdleLoop(pose, look_.motion)}});
     }
     liveTracks_.push_back(track);
   }
@@ -205,11 +206,15 @@ void Renderer::UpdateMotion(engine::World& world) {
   std::swap(tracks_, liveTracks_);
 }
 
-Mat4 Renderer::MotionOf(const engine::Transform& node) const {
+Mat4 Renderer::MotionOf(const engine::Transform& node, bool* onlyIdle) const {
   Mat4 result(1);
+  if (onlyIdle) *onlyIdle = true;
   if (motion_.empty()) return result;
   for (const engine::Transform* n = &node; n; n = n->Parent())
-    if (auto it = FindByKey(motion_, n); it != motion_.end()) result = it->second * result;
+    if (auto it = FindByKey(motion_, n); it != motion_.end()) {
+      result = it->second.matrix * result;
+      if (onlyIdle && !it->second.onlyIdle) *onlyIdle = false;
+    }
   return result;
 }
 
@@ -224,10 +229,11 @@ void Renderer::Draw(engine::World& world, int width, int height, const RenderOpt
 }
 
 bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
-                             const RenderOptions& options) {
+                             const RenderOptions& options, bool idleDue) {
   Gather(world, width, height, options);
   textures_->MakePending();  // the images this frame asked for first
-  if (SameAsPresented(width, height)) {
+  const Change change = ChangeSincePresented(width, height);
+  if (change == Change::Nothing || (change == Change::IdleLoops && !idleDue)) {
     batch_->Clear();
     worldBatch_->Clear();
     return false;
@@ -276,9 +282,16 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
   transparent_.clear();
   for (const engine::MeshRenderer* r : engine::Render(world).Meshes()) {
     const engine::Transform& t = r->GetTransform();
-    Mat4 model = MotionOf(t) * t.LocalToWorld() * glm::translate(Mat4(1), r->offset) *
-                 glm::scale(Mat4(1), r->size);
-    if (r->drawShift != Vec3(0)) model = glm::translate(Mat4(1), r->drawShift) * model;
+    bool onlyIdle = true;
+    const Mat4 motion = MotionOf(t, &onlyIdle);
+    const Mat4 place = glm::translate(Mat4(1), r->offset), size = glm::scale(Mat4(1), r->size);
+    Mat4 model = motion * t.LocalToWorld() * place * size;
+    Mat4 still = t.LocalToWorld() * place * size;
+    if (r->drawShift != Vec3(0)) {
+      const Mat4 shift = glm::translate(Mat4(1), r->drawShift);
+      model = shift * model;
+      still = shift * still;
+    }
     const engine::Material* m = r->GetMaterial();
     const float depth = glm::dot(Vec3(model[3]) - eye.position, eye.forward);
     auto mesh = static_cast<unsigned>(r->shape);
@@ -290,17 +303,13 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
       if (depth > 0 && radius * eye.pixelsPerUnit / depth < look_.coarseMeshBelowPixels)
         mesh += static_cast<unsigned>(std::size(kShapes));
     }
-    PendingMesh pending{r,
-                        model,
-                        r->blendColor ? ColorToVec(*r->blendColor)
-                        : m           ? ColorToVec(m->color)
-                                      : Vec4(1),
-                        Vec2(0),
-                        Vec2(1),
-                        depth,
-                        mesh,
-                        static_cast<unsigned>(shaders::MeshVariant::Smooth),
-                        0};
+    PendingMesh pending{
+        r,       model,
+        still,   r->blendColor ? ColorToVec(*r->blendColor) : m ? ColorToVec(m->color) : Vec4(1),
+        Vec2(0), Vec2(1),
+        depth,   onlyIdle,
+        mesh,    static_cast<unsigned>(shaders::MeshVariant::Smooth),
+        0};
     if (m && !m->texture.empty()) {
       pending.variant = static_cast<unsigned>(shaders::MeshVariant::Textured);
       pending.uvOffset = m->mainTextureOffset;

@@ -74,7 +74,12 @@ class Renderer {
   // Draws as Draw does, unless the picture would show what the last one drawn shows
   // (look.redrawFromPixels): then it draws nothing and answers false, and the window
   // can present its last frame again.
-  bool DrawIfChanged(engine::World& world, int width, int height, const RenderOptions& options);
+  // `idleDue` false: a frame whose only changes are idle loops (a bob, a belt's slide)
+  // is not drawn either; the loop says when one is due (IdleFrameSeconds).
+  bool DrawIfChanged(engine::World& world, int width, int height, const RenderOptions& options,
+                     bool idleDue = true);
+  // The least time between two frames drawn for idle loops alone.
+  double IdleFrameSeconds() const { return 1.0 / look_.idleFramesPerSecond; }
   // The next DrawIfChanged draws: what was presented is gone (exposed, resized).
   void Invalidate() { presented_.valid = false; }
   // Whether the framebuffer drawn into keeps its picture from one DrawIfChanged to the
@@ -112,7 +117,9 @@ class Renderer {
   void UpdateMotion(engine::World& world);
   // The font of the look into font_, from `ahead` when it loaded that file.
   std::optional<std::string> TakeFont(engine::Task<FontLoad> ahead);
-  engine::Mat4 MotionOf(const engine::Transform& node) const;
+  // The drawing's own motion of a node: its animators' and its ancestors'. `onlyIdle`,
+  // when given, says whether that motion is at most idle loops.
+  engine::Mat4 MotionOf(const engine::Transform& node, bool* onlyIdle = nullptr) const;
   void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Eye& eye);
   // A frame is gathered first (what to draw, with every value a draw call takes), then
   // issued to GL; between the two it can be compared with the frame last drawn.
@@ -130,7 +137,9 @@ class Renderer {
   // GL_CLIP_DISTANCE0 is on.
   const QuadPrograms& UseQuadPrograms(const engine::Mat4& viewProjection,
                                       const engine::Vec4& clipPlane);
-  bool SameAsPresented(int width, int height) const;
+  // What changed since the frame last drawn by DrawIfChanged (redraw_check.cpp).
+  enum class Change { Nothing, IdleLoops, Other };
+  Change ChangeSincePresented(int width, int height) const;
   void RememberPresented(int width, int height);
   // Partial redraw (partial_redraw.cpp): a changed frame is drawn into the kept
   // picture, only in the boxes around what changed when they are small, and then
@@ -185,16 +194,22 @@ class Renderer {
     double lurchStart = -1;
   };
   std::vector<AnimatorTrack> tracks_, liveTracks_;
-  std::vector<std::pair<const engine::Transform*, engine::Mat4>> motion_;  // world-space
+  struct Motion {
+    engine::Mat4 matrix;  // world-space
+    bool onlyIdle;        // an idle loop at most (OnlyIdleLoop)
+  };
+  std::vector<std::pair<const engine::Transform*, Motion>> motion_;
   double time_ = 0;
 
   // This frame's meshes, split for drawing.
   struct PendingMesh {
     const engine::MeshRenderer* mesh;  // only to keep the order of equal depths steady
     engine::Mat4 model;
+    engine::Mat4 still;  // model without the drawing's own motion
     engine::Vec4 color;
     engine::Vec2 uvOffset, uvScale;
     float depth;
+    bool onlyIdle;     // its motion is an idle loop at most
     unsigned gpu;      // index into meshes_
     unsigned variant;  // index into meshPrograms_
     unsigned texture;  // of the textured variant

@@ -43,6 +43,7 @@ TEST(RenderLook, AFaultyFileIsAnErrorNamingItAndTheField) {
       {R"({"imagesAhead": "emoji_happy"})", "imagesAhead"},
       {R"({"partialRedrawUpToShare": 1.5})", "partialRedrawUpToShare"},
       {R"({"partialRedrawBoxes": 0})", "partialRedrawBoxes"},
+      {R"({"idleFramesPerSecond": 0})", "idleFramesPerSecond"},
   };
   for (const Case& c : cases) {
     std::ofstream(file) << c.text;

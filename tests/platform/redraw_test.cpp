@@ -80,4 +80,61 @@ TEST(Redraw, OnlyAVisibleChangeDrawsAgain) {
   }
 }
 
+// A frame whose only change is an idle loop (a belt's slide) waits for the loop's
+// next idle frame; any other change is drawn at once.
+TEST(Redraw, IdleLoopsAloneWaitForTheirFrame) {
+  if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
+  test::SoftwareDisplay screen;
+  ASSERT_TRUE(screen.Running()) << screen.Error();
+  platform::Window window;
+  platform::WindowConfig config;
+  config.width = 270;
+  config.height = 480;
+  config.hidden = true;
+  ASSERT_EQ(window.Open(config), std::nullopt);
+  {
+    platform::RenderLook look;
+    platform::Renderer renderer;
+    ASSERT_EQ(renderer.Init(look, DOCKSIDE_CONTENT_DIR), std::nullopt);
+    platform::OffscreenTarget target(270, 480);
+    ASSERT_TRUE(target.Complete());
+    target.Bind();
+
+    engine::World world(1);
+    engine::Material belt{"belt", {1, 1, 1, 1}, "belt"};
+    engine::Material red{"red", {0.9f, 0.15f, 0.1f, 1}};
+    engine::GameObject& camera = world.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<engine::Camera>().SetFieldOfView(50);
+    camera.GetTransform().SetPosition({0, 9, -9});
+    camera.GetTransform().LookAt({0, 0, 0});
+    engine::GameObject& strip = world.CreateObject("belt");
+    auto& stripMesh = strip.AddComponent<engine::MeshRenderer>();
+    stripMesh.SetMaterial(&belt);
+    stripMesh.size = {6, 0.1f, 1};
+    engine::GameObject& box = world.CreateObject("box");
+    box.AddComponent<engine::MeshRenderer>().SetMaterial(&red);
+    box.GetTransform().SetPosition({0, 0, 2});
+    world.Frame(1.0 / 60);
+    const platform::RenderOptions options;
+    auto draws = [&](bool idleDue) {
+      world.Frame(1.0 / 60);
+      return renderer.DrawIfChanged(world, 270, 480, options, idleDue);
+    };
+
+    EXPECT_TRUE(draws(false)) << "the first frame";
+    belt.mainTextureOffset.x += 0.2f;
+    EXPECT_FALSE(draws(false)) << "a slide before its idle frame";
+    EXPECT_FALSE(draws(false)) << "still waiting";
+    EXPECT_TRUE(draws(true)) << "the slide on its idle frame";
+    EXPECT_FALSE(draws(true)) << "nothing changed since";
+    belt.mainTextureOffset.x += 0.2f;
+    box.GetTransform().SetPosition({0.5f, 0, 2});
+    EXPECT_TRUE(draws(false)) << "a move with the slide";
+    red.color.g = 0.4f;
+    EXPECT_TRUE(draws(false)) << "a colour change";
+    platform::OffscreenTarget::BindWindow();
+  }
+}
+
 }  // namespace
