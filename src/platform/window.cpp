@@ -127,18 +127,4 @@ void Window::Present(std::span<const PixelRect> rects) {
   if (parts_.Available()) exposed_ = true;
 }
 
-bool Window::FullScreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
-void Window::SetFullScreen(bool on) {
-  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
-std::string Window::GlVersion() const {
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
-}
-
 }  // namespace platform

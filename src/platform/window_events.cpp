@@ -1,10 +1,12 @@
 // What the window does alike on every target: the events of SDL (the pointer, focus,
-// what must be drawn again), its drawable and its swap. The keys it keeps and the
-// signals that close it are the target's own (window.cpp, web/window.cpp).
+// what must be drawn again), its drawable, its swap, full screen and the GL version.
+// The keys it keeps and the signals that close it are the target's own (window.cpp,
+// web/window.cpp).
 
 #include <SDL.h>
 
 #include "engine/input/pointer_input.h"
+#include "gl_api.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -79,6 +81,20 @@ void Window::SetHidden(bool hidden) {
 
 void Window::Swap() {
   SDL_GL_SwapWindow(window_);
+}
+
+bool Window::FullScreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::SetFullScreen(bool on) {
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+std::string Window::GlVersion() const {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
 }
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 
 #include "platform/window.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 
 namespace platform {
@@ -52,20 +51,6 @@ bool Window::KeyDown(int key, bool repeat) {
 // The browser shows the canvas whole after each frame: no part is ever copied.
 void Window::Present(std::span<const PixelRect>) {
   Swap();
-}
-
-bool Window::FullScreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
-void Window::SetFullScreen(bool on) {
-  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
-std::string Window::GlVersion() const {
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
 }
 
 }  // namespace platform
