@@ -63,8 +63,52 @@ void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, en
     vertices_.push_back({c.p[i], uv[i], color, {local[i].x, local[i].y, half.x, half.y}, radius});
 }
 
-int QuadBatch::Flush(const QuadPrograms& programs) {
+void QuadBatch::Order(const engine::Mat4* toClip, engine::Vec2 viewSize) {
+  spans_.clear();
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    uint32_t kind = 0;
+    while (!SameKind(runs_[kind], runs_[r])) ++kind;
+    spans_.push_back(
+        {kind, static_cast<uint32_t>(runs_[r].firstQuad), static_cast<uint32_t>(runs_[r].quads)});
+  }
+  bounds_.clear();
+  for (size_t v = 0; v < vertices_.size(); v += 4) {
+    // Whole pixels around the corners and one more on each side, against rounding.
+    ScreenBox box;
+    for (size_t c = v; c < v + 4; ++c) {
+      engine::Vec2 pixel(vertices_[c].position);
+      if (toClip && !ViewPixel(*toClip * engine::Vec4(vertices_[c].position, 1), viewSize, pixel)) {
+        box = QuadOrder::Anywhere();
+        break;
+      }
+      box.Add(pixel);
+    }
+    if (box.low.x > -1e29f) {
+      box.low = glm::floor(box.low) - 1.f;
+      box.high = glm::ceil(box.high) + 1.f;
+    }
+    bounds_.push_back(box);
+  }
+  order_.Merge(spans_, bounds_);
+  ordered_.clear();
+  for (uint32_t q : order_.Order())
+    ordered_.insert(ordered_.end(), vertices_.begin() + q * 4, vertices_.begin() + q * 4 + 4);
+  orderedRuns_.clear();
+  for (const QuadSpan& span : order_.Runs()) {
+    Run run = runs_[span.kind];
+    run.firstQuad = span.first;
+    run.quads = span.count;
+    orderedRuns_.push_back(run);
+  }
+}
+
+int QuadBatch::Flush(const QuadPrograms& programs, const engine::Mat4* toClip,
+                     engine::Vec2 viewSize) {
   if (runs_.empty()) return 0;
+  const bool reorder = cheap_ && runs_.size() > 1;
+  if (reorder) Order(toClip, viewSize);
+  const std::vector<QuadVertex>& vertices = reorder ? ordered_ : vertices_;
+  const std::vector<Run>& runs = reorder ? orderedRuns_ : runs_;
   const size_t quads = vertices_.size() / 4;
   glBindVertexArray(vao_);
   if (quads > indexQuads_) {
@@ -76,12 +120,12 @@ int QuadBatch::Flush(const QuadPrograms& programs) {
                  GL_STATIC_DRAW);
     indexQuads_ = quads;
   }
-  PointAttributes(vertexBuffer_->Write(vertices_.data(), vertices_.size() * sizeof(QuadVertex)));
+  PointAttributes(vertexBuffer_->Write(vertices.data(), vertices.size() * sizeof(QuadVertex)));
   int calls = 0;
   const GlProgram* current = nullptr;
   bool blending = true;
   glEnable(GL_BLEND);
-  for (const Run& run : runs_) {
+  for (const Run& run : runs) {
     const GlProgram* program = programs.byVariant[static_cast<int>(run.variant)];
     if (program != current) {
       current = program;

@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "gl_api.h"
+#include "platform/quad_order.h"
 #include "platform/shaders.h"
 
 namespace platform {
@@ -42,15 +43,20 @@ class QuadBatch {
 
   // Quads added from now on draw with the cheapest program that shows them right
   // (`plain` is the all-white texture, which an untextured quad needs no sampling of)
-  // and quads that would show nothing are left out; or, with `cheap` false, all with
-  // the one program that shows any quad. A batch starts with the latter.
+  // and quads that would show nothing are left out, and Flush may draw them in fewer
+  // runs; or, with `cheap` false, all with the one program that shows any quad, in
+  // the order added. A batch starts with the latter.
   void ChooseVariants(bool cheap, GLuint plain);
   void Add(GLuint texture, const QuadCorners& corners, engine::Vec2 uvMin, engine::Vec2 uvMax,
            const engine::Vec4& color, engine::Vec2 halfSize = {0, 0}, float radius = 0);
   // Draws what was added, each run with its program of `programs` and blending on
   // (off for a run of opaque square untextured quads), then empties the batch. Leaves blending on
-  // and the last program in use. Returns the number of draw calls.
-  int Flush(const QuadPrograms& programs);
+  // and the last program in use. Returns the number of draw calls. Cheap, quads that
+  // cover none of the same pixels may be drawn in another order, in fewer runs (QuadOrder):
+  // their corners are view pixels, or placed in the world by `toClip` on a view of
+  // `viewSize` pixels.
+  int Flush(const QuadPrograms& programs, const engine::Mat4* toClip = nullptr,
+            engine::Vec2 viewSize = {0, 0});
   // Empties the batch without drawing.
   void Clear();
   size_t QuadCount() const { return vertices_.size() / 4; }
@@ -102,6 +108,13 @@ class QuadBatch {
   std::unique_ptr<StreamBuffer> vertexBuffer_;  // each Flush's vertices, after the last's
   size_t indexQuads_ = 0;
   void PointAttributes(size_t offset);
+  // Flush's new order of the quads and what it needs, kept between frames.
+  void Order(const engine::Mat4* toClip, engine::Vec2 viewSize);
+  QuadOrder order_;
+  std::vector<QuadSpan> spans_;
+  std::vector<ScreenBox> bounds_;
+  std::vector<QuadVertex> ordered_;
+  std::vector<Run> orderedRuns_;
 };
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "platform/gl_target.h"
 #include "platform/gpu_mesh.h"
 #include "platform/kept_picture.h"
+#include "platform/mesh_batch.h"
 #include "platform/mesh_factory.h"
 #include "platform/offscreen_target.h"
 #include "platform/shaders.h"
@@ -65,6 +66,7 @@ Renderer::~Renderer() {
   meshes_.clear();
   batch_.reset();
   worldBatch_.reset();
+  meshBatch_.reset();
   textures_.reset();
   if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
   if (clampSampler_) glDeleteSamplers(1, &clampSampler_);
@@ -98,9 +100,12 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
   worldBatch_ = std::make_unique<QuadBatch>();
   textures_ = std::make_unique<TextureCache>(contentDir / "images");
   instanceBuffer_ = std::make_unique<StreamBuffer>(GL_ARRAY_BUFFER);
+  meshBatch_ = std::make_unique<MeshBatch>();
   for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse})
     for (engine::MeshShape shape : kShapes) {
-      meshes_.push_back(std::make_unique<GpuMesh>(MakeMesh(shape, detail)));
+      const MeshData data = MakeMesh(shape, detail);
+      meshBatch_->Copies().Offer(static_cast<unsigned>(meshes_.size()), data);
+      meshes_.push_back(std::make_unique<GpuMesh>(data));
       // The per-instance attributes; where they start is set at each draw.
       glBindVertexArray(meshes_.back()->vao);
       for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + 9; ++a) {
@@ -390,6 +395,12 @@ void Renderer::IssueMeshes() {
     if (run.kind.variant == static_cast<unsigned>(shaders::MeshVariant::Textured))
       glBindTexture(GL_TEXTURE_2D, run.kind.texture);
     glFrontFace(run.kind.clockwise ? GL_CW : GL_CCW);
+    stats_.meshes += static_cast<int>(run.count);
+    ++stats_.drawCalls;
+    if (shortcuts_ && run.count > 1 && meshBatch_->Copies().Takes(run.kind.gpu)) {
+      meshBatch_->Draw(run.kind.gpu, std::span(instances).subspan(run.first, run.count));
+      continue;
+    }
     const GpuMesh& gpu = *meshes_[run.kind.gpu];
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->Id());
@@ -406,8 +417,6 @@ void Renderer::IssueMeshes() {
     attribute(kFirstInstanceAttribute + 8, 4, offsetof(MeshInstance, uvPlace));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(run.count));
-    stats_.meshes += static_cast<int>(run.count);
-    ++stats_.drawCalls;
   }
   if (blending) {
     glDepthMask(GL_TRUE);

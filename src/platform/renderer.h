@@ -36,6 +36,7 @@ namespace platform {
 
 class GlProgram;
 class KeptPicture;
+class MeshBatch;
 class OffscreenTarget;
 class StreamBuffer;
 class TextureCache;
@@ -163,6 +164,7 @@ class Renderer {
   MeshProgram meshPrograms_[3];
   MeshDraws meshDraws_;  // this Issue's meshes as instanced draws
   std::unique_ptr<StreamBuffer> instanceBuffer_;
+  std::unique_ptr<MeshBatch> meshBatch_;  // runs of small shapes as one plain draw
   // One program per shaders::QuadVariant.
   struct QuadProgram {
     std::unique_ptr<GlProgram> program;

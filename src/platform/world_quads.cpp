@@ -171,7 +171,8 @@ void Renderer::IssueWorldQuads() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   stats_.quads += static_cast<int>(worldBatch_->QuadCount());
-  stats_.drawCalls += worldBatch_->Flush(programs);
+  stats_.drawCalls +=
+      worldBatch_->Flush(programs, &eye_.viewProjection, Vec2(view_.width, view_.height));
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -1,0 +1,65 @@
+#include "platform/mesh_batch.h"
+
+#include <cstddef>
+
+#include "platform/gl_program.h"
+#include "platform/stream_buffer.h"
+
+namespace platform {
+
+bool MeshCopies::Offer(unsigned gpu, const MeshData& data) {
+  if (data.vertices.size() > kMostVertices) return false;
+  if (shapes_.size() <= gpu) shapes_.resize(gpu + 1);
+  shapes_[gpu] = data;
+  return true;
+}
+
+void MeshCopies::Make(unsigned gpu, std::span<const MeshInstance> instances) {
+  const MeshData& shape = shapes_[gpu];
+  vertices_.clear();
+  indices_.clear();
+  for (const MeshInstance& instance : instances) {
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    for (const MeshVertex& v : shape.vertices) vertices_.push_back({v, instance});
+    for (uint32_t i : shape.indices) indices_.push_back(base + i);
+  }
+}
+
+MeshBatch::MeshBatch()
+    : vertices_(std::make_unique<StreamBuffer>(GL_ARRAY_BUFFER)),
+      indices_(std::make_unique<StreamBuffer>(GL_ELEMENT_ARRAY_BUFFER)) {
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  // The mesh programs' inputs (shaders.cpp): the shape's three, then the instance's nine.
+  for (GLuint a = 0; a < 12; ++a) glEnableVertexAttribArray(a);
+  glBindVertexArray(0);
+}
+
+MeshBatch::~MeshBatch() {
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void MeshBatch::Draw(unsigned gpu, std::span<const MeshInstance> instances) {
+  copies_.Make(gpu, instances);
+  const std::vector<BatchVertex>& vertices = copies_.Vertices();
+  const std::vector<uint32_t>& indices = copies_.Indices();
+  glBindVertexArray(vao_);
+  const size_t at = vertices_->Write(vertices.data(), vertices.size() * sizeof(BatchVertex));
+  const size_t from = indices_->Write(indices.data(), indices.size() * sizeof(uint32_t));
+  const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+  auto attribute = [&](GLuint index, GLint size, size_t offset) {
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(at + offset));
+  };
+  const size_t v = offsetof(BatchVertex, vertex), i = offsetof(BatchVertex, instance);
+  attribute(0, 3, v + offsetof(MeshVertex, position));
+  attribute(1, 3, v + offsetof(MeshVertex, normal));
+  attribute(2, 2, v + offsetof(MeshVertex, uv));
+  for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, i + offsetof(MeshInstance, model) + c * 16);
+  for (GLuint c = 0; c < 3; ++c) attribute(7 + c, 3, i + offsetof(MeshInstance, normal) + c * 12);
+  attribute(10, 4, i + offsetof(MeshInstance, color));
+  attribute(11, 4, i + offsetof(MeshInstance, uvPlace));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                 BufferOffset(from));
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// Shapes of a few vertices drawn many times (the boxes of the board, its walls, docks
+// and boats) as one plain draw: the shape's vertices copied out once per mesh, each
+// copy carrying its mesh's placement, normals, colour and texture slide, where an
+// instanced draw reads those per instance. The software rasteriser shades each
+// instance of an instanced draw as a draw of its own and takes a buffer for its
+// vertices each time; copies of a small shape cost less than that. The same values
+// reach the same program inputs, so the picture is the same to the pixel. Large shapes
+// stay instanced: their copies would cost more in memory and copying than they save.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "gl_api.h"
+#include "platform/mesh_draws.h"
+#include "platform/mesh_factory.h"
+
+namespace platform {
+
+class StreamBuffer;
+
+// One vertex of a copy: the shape's vertex and its mesh's instance values.
+struct BatchVertex {
+  MeshVertex vertex;
+  MeshInstance instance;
+};
+
+// The copies of one run, made without GL.
+class MeshCopies {
+ public:
+  // Shapes of at most this many vertices are copied.
+  static constexpr size_t kMostVertices = 24;
+  // Takes `data` as the shape numbered `gpu` when it is small enough; answers whether.
+  bool Offer(unsigned gpu, const MeshData& data);
+  bool Takes(unsigned gpu) const { return gpu < shapes_.size() && !shapes_[gpu].indices.empty(); }
+  // The copies of shape `gpu` (taken) for `instances`, in their order, replacing the last.
+  void Make(unsigned gpu, std::span<const MeshInstance> instances);
+  const std::vector<BatchVertex>& Vertices() const { return vertices_; }
+  const std::vector<uint32_t>& Indices() const { return indices_; }
+
+ private:
+  std::vector<MeshData> shapes_;  // by gpu; empty where not taken
+  std::vector<BatchVertex> vertices_;
+  std::vector<uint32_t> indices_;
+};
+
+// Draws MeshCopies through buffers of its own. Needs a current GL context.
+class MeshBatch {
+ public:
+  MeshBatch();
+  ~MeshBatch();
+  MeshBatch(const MeshBatch&) = delete;
+  MeshBatch& operator=(const MeshBatch&) = delete;
+
+  MeshCopies& Copies() { return copies_; }
+  // Draws the copies of shape `gpu` for `instances` with the mesh program in use.
+  void Draw(unsigned gpu, std::span<const MeshInstance> instances);
+
+ private:
+  MeshCopies copies_;
+  GLuint vao_ = 0;
+  std::unique_ptr<StreamBuffer> vertices_, indices_;
+};
+
+}  // namespace platform
