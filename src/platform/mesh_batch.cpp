@@ -1,5 +1,6 @@
 #include "platform/mesh_batch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/gl_program.h"
@@ -40,6 +41,12 @@ MeshBatch::~MeshBatch() {
 }
 
 void MeshBatch::Draw(unsigned gpu, std::span<const MeshInstance> instances) {
+  const size_t most = std::max<size_t>(1, kMostVerticesPerDraw / copies_.ShapeVertices(gpu));
+  for (size_t first = 0; first < instances.size(); first += most)
+    DrawCopies(gpu, instances.subspan(first, std::min(most, instances.size() - first)));
+}
+
+void MeshBatch::DrawCopies(unsigned gpu, std::span<const MeshInstance> instances) {
   copies_.Make(gpu, instances);
   const std::vector<BatchVertex>& vertices = copies_.Vertices();
   const std::vector<uint32_t>& indices = copies_.Indices();

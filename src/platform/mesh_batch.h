@@ -35,6 +35,7 @@ class MeshCopies {
   // Takes `data` as the shape numbered `gpu` when it is small enough; answers whether.
   bool Offer(unsigned gpu, const MeshData& data);
   bool Takes(unsigned gpu) const { return gpu < shapes_.size() && !shapes_[gpu].indices.empty(); }
+  size_t ShapeVertices(unsigned gpu) const { return shapes_[gpu].vertices.size(); }
   // The copies of shape `gpu` (taken) for `instances`, in their order, replacing the last.
   void Make(unsigned gpu, std::span<const MeshInstance> instances);
   const std::vector<BatchVertex>& Vertices() const { return vertices_; }
@@ -55,10 +56,18 @@ class MeshBatch {
   MeshBatch& operator=(const MeshBatch&) = delete;
 
   MeshCopies& Copies() { return copies_; }
-  // Draws the copies of shape `gpu` for `instances` with the mesh program in use.
+  // Draws the copies of shape `gpu` (taken) for `instances` with the mesh program in
+  // use, in draws of at most kMostVerticesPerDraw vertices.
   void Draw(unsigned gpu, std::span<const MeshInstance> instances);
+  // The software rasteriser shades a draw's vertices into a buffer it takes for each
+  // piece of about a thousand indices. Draws this small keep that buffer near 100 KiB;
+  // whole runs in one draw (pieces of about 140 KiB, over the size from which the C
+  // library maps memory of its own for a block) left the game's peak memory 4.5 MiB
+  // higher on the largest board, measured.
+  static constexpr size_t kMostVerticesPerDraw = 480;
 
  private:
+  void DrawCopies(unsigned gpu, std::span<const MeshInstance> instances);
   MeshCopies copies_;
   GLuint vao_ = 0;
   std::unique_ptr<StreamBuffer> vertices_, indices_;
