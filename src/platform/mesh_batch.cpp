@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "platform/gl_program.h"
-#include "platform/stream_buffer.h"
 
 namespace platform {
 
@@ -26,9 +25,23 @@ void MeshCopies::Make(unsigned gpu, std::span<const MeshInstance> instances) {
   }
 }
 
-MeshBatch::MeshBatch()
-    : vertices_(std::make_unique<StreamBuffer>(GL_ARRAY_BUFFER)),
-      indices_(std::make_unique<StreamBuffer>(GL_ELEMENT_ARRAY_BUFFER)) {
+namespace {
+// Copies `bytes` of `data` to the start of `buffer` (bound to `target`), growing it when
+// they do not fit. Plain GL: the driver sees to draws still reading the old contents.
+void Fill(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(target, buffer);
+  if (bytes > capacity) {
+    capacity = bytes;
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+  } else {
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+}
+}  // namespace
+
+MeshBatch::MeshBatch() {
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   // The mesh programs' inputs (shaders.cpp): the shape's three, then the instance's nine.
@@ -38,6 +51,8 @@ MeshBatch::MeshBatch()
 
 MeshBatch::~MeshBatch() {
   glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &indexBuffer_);
+  glDeleteBuffers(1, &vertexBuffer_);
 }
 
 void MeshBatch::Draw(unsigned gpu, std::span<const MeshInstance> instances) {
@@ -51,8 +66,11 @@ void MeshBatch::DrawCopies(unsigned gpu, std::span<const MeshInstance> instances
   const std::vector<BatchVertex>& vertices = copies_.Vertices();
   const std::vector<uint32_t>& indices = copies_.Indices();
   glBindVertexArray(vao_);
-  const size_t at = vertices_->Write(vertices.data(), vertices.size() * sizeof(BatchVertex));
-  const size_t from = indices_->Write(indices.data(), indices.size() * sizeof(uint32_t));
+  Fill(GL_ARRAY_BUFFER, vertexBuffer_, vertexCapacity_, vertices.data(),
+       vertices.size() * sizeof(BatchVertex));
+  Fill(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, indexCapacity_, indices.data(),
+       indices.size() * sizeof(uint32_t));
+  const size_t at = 0, from = 0;
   const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
   auto attribute = [&](GLuint index, GLint size, size_t offset) {
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(at + offset));

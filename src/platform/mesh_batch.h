@@ -9,7 +9,6 @@
 // stay instanced: their copies would cost more in memory and copying than they save.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,8 +17,6 @@
 #include "platform/mesh_factory.h"
 
 namespace platform {
-
-class StreamBuffer;
 
 // One vertex of a copy: the shape's vertex and its mesh's instance values.
 struct BatchVertex {
@@ -70,7 +67,10 @@ class MeshBatch {
   void DrawCopies(unsigned gpu, std::span<const MeshInstance> instances);
   MeshCopies copies_;
   GLuint vao_ = 0;
-  std::unique_ptr<StreamBuffer> vertices_, indices_;
+  // A piece's copies, written over the last piece's: a few pieces a frame, where a
+  // buffer appended to until full (StreamBuffer) would hold several frames of them.
+  GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+  size_t vertexCapacity_ = 0, indexCapacity_ = 0;
 };
 
 }  // namespace platform
