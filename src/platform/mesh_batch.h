@@ -59,8 +59,8 @@ class MeshBatch {
   // The software rasteriser shades a draw's vertices into a buffer it takes for each
   // piece of about a thousand indices. Draws this small keep that buffer near 100 KiB;
   // whole runs in one draw (pieces of about 140 KiB, over the size from which the C
-  // library maps memory of its own for a block) left the game's peak memory 4.5 MiB
-  // higher on the largest board, measured.
+  // library maps memory of its own for a block) left the game's peak memory about
+  // 1 MiB higher on the largest board, measured, for 9 allocations a frame fewer.
   static constexpr size_t kMostVerticesPerDraw = 480;
 
  private:
