@@ -7,6 +7,8 @@
 // vertices each time; copies of a small shape cost less than that. The same values
 // reach the same program inputs, so the picture is the same to the pixel. Large shapes
 // stay instanced: their copies would cost more in memory and copying than they save.
+// A small shape draws this way even alone, so that the driver makes the code that
+// reads its vertices for one layout, not for two.
 
 #include <cstdint>
 #include <span>

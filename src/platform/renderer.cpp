@@ -397,7 +397,7 @@ void Renderer::IssueMeshes() {
     glFrontFace(run.kind.clockwise ? GL_CW : GL_CCW);
     stats_.meshes += static_cast<int>(run.count);
     ++stats_.drawCalls;
-    if (shortcuts_ && run.count > 1 && meshBatch_->Copies().Takes(run.kind.gpu)) {
+    if (shortcuts_ && meshBatch_->Copies().Takes(run.kind.gpu)) {
       meshBatch_->Draw(run.kind.gpu, std::span(instances).subspan(run.first, run.count));
       continue;
     }
