@@ -55,10 +55,12 @@ MeshBatch::~MeshBatch() {
   glDeleteBuffers(1, &vertexBuffer_);
 }
 
-void MeshBatch::Draw(unsigned gpu, std::span<const MeshInstance> instances) {
+int MeshBatch::Draw(unsigned gpu, std::span<const MeshInstance> instances) {
   const size_t most = std::max<size_t>(1, kMostVerticesPerDraw / copies_.ShapeVertices(gpu));
-  for (size_t first = 0; first < instances.size(); first += most)
+  int draws = 0;
+  for (size_t first = 0; first < instances.size(); first += most, ++draws)
     DrawCopies(gpu, instances.subspan(first, std::min(most, instances.size() - first)));
+  return draws;
 }
 
 void MeshBatch::DrawCopies(unsigned gpu, std::span<const MeshInstance> instances) {

@@ -56,8 +56,8 @@ class MeshBatch {
 
   MeshCopies& Copies() { return copies_; }
   // Draws the copies of shape `gpu` (taken) for `instances` with the mesh program in
-  // use, in draws of at most kMostVerticesPerDraw vertices.
-  void Draw(unsigned gpu, std::span<const MeshInstance> instances);
+  // use, in draws of at most kMostVerticesPerDraw vertices; answers how many.
+  int Draw(unsigned gpu, std::span<const MeshInstance> instances);
   // The software rasteriser shades a draw's vertices into a buffer it takes for each
   // piece of about a thousand indices. Draws this small keep that buffer near 100 KiB;
   // whole runs in one draw (pieces of about 140 KiB, over the size from which the C

@@ -396,11 +396,12 @@ void Renderer::IssueMeshes() {
       glBindTexture(GL_TEXTURE_2D, run.kind.texture);
     glFrontFace(run.kind.clockwise ? GL_CW : GL_CCW);
     stats_.meshes += static_cast<int>(run.count);
-    ++stats_.drawCalls;
     if (shortcuts_ && meshBatch_->Copies().Takes(run.kind.gpu)) {
-      meshBatch_->Draw(run.kind.gpu, std::span(instances).subspan(run.first, run.count));
+      stats_.drawCalls +=
+          meshBatch_->Draw(run.kind.gpu, std::span(instances).subspan(run.first, run.count));
       continue;
     }
+    ++stats_.drawCalls;
     const GpuMesh& gpu = *meshes_[run.kind.gpu];
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->Id());
