@@ -112,8 +112,9 @@ async function withBrowser(work) {
 }
 
 // A level at rest: once the board is up and its passengers have walked in (`settle`
-// seconds), nothing tapped.
-function atRest(url, level) {
+// seconds), nothing tapped. `paused`: with the pause panel open, so nothing on the board
+// moves (the game's time stands still, its loop runs on).
+function atRest(url, level, paused = false) {
   return withBrowser(async (browser, page) => {
     await page.goto(`${url}?seed=1&level=${level}`);
     await waitForFirstFrame(page);
@@ -122,6 +123,13 @@ function atRest(url, level) {
       return l && l.boosterBar && l.boats.length > 0;
     }, null, {timeout: 60000});
     await sleep(Number(args.settle) * 1000);
+    if (paused) {
+      const look = await probe(page);
+      const box = await page.locator('#canvas').boundingBox();
+      const [x, y] = look.buttons.pause;
+      await page.touchscreen.tap(box.x + (x * box.width) / look.view[0], box.y + (y * box.height) / look.view[1]);
+      await sleep(2000);  // the panel opens
+    }
     return cpuOver(browser, page, Number(args.seconds), () => sleep(250));
   });
 }
@@ -237,6 +245,8 @@ async function main() {
     for (let round = 0; round < Number(args.rounds); ++round) {
       for (const [name, server] of servers) {
         for (const level of levels) add(`${name} ${level} at rest`, await atRest(server.url, level));
+        add(`${name} ${levels[0]} at rest, the pause panel open (nothing moves)`,
+            await atRest(server.url, levels[0], true));
         add(`${name} level_002.json busy (a boat tapped every 0.4 s)`, await busy(server.url));
       }
       add('floor: a display-frame loop that draws nothing', await floor(servers[0][1].url, false));

@@ -77,7 +77,9 @@ void PageFrame() {
       (loop.options.maxFrames > 0 && loop.frames->Result().frames >= loop.options.maxFrames);
   if (!ended) {
     loop.undrawn = loop.frames->Result().drawn != drawnBefore ? 0 : loop.undrawn + 1;
-    TakeFramesFromTimer(loop, fps > 0 && loop.undrawn >= kUndrawnBeforeTimer, fps);
+    // A hidden page stays on display frames, which stop until it shows again.
+    TakeFramesFromTimer(
+        loop, fps > 0 && loop.undrawn >= kUndrawnBeforeTimer && loop.window->Visible(), fps);
   }
   if (ended) {
     emscripten_cancel_main_loop();
