@@ -67,6 +67,11 @@ class Renderer {
   // font loading already (LoadFontAhead); otherwise it is loaded here.
   std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir,
                                   engine::Task<FontLoad> font = {});
+  // Before Init: the programs load from the binaries kept in `folder` on an earlier run
+  // and are kept there when built (program_binaries.h). Without it they are compiled.
+  void KeepProgramsIn(std::filesystem::path folder) { programBinaries_ = std::move(folder); }
+  // How many of the programs Init built were loaded from kept binaries.
+  int ProgramsFromBinaries() const { return programsFromBinaries_; }
 
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
   // FitView (all of it), and the main camera's viewport is set to it so taps meet what is drawn.
@@ -155,6 +160,8 @@ class Renderer {
                engine::Vec3 down, const engine::Vec4& color, const Eye* world);
 
   RenderLook look_;
+  std::filesystem::path programBinaries_;
+  int programsFromBinaries_ = 0;
   // One program per shaders::MeshVariant, with the locations a draw sets.
   struct MeshProgram {
     std::unique_ptr<GlProgram> program;
