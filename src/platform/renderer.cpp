@@ -120,13 +120,8 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
       }
       glBindVertexArray(0);
     }
-  if (auto e = TakeFont(std::move(font))) {
-    engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
-  } else {
-    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasWidth(), font_.AtlasHeight(),
-                                          font_.Coverage().data());
-    font_.ReleaseCoverage();
-  }
+  fontAhead_ = std::move(font);
+  fontDue_ = true;
   repeatSampler_ = MakeSampler(GL_REPEAT);
   clampSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   return std::nullopt;
@@ -253,7 +248,20 @@ bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
   return true;
 }
 
+void Renderer::TakeFontWhenDue() {
+  if (!fontDue_) return;
+  fontDue_ = false;
+  if (auto e = TakeFont(std::move(fontAhead_))) {
+    engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
+  } else {
+    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasWidth(), font_.AtlasHeight(),
+                                          font_.Coverage().data());
+    font_.ReleaseCoverage();
+  }
+}
+
 void Renderer::Gather(engine::World& world, int width, int height, const RenderOptions& options) {
+  TakeFontWhenDue();
   view_ = FitView(width, height);
   shortcuts_ = options.shortcuts;
   batch_->ChooseVariants(shortcuts_, textures_->White());

@@ -62,9 +62,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Builds the programs, meshes and font. Returns an error text, or nothing; a missing
-  // font is only logged (texts are then not drawn). `font`, when given, is the look's
-  // font loading already (LoadFontAhead); otherwise it is loaded here.
+  // Builds the programs and meshes. Returns an error text, or nothing. The font is taken
+  // when the first frame is gathered; a missing font is only logged then (texts are not
+  // drawn). `font`, when given, is the look's font loading already (LoadFontAhead);
+  // otherwise it is loaded then.
   std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir,
                                   engine::Task<FontLoad> font = {});
   // Before Init: the programs load from the binaries kept in `folder` on an earlier run
@@ -122,6 +123,9 @@ class Renderer {
   void UpdateMotion(engine::World& world);
   // The font of the look into font_, from `ahead` when it loaded that file.
   std::optional<std::string> TakeFont(engine::Task<FontLoad> ahead);
+  // Takes the font Init was given, once, when a frame first lays out texts: by then the
+  // world's first step has run beside its rasterising, which Init would wait for.
+  void TakeFontWhenDue();
   // The drawing's own motion of a node: its animators' and its ancestors'. `onlyIdle`,
   // when given, says whether that motion is at most idle loops.
   engine::Mat4 MotionOf(const engine::Transform& node, bool* onlyIdle = nullptr) const;
@@ -183,6 +187,8 @@ class Renderer {
   // By engine::MeshShape, then the same shapes' coarse level (MeshDetail::Coarse).
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
   FontAtlas font_;
+  engine::Task<FontLoad> fontAhead_;
+  bool fontDue_ = false;        // Init ran and the font is not taken yet
   size_t imagesAheadNext_ = 0;  // into look_.imagesAhead
   size_t imagesAheadMade_ = 0;
   unsigned fontTexture_ = 0;
