@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/log.h"
 #include "platform/program_binaries.h"
 
 namespace platform {
@@ -51,9 +52,13 @@ std::optional<std::string> GlProgram::Build(const char* name, const char* vertex
   fromBinary_ = false;
   const std::filesystem::path file =
       binaries.empty() ? binaries : program_binaries::FileFor(binaries, vertex, fragment);
-  if (!file.empty() && program_binaries::Load(id_, file, vertex, fragment)) {
+  std::string fault;
+  if (!file.empty() && program_binaries::Load(id_, file, vertex, fragment, fault)) {
     fromBinary_ = true;
   } else {
+    if (!fault.empty())
+      engine::Log::Warning("program binary " + file.string() + ": " + fault +
+                           "; the program is compiled again and kept anew");
     if (!file.empty()) {
       // Start afresh from whatever a refused binary left in the program.
       glDeleteProgram(id_);

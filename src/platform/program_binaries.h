@@ -21,10 +21,11 @@ std::filesystem::path FileFor(const std::filesystem::path& folder, std::string_v
                               std::string_view fragment);
 
 // Loads the binary kept in `file` into `program` (made, not yet linked). False when there
-// is none, when it was kept for other sources or another driver, or when the driver
-// refuses it: the caller then compiles and links.
+// is none or it was kept for other sources or another driver (an update of either), and
+// false with `fault` saying what is wrong with a file that is damaged, not one of ours
+// or refused by the driver: the caller then compiles and links.
 bool Load(GLuint program, const std::filesystem::path& file, std::string_view vertex,
-          std::string_view fragment);
+          std::string_view fragment, std::string& fault);
 
 // Keeps the binary of `program` (linked) in `file`, written whole or not at all. A
 // folder that cannot be written only means the next run compiles again.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/physics/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
@@ -107,33 +108,46 @@ TEST(ProgramBinaries, KeptProgramsLoadAndDrawTheSamePicture) {
   EXPECT_TRUE(loaded.pixels == compiled.pixels) << "programs from binaries draw the same picture";
 
   const std::string good = ReadAll(files[0]);
-  const std::pair<const char*, std::function<std::string(const std::string&)>> damages[] = {
+  // What is wrong with a damaged file is said, naming it; a binary of another driver is
+  // only replaced, as after an update of the driver.
+  struct Damage {
+    const char* fault;  // in the warning; "" for none
+    std::function<std::string(const std::string&)> damage;
+  };
+  const Damage damages[] = {
       {"cut short", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
-      {"a byte of the binary changed",
+      {"refused by the driver",
        [](std::string s) {
          s[s.size() - 40] = static_cast<char>(s[s.size() - 40] ^ 0x5a);
          return s;
        }},
-      {"kept for another driver",
+      {"",
        [](std::string s) {
          // The driver's name comes first after the file's first line and its length.
          const size_t name = s.find('\n') + 1 + 4;
          s[name] = static_cast<char>(s[name] ^ 1);
          return s;
        }},
-      {"empty", [](const std::string&) { return std::string(); }},
-      {"not ours",
+      {"longer than its binary", [](const std::string& s) { return s + "more"; }},
+      {"not a program binary", [](const std::string&) { return std::string(); }},
+      {"not a program binary",
        [](const std::string&) {
          return std::string(
              "\x7f"
              "ELF and the rest");
        }},
   };
-  for (const auto& [what, damage] : damages) {
-    SCOPED_TRACE(what);
+  for (const auto& [fault, damage] : damages) {
+    SCOPED_TRACE(*fault ? fault : "kept for another driver");
     for (const fs::path& file : files) WriteAll(file, damage(ReadAll(file)));
+    engine::LogCapture log;
     const Drawn again = Draw(folder);
     EXPECT_EQ(again.fromBinaries, 0) << "a damaged file is compiled again";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), *fault ? 5u : 0u);
+    if (*fault) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, files[0].string())) << "names the file";
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, fault));
+    }
     EXPECT_TRUE(again.pixels == compiled.pixels);
     EXPECT_EQ(ReadAll(files[0]), good) << "and written anew";
     EXPECT_EQ(Draw(folder).fromBinaries, 5);

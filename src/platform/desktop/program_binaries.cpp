@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "engine/file_read.h"
 
 namespace platform::program_binaries {
 
@@ -73,26 +75,43 @@ std::filesystem::path FileFor(const std::filesystem::path& folder, std::string_v
 }
 
 bool Load(GLuint program, const std::filesystem::path& file, std::string_view vertex,
-          std::string_view fragment) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string_view all = bytes;
-  if (!all.starts_with(kMagic)) return false;
+          std::string_view fragment, std::string& fault) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return false;
+  constexpr size_t kMostBytes = size_t{16} << 20;  // a program's binary is some kilobytes
+  const std::optional<std::string> bytes = engine::ReadRegularFile(file, kMostBytes, fault);
+  if (!bytes) return false;
+  const std::string_view all = *bytes;
+  if (!all.starts_with(kMagic)) {
+    fault = "not a program binary of the game's";
+    return false;
+  }
   size_t at = kMagic.size();
   for (const std::string& part : Identity(vertex, fragment)) {
     std::string_view kept;
-    if (!TakeText(all, at, kept) || kept != part) return false;
+    if (!TakeText(all, at, kept)) {
+      fault = "cut short";
+      return false;
+    }
+    if (kept != part) return false;  // kept by another driver, or of other sources
   }
   uint32_t format = 0;
   std::string_view binary;
-  if (!TakeNumber(all, at, format) || !TakeText(all, at, binary) || at != all.size()) return false;
+  if (!TakeNumber(all, at, format) || !TakeText(all, at, binary)) {
+    fault = "cut short";
+    return false;
+  }
+  if (at != all.size()) {
+    fault = "longer than its binary";
+    return false;
+  }
   glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked) return true;
   while (glGetError() != GL_NO_ERROR) {
   }  // a refused binary leaves no error behind for later calls to find
+  fault = "refused by the driver";
   return false;
 }
 

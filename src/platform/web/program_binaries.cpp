@@ -11,7 +11,7 @@ std::filesystem::path FileFor(const std::filesystem::path&, std::string_view, st
   return {};
 }
 
-bool Load(GLuint, const std::filesystem::path&, std::string_view, std::string_view) {
+bool Load(GLuint, const std::filesystem::path&, std::string_view, std::string_view, std::string&) {
   return false;
 }
 
