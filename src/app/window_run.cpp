@@ -24,6 +24,7 @@
 #include "platform/late_audio_device.h"
 #include "platform/memory_trim.h"
 #include "platform/png_io.h"
+#include "platform/program_binaries.h"
 #include "platform/render_look.h"
 #include "platform/renderer.h"
 #include "platform/sdl_audio_device.h"
@@ -135,6 +136,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   // can leave an allocator's lock held in the child (seen under AddressSanitizer).
   engine::Task<platform::FontLoad> font = platform::LoadFontAhead(look.font);
   platform::Renderer& renderer = run->renderer;
+  renderer.KeepProgramsIn(platform::program_binaries::DefaultFolder());
   if (auto error = renderer.Init(look, contentDir, std::move(font))) {
     context.err << "dockside: the renderer cannot start: " << *error << "\n";
     return 1;

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/log.h"
+#include "platform/program_binaries.h"
+
 namespace platform {
 
 namespace {
@@ -42,7 +45,34 @@ GlProgram::~GlProgram() {
 }
 
 std::optional<std::string> GlProgram::Build(const char* name, const char* vertex,
-                                            const char* fragment) {
+                                            const char* fragment,
+                                            const std::filesystem::path& binaries) {
+  if (id_) glDeleteProgram(id_);
+  id_ = glCreateProgram();
+  fromBinary_ = false;
+  const std::filesystem::path file =
+      binaries.empty() ? binaries : program_binaries::FileFor(binaries, vertex, fragment);
+  std::string fault;
+  if (!file.empty() && program_binaries::Load(id_, file, vertex, fragment, fault)) {
+    fromBinary_ = true;
+  } else {
+    if (!fault.empty())
+      engine::Log::Warning("program binary " + file.string() + ": " + fault +
+                           "; the program is compiled again and kept anew");
+    if (!file.empty()) {
+      // Start afresh from whatever a refused binary left in the program.
+      glDeleteProgram(id_);
+      id_ = glCreateProgram();
+    }
+    if (auto error = CompileAndLink(name, vertex, fragment)) return error;
+    if (!file.empty()) program_binaries::Save(id_, file, vertex, fragment);
+  }
+  ReadUniforms();
+  return std::nullopt;
+}
+
+std::optional<std::string> GlProgram::CompileAndLink(const char* name, const char* vertex,
+                                                     const char* fragment) {
   std::string error;
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) return std::string(name) + " vertex shader: " + error;
@@ -51,7 +81,6 @@ std::optional<std::string> GlProgram::Build(const char* name, const char* vertex
     glDeleteShader(vs);
     return std::string(name) + " fragment shader: " + error;
   }
-  id_ = glCreateProgram();
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
@@ -60,6 +89,10 @@ std::optional<std::string> GlProgram::Build(const char* name, const char* vertex
   GLint ok = 0;
   glGetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (!ok) return std::string(name) + " program: " + InfoLog(id_, true);
+  return std::nullopt;
+}
+
+void GlProgram::ReadUniforms() {
   GLint count = 0, longest = 0;
   glGetProgramiv(id_, GL_ACTIVE_UNIFORMS, &count);
   glGetProgramiv(id_, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
@@ -76,7 +109,6 @@ std::optional<std::string> GlProgram::Build(const char* name, const char* vertex
     if (uniform.size() > 3 && uniform.ends_with("[0]")) uniform.resize(uniform.size() - 3);
     uniforms_.emplace_back(uniform, glGetUniformLocation(id_, buffer.data()));
   }
-  return std::nullopt;
 }
 
 GLint GlProgram::Uniform(const char* name) const {

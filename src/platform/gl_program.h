@@ -4,6 +4,7 @@
 // current GL context.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,14 +26,24 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  // Returns the compiler's or linker's complaint, or nothing.
-  std::optional<std::string> Build(const char* name, const char* vertex, const char* fragment);
+  // Returns the compiler's or linker's complaint, or nothing. With `binaries` (a folder),
+  // the program loads from the binary kept there for these sources when there is one,
+  // and is kept there once linked when there is not (program_binaries.h).
+  std::optional<std::string> Build(const char* name, const char* vertex, const char* fragment,
+                                   const std::filesystem::path& binaries = {});
+  // The program was loaded from a kept binary, not compiled.
+  bool FromBinary() const { return fromBinary_; }
   void Use() const { glUseProgram(id_); }
   // -1 for a name the program does not use, as GL answers.
   GLint Uniform(const char* name) const;
 
  private:
+  std::optional<std::string> CompileAndLink(const char* name, const char* vertex,
+                                            const char* fragment);
+  void ReadUniforms();
+
   GLuint id_ = 0;
+  bool fromBinary_ = false;
   std::vector<std::pair<std::string, GLint>> uniforms_;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/mesh_batch.h"
 #include "platform/mesh_factory.h"
 #include "platform/offscreen_target.h"
+#include "platform/program_binaries.h"
 #include "platform/shaders.h"
 #include "platform/stream_buffer.h"
 #include "platform/texture_cache.h"
@@ -76,13 +77,16 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
                                           const std::filesystem::path& contentDir,
                                           engine::Task<FontLoad> font) {
   look_ = look;
+  programsFromBinaries_ = 0;
   for (auto variant :
        {shaders::MeshVariant::Flat, shaders::MeshVariant::Smooth, shaders::MeshVariant::Textured}) {
     MeshProgram& p = meshPrograms_[static_cast<int>(variant)];
     p.program = std::make_unique<GlProgram>();
     const std::string vertex = shaders::MeshSource(shaders::kMeshVertex, variant);
     const std::string fragment = shaders::MeshSource(shaders::kMeshFragment, variant);
-    if (auto e = p.program->Build("mesh", vertex.c_str(), fragment.c_str())) return e;
+    if (auto e = p.program->Build("mesh", vertex.c_str(), fragment.c_str(), programBinaries_))
+      return e;
+    programsFromBinaries_ += p.program->FromBinary() ? 1 : 0;
     p.clipPlane = p.program->Uniform("uClipPlane");
   }
   for (auto variant : {shaders::QuadVariant::Untextured, shaders::QuadVariant::Textured}) {
@@ -90,12 +94,19 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
     p.program = std::make_unique<GlProgram>();
     const std::string vertex = shaders::QuadSource(shaders::kQuadVertex, variant);
     const std::string fragment = shaders::QuadSource(shaders::kQuadFragment, variant);
-    if (auto e = p.program->Build("quad", vertex.c_str(), fragment.c_str())) return e;
+    if (auto e = p.program->Build("quad", vertex.c_str(), fragment.c_str(), programBinaries_))
+      return e;
+    programsFromBinaries_ += p.program->FromBinary() ? 1 : 0;
     p.viewProjection = p.program->Uniform("uViewProjection");
     p.texture = p.program->Uniform("uTexture");
     p.clipPlane = p.program->Uniform("uClipPlane");
     quadSet_.byVariant[static_cast<int>(variant)] = p.program.get();
   }
+  // The driver's compiler holds its tables of built-in functions (some megabytes) from the
+  // first compile on; nothing more is compiled, and the first frame's own allocations
+  // reuse what they took.
+  const int programs = static_cast<int>(std::size(meshPrograms_) + std::size(quadPrograms_));
+  if (programsFromBinaries_ < programs) program_binaries::ReleaseCompiler();
   batch_ = std::make_unique<QuadBatch>();
   worldBatch_ = std::make_unique<QuadBatch>();
   textures_ = std::make_unique<TextureCache>(contentDir / "images");
@@ -114,13 +125,8 @@ std::optional<std::string> Renderer::Init(const RenderLook& look,
       }
       glBindVertexArray(0);
     }
-  if (auto e = TakeFont(std::move(font))) {
-    engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
-  } else {
-    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasWidth(), font_.AtlasHeight(),
-                                          font_.Coverage().data());
-    font_.ReleaseCoverage();
-  }
+  fontAhead_ = std::move(font);
+  fontDue_ = true;
   repeatSampler_ = MakeSampler(GL_REPEAT);
   clampSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   return std::nullopt;
@@ -247,7 +253,20 @@ bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
   return true;
 }
 
+void Renderer::TakeFontWhenDue() {
+  if (!fontDue_) return;
+  fontDue_ = false;
+  if (auto e = TakeFont(std::move(fontAhead_))) {
+    engine::Log::Warning(*e + " (the fonts-dejavu-core package has it); texts are not drawn");
+  } else {
+    fontTexture_ = textures_->PutCoverage("@font", font_.AtlasWidth(), font_.AtlasHeight(),
+                                          font_.Coverage().data());
+    font_.ReleaseCoverage();
+  }
+}
+
 void Renderer::Gather(engine::World& world, int width, int height, const RenderOptions& options) {
+  TakeFontWhenDue();
   view_ = FitView(width, height);
   shortcuts_ = options.shortcuts;
   batch_->ChooseVariants(shortcuts_, textures_->White());

@@ -63,11 +63,17 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Builds the programs, meshes and font. Returns an error text, or nothing; a missing
-  // font is only logged (texts are then not drawn). `font`, when given, is the look's
-  // font loading already (LoadFontAhead); otherwise it is loaded here.
+  // Builds the programs and meshes. Returns an error text, or nothing. The font is taken
+  // when the first frame is gathered; a missing font is only logged then (texts are not
+  // drawn). `font`, when given, is the look's font loading already (LoadFontAhead);
+  // otherwise it is loaded then.
   std::optional<std::string> Init(const RenderLook& look, const std::filesystem::path& contentDir,
                                   engine::Task<FontLoad> font = {});
+  // Before Init: the programs load from the binaries kept in `folder` on an earlier run
+  // and are kept there when built (program_binaries.h). Without it they are compiled.
+  void KeepProgramsIn(std::filesystem::path folder) { programBinaries_ = std::move(folder); }
+  // How many of the programs Init built were loaded from kept binaries.
+  int ProgramsFromBinaries() const { return programsFromBinaries_; }
 
   // Draws into the whole drawable of `width` x `height` pixels; the view is fitted with
   // FitView (all of it), and the main camera's viewport is set to it so taps meet what is drawn.
@@ -118,6 +124,9 @@ class Renderer {
   void UpdateMotion(engine::World& world);
   // The font of the look into font_, from `ahead` when it loaded that file.
   std::optional<std::string> TakeFont(engine::Task<FontLoad> ahead);
+  // Takes the font Init was given, once, when a frame first lays out texts: by then the
+  // world's first step has run beside its rasterising, which Init would wait for.
+  void TakeFontWhenDue();
   // The drawing's own motion of a node: its animators' and its ancestors'. `onlyIdle`,
   // when given, says whether that motion is at most idle loops.
   engine::Mat4 MotionOf(const engine::Transform& node, bool* onlyIdle = nullptr) const;
@@ -156,6 +165,8 @@ class Renderer {
                engine::Vec3 down, const engine::Vec4& color, const Eye* world);
 
   RenderLook look_;
+  std::filesystem::path programBinaries_;
+  int programsFromBinaries_ = 0;
   // One program per shaders::MeshVariant, with the locations a draw sets.
   struct MeshProgram {
     std::unique_ptr<GlProgram> program;
@@ -178,6 +189,8 @@ class Renderer {
   // By engine::MeshShape, then the same shapes' coarse level (MeshDetail::Coarse).
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
   FontAtlas font_;
+  engine::Task<FontLoad> fontAhead_;
+  bool fontDue_ = false;        // Init ran and the font is not taken yet
   size_t imagesAheadNext_ = 0;  // into look_.imagesAhead
   size_t imagesAheadMade_ = 0;
   unsigned fontTexture_ = 0;
