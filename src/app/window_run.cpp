@@ -146,6 +146,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   renderer.SetSmoothEdges(smooth == "on"    ? platform::Renderer::SmoothEdges::On
                           : smooth == "off" ? platform::Renderer::SmoothEdges::Off
                                             : platform::Renderer::SmoothEdges::Auto);
+  renderer.ExplainRedraws(static_cast<bool>(options.redrawn));
 
   Prepared prepared = preparing.Get();
   if (!prepared.scene) {
@@ -196,6 +197,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       if (r.levelFault && r.loopGoesOn) engine::Log::Error(*r.levelFault);
     }
     if (r.levelFault) return false;
+    if (cost.drawn && r.options.redrawn) r.options.redrawn(r.renderer.RedrawReason());
     // The game's quit button: the window closes after the frame, as Esc once did.
     const bool more = !engine::Requests(*r.world).QuitAsked() &&
                       (!r.options.afterFrame || r.options.afterFrame(*r.world, frame, cost));

@@ -61,6 +61,10 @@ LoopFrames::Step LoopFrames::Next() {
       window_.Present(renderer_.DrawnRects());
       cost.present = ThreadCpuSeconds() - mark;
       cost.drawn = true;
+      double pixels = 0;
+      for (const PixelRect& r : renderer_.DrawnRects())
+        pixels += static_cast<double>(r.width) * r.height;
+      cost.drawnShare = pixels / (static_cast<double>(w) * h);
       ++result_.drawn;
       // Idle loops are drawn on a steady schedule: a quarter of its step early is on
       // time (frames come at the loop's own rate, not the schedule's), and a frame
