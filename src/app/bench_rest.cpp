@@ -1,7 +1,8 @@
 // The figure at rest of many levels in one run: each level is played in a window of
-// its own, left alone for the settling seconds (the passengers walk in, the opening
-// effects end), and then measured for the resting seconds at the frame cap, drawn
-// only where and when it changed, as in play.
+// its own, left alone for the settling seconds of game time (the passengers walk in,
+// the opening effects end, the idle hint shows), run as fast as they draw, and then
+// measured for the resting seconds at the frame cap, drawn only where and when it
+// changed, as in play.
 
 #include "app/bench_rest.h"
 
@@ -49,7 +50,7 @@ int RunBenchRest(RunContext& context, const BenchRestOptions& rest) {
     LevelRest figures;
     std::vector<double> shares;
     bool measuring = false;
-    Clock::time_point start, restStart;
+    Clock::time_point restStart;
     double cpuStart = 0;
     int64_t restFrame = 0;
     WindowRunOptions options;
@@ -59,9 +60,17 @@ int RunBenchRest(RunContext& context, const BenchRestOptions& rest) {
       options.redrawn = [&](const std::string& why) {
         if (measuring) ++figures.why[why];
       };
-    options.afterFrame = [&](engine::World&, int64_t frame, const platform::FrameCost& cost) {
+    // Settling runs the game ahead of the clock, uncapped at a steady step of the
+    // clock's rate; the seconds at rest are real ones at the cap.
+    int cap = 60;
+    options.frameSeconds = [&](double wall) { return measuring ? wall : 1.0 / cap; };
+    double settled = 0;
+    options.afterFrame = [&](engine::World& world, int64_t frame, const platform::FrameCost& cost) {
       const Clock::time_point now = Clock::now();
-      if (frame == 1) start = now;
+      if (frame == 1) {
+        cap = world.GetClock().TargetFrameRate();
+        world.GetClock().SetTargetFrameRate(0);
+      }
       if (measuring) {
         if (cost.drawn) {
           ++figures.drawn;
@@ -77,7 +86,8 @@ int RunBenchRest(RunContext& context, const BenchRestOptions& rest) {
           figures.frames = frame - restFrame;
           return false;
         }
-      } else if (std::chrono::duration<double>(now - start).count() >= rest.settleSeconds) {
+      } else if ((settled += 1.0 / cap) >= rest.settleSeconds) {
+        world.GetClock().SetTargetFrameRate(cap);
         measuring = true;
         restStart = now;
         restFrame = frame;

@@ -163,6 +163,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
   loop.alwaysDraw = options.alwaysDraw;
+  if (options.frameSeconds)
+    loop.frame = [&world, step = options.frameSeconds](double seconds) {
+      world.Frame(step(seconds));
+    };
   loop.screenshot = options.screenshot;
   loop.screenshotWidth = config.width;
   loop.screenshotHeight = config.height;

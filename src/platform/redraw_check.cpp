@@ -45,6 +45,7 @@ constexpr size_t kReorderReach = 16;
 
 Renderer::Change Renderer::ChangeSincePresented(int width, int height) const {
   const Presented& p = presented_;
+  idleLag_ = 0;
   if (!p.valid || p.width != width || p.height != height || !(p.view == view_))
     return Explained(Change::Other, "whole view: nothing kept, or the view changed");
   if (p.opaque.size() != opaque_.size() || p.transparent.size() != transparent_.size())
@@ -59,16 +60,17 @@ Renderer::Change Renderer::ChangeSincePresented(int width, int height) const {
 
   // A mesh's points lie inside the box around its shape, so the corners of that box
   // move at least as far on screen as any of them (up to the perspective's bending).
-  auto underLimit = [&](const PendingMesh& a, const PendingMesh& b) {
-    if (limit <= 0) return false;
+  // How far a mesh moved on screen, at most: far when it cannot be told.
+  auto moveOf = [&](const PendingMesh& a, const PendingMesh& b) {
     const GpuMesh& gpu = *meshes_[b.gpu];
     const Mat4 from = p.viewProjection * a.model, to = eye_.viewProjection * b.model;
     Vec2 low(1e9f), high(-1e9f);
+    float most = 0;
     for (int c = 0; c < 8; ++c) {
       const Vec3 corner = BoxCorner(gpu.low, gpu.high, c);
       Vec2 pixel;
-      if (Shift(from, to, corner, viewSize) >= limit || !OnScreen(to, corner, viewSize, pixel))
-        return false;
+      if (!OnScreen(to, corner, viewSize, pixel)) return 1e9f;
+      most = std::max(most, Shift(from, to, corner, viewSize));
       low = glm::min(low, pixel);
       high = glm::max(high, pixel);
     }
@@ -76,9 +78,9 @@ Renderer::Change Renderer::ChangeSincePresented(int width, int height) const {
     // slide's share of one repeat, of at most the mesh's whole size on screen.
     if (a.uvOffset != b.uvOffset) {
       const Vec2 slide = glm::abs(b.uvOffset - a.uvOffset) / glm::max(glm::abs(b.uvScale), 1e-6f);
-      if (std::max(slide.x, slide.y) * glm::length(high - low) >= limit) return false;
+      most = std::max(most, std::max(slide.x, slide.y) * glm::length(high - low));
     }
-    return true;
+    return most;
   };
   // Idle loops are a bob over a steady placement and a texture's slide (a running
   // belt): the eye and everything else stay where they were.
@@ -123,7 +125,8 @@ Renderer::Change Renderer::ChangeSincePresented(int width, int height) const {
         return false;
       }
       if (sameEye && a.model == b.model && a.uvOffset == b.uvOffset) continue;
-      if (underLimit(a, b)) continue;
+      const float moved = moveOf(a, b);
+      if (limit > 0 && moved < limit) continue;
       const bool loops = a.model == b.model || (a.rest.idle && a.rest == b.rest);
       if (!sameEye || !loops) {
         note(!sameEye ? "the eye moved"
@@ -136,6 +139,7 @@ Renderer::Change Renderer::ChangeSincePresented(int width, int height) const {
         return false;
       }
       change = Change::IdleLoops;
+      idleLag_ = std::max(idleLag_, moved);
       note(a.model == b.model ? "idle loop: a texture slid"
            : b.rest.carrier   ? "idle loop: carried along (a running belt)"
                               : "idle loop: a bob",
@@ -166,19 +170,20 @@ Renderer::Change Renderer::ChangeSincePresented(int width, int height) const {
       if (a.position == b.position && (!placeBefore || sameEye)) continue;
       quadAt = i;
       quadWhy = "moved";
-      bool under = limit > 0;
-      if (under && placeBefore) {
+      float moved = glm::length(Vec2(b.position - a.position));
+      if (placeBefore) {
         Vec2 pa, pb;
-        under = OnScreen(*placeBefore, a.position, viewSize, pa) &&
-                OnScreen(*placeNow, b.position, viewSize, pb) && glm::length(pb - pa) < limit;
-      } else if (under) {
-        under = glm::length(Vec2(b.position - a.position)) < limit;
+        moved = OnScreen(*placeBefore, a.position, viewSize, pa) &&
+                        OnScreen(*placeNow, b.position, viewSize, pb)
+                    ? glm::length(pb - pa)
+                    : 1e9f;
       }
-      if (under) continue;
+      if (limit > 0 && moved < limit) continue;
       if (!restsNow || !sameEye) return false;
       const Rest& ra = (*restsBefore)[i / 4];
       if (!ra.idle || !(ra == (*restsNow)[i / 4])) return false;
       change = Change::IdleLoops;
+      idleLag_ = std::max(idleLag_, moved);
       note("idle loop: a world quad moved with its node", nullptr);
     }
     return true;

@@ -258,11 +258,12 @@ void Renderer::Draw(engine::World& world, int width, int height, const RenderOpt
 }
 
 bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
-                             const RenderOptions& options, bool idleDue) {
+                             const RenderOptions& options, bool idleDue, bool slowIdleDue) {
   Gather(world, width, height, options);
   textures_->MakePending();  // the images this frame asked for first
   const Change change = ChangeSincePresented(width, height);
-  if (change == Change::Nothing || (change == Change::IdleLoops && !idleDue)) {
+  const bool idleWaits = !idleDue || (!slowIdleDue && idleLag_ < look_.idleLagPixels);
+  if (change == Change::Nothing || (change == Change::IdleLoops && idleWaits)) {
     batch_->Clear();
     worldBatch_->Clear();
     return false;

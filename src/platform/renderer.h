@@ -76,10 +76,13 @@ class Renderer {
   // can present its last frame again.
   // `idleDue` false: a frame whose only changes are idle loops (a bob, a belt's slide)
   // is not drawn either; the loop says when one is due (IdleFrameSeconds).
+  // `slowIdleDue` false: nor is one whose idle loops all lag by less than the look's
+  // idleLagPixels (SlowIdleFrameSeconds).
   bool DrawIfChanged(engine::World& world, int width, int height, const RenderOptions& options,
-                     bool idleDue = true);
-  // The least time between two frames drawn for idle loops alone.
+                     bool idleDue = true, bool slowIdleDue = true);
+  // The least time between two frames drawn for idle loops alone, and for slow ones.
   double IdleFrameSeconds() const { return 1.0 / look_.idleFramesPerSecond; }
+  double SlowIdleFrameSeconds() const { return 1.0 / look_.slowIdleFramesPerSecond; }
   // The next DrawIfChanged draws: what was presented is gone (exposed, resized).
   void Invalidate() { presented_.valid = false; }
   // Whether the framebuffer drawn into keeps its picture from one DrawIfChanged to the
@@ -165,6 +168,9 @@ class Renderer {
                    const QuadVertex* quad = nullptr, const char* how = "") const;
   bool explain_ = false;
   mutable std::string why_;
+  // Of the last ChangeSincePresented: how far, in view pixels, the idle loop that moved
+  // most on screen is from where it was drawn.
+  mutable float idleLag_ = 0;
   void RememberPresented(int width, int height);
   // Partial redraw (partial_redraw.cpp): a changed frame is drawn into the kept
   // picture, only in the boxes around what changed when they are small, and then
