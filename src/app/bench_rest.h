@@ -10,7 +10,7 @@ namespace app {
 
 struct BenchRestOptions {
   std::vector<std::filesystem::path> levels;
-  double settleSeconds = 3;  // played before measuring: the passengers walk in
+  double settleSeconds = 6;  // game time before measuring: passengers walk in, the hint shows
   double restSeconds = 2;    // measured
   bool why = false;          // tally what made the measured frames drawn
 };
