@@ -90,7 +90,7 @@ web-kill: web
 
 # The page's figures: download sizes, time to the first frame, CPU per frame.
 bench-web: web
-	@tools/bench-web
+	@tools/bench-web $(BENCH_WEB_ARGS)
 
 debug: setup
 	@test -f build/debug/build.ninja || cmake --preset debug

@@ -36,4 +36,4 @@ function launch(profileDir, {width = 540, height = 960, scale = 1, more = []} = 
   });
 }
 
-module.exports = {launch, chromiumPath};
+module.exports = {launch, chromiumPath, flags};

@@ -52,6 +52,7 @@ nlohmann::json Look(engine::World& world) {
   const engine::Vec2 view = camera ? camera->ViewportSize() : engine::Vec2(540, 960);
   look["view"] = {view.x, view.y};
   look["frame"] = world.GetClock().FrameCount();
+  look["unscaledTime"] = world.GetClock().UnscaledTime();
   nlohmann::json buttons = nlohmann::json::object();
   for (const engine::UiPlacement& p : engine::Ui(world).Layout(view))
     if (p.graphic->raycastTarget && p.graphic->Owner().ActiveInHierarchy()) {
