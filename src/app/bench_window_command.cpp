@@ -4,10 +4,13 @@
 // preloaded. tools/bench-window runs it under Xvfb with software GL, beside the floor
 // window (bench/floor_window.cpp), which prints the same lines.
 
+#include <algorithm>
 #include <chrono>
 #include <iomanip>
+#include <map>
 #include <ostream>
 
+#include "app/bench_rest.h"
 #include "app/commands.h"
 #include "app/content_dir.h"
 #include "app/process_figures.h"
@@ -30,12 +33,24 @@ std::optional<std::filesystem::path> LargestLevel(const std::filesystem::path& f
     }
   return best;
 }
+
+std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
 }  // namespace
 
 int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
   double idleSeconds = 10, hiddenSeconds = 10;
   int64_t busyFrames = 300;
   WindowRunOptions options;
+  std::optional<std::string> levels;
+  BenchRestOptions rest;
+  bool measuringRest = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--idle-seconds" && i + 1 < args.size()) {
       auto s = ParseNumber(args[++i]);
@@ -60,14 +75,51 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
       busyFrames = static_cast<int64_t>(*n);
     } else if (args[i] == "--level" && i + 1 < args.size()) {
       options.levelFile = args[++i];
+    } else if (args[i] == "--levels" && i + 1 < args.size()) {
+      levels = args[++i];
+    } else if ((args[i] == "--settle-seconds" || args[i] == "--rest-seconds") &&
+               i + 1 < args.size()) {
+      auto s = ParseNumber(args[i + 1]);
+      if (!s || *s < 0) {
+        context.err << "dockside bench-window: " << args[i] << " needs a number of seconds\n";
+        return 2;
+      }
+      (args[i] == "--settle-seconds" ? rest.settleSeconds : rest.restSeconds) = *s;
+      ++i;
+    } else if (args[i] == "--why-drawn") {
+      rest.why = true;
     } else {
       context.err
           << "dockside bench-window: unknown argument '" << args[i] << "'\n"
           << "usage: dockside bench-window [--frames N] [--idle-seconds S] [--hidden-seconds S] "
-             "[--level F]\n";
+             "[--level F] [--why-drawn]\n"
+          << "       dockside bench-window --levels all|F,F,... [--settle-seconds S] "
+             "[--rest-seconds S] [--why-drawn]\n";
       return 2;
     }
   }
+  if (levels) {
+    const std::filesystem::path folder = ContentDir(context.settings) / "levels";
+    if (*levels == "all") {
+      rest.levels = LevelFiles(folder);
+    } else {
+      for (size_t at = 0; at <= levels->size();) {
+        const size_t comma = std::min(levels->find(',', at), levels->size());
+        if (comma > at) rest.levels.emplace_back(levels->substr(at, comma - at));
+        at = comma + 1;
+      }
+    }
+    if (rest.levels.empty()) {
+      context.err << "dockside bench-window: no levels in '" << *levels << "'\n";
+      return 2;
+    }
+    return RunBenchRest(context, rest);
+  }
+  std::map<std::string, int> why;
+  if (rest.why)
+    options.redrawn = [&](const std::string& reason) {
+      if (measuringRest) ++why[reason];
+    };
   if (!options.levelFile) options.levelFile = LargestLevel(ContentDir(context.settings) / "levels");
   options.sound = false;
 
@@ -114,6 +166,7 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
       idleAllocations = ProcessAllocations();
       world.GetClock().SetTargetFrameRate(cap);
       alwaysDraw = false;
+      measuringRest = true;
       idleStart = Clock::now();
       idleCpu = ProcessCpuSeconds();
       idleStartFrame = frame;
@@ -126,6 +179,7 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
         idleFrames = frame - idleStartFrame;
         if (idleAllocations) idleAllocations = *ProcessAllocations() - *idleAllocations;
         idleDone = true;
+        measuringRest = false;
         if (hiddenSeconds <= 0) return false;
         hide = true;
         hiddenStart = Clock::now();
@@ -159,6 +213,7 @@ int RunBenchWindow(RunContext& context, const std::vector<std::string>& args) {
     out << "idle cpu at " << cap << " frames/s over " << idleWall
         << " s: " << idleCpu / idleWall * 100 << " % of one core (" << idleFrames << " frames, "
         << idleDrawn << " of them drawn)\n";
+  for (const auto& [reason, count] : why) out << "  " << count << " x " << reason << "\n";
   if (busyAllocations && idleAllocations && idleFrames > 0)
     out << "allocations per frame: uncapped " << static_cast<double>(*busyAllocations) / frames
         << ", at rest " << static_cast<double>(*idleAllocations) / static_cast<double>(idleFrames)

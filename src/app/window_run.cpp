@@ -148,6 +148,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   renderer.SetSmoothEdges(smooth == "on"    ? platform::Renderer::SmoothEdges::On
                           : smooth == "off" ? platform::Renderer::SmoothEdges::Off
                                             : platform::Renderer::SmoothEdges::Auto);
+  renderer.ExplainRedraws(static_cast<bool>(options.redrawn));
 
   Prepared prepared = preparing.Get();
   if (!prepared.scene) {
@@ -164,6 +165,10 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   platform::LoopOptions loop;
   loop.maxFrames = options.frames;
   loop.alwaysDraw = options.alwaysDraw;
+  if (options.frameSeconds)
+    loop.frame = [&world, step = options.frameSeconds](double seconds) {
+      world.Frame(step(seconds));
+    };
   loop.screenshot = options.screenshot;
   loop.screenshotWidth = config.width;
   loop.screenshotHeight = config.height;
@@ -198,6 +203,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
       if (r.levelFault && r.loopGoesOn) engine::Log::Error(*r.levelFault);
     }
     if (r.levelFault) return false;
+    if (cost.drawn && r.options.redrawn) r.options.redrawn(r.renderer.RedrawReason());
     // The game's quit button: the window closes after the frame, as Esc once did.
     const bool more = !engine::Requests(*r.world).QuitAsked() &&
                       (!r.options.afterFrame || r.options.afterFrame(*r.world, frame, cost));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/commands.h"
 #include "platform/game_loop.h"
@@ -24,6 +25,12 @@ struct WindowRunOptions {
   // After each frame (benchmarks measure here); returning false ends the run.
   std::function<bool(engine::World& world, int64_t frame, const platform::FrameCost& cost)>
       afterFrame;
+  // Called after each drawn frame with what made it differ from the frame drawn before
+  // (Renderer::RedrawReason), before afterFrame; set, it turns that explanation on.
+  std::function<void(const std::string& why)> redrawn;
+  // The seconds each world frame steps, given the wall time since the last; none: the
+  // wall time (a benchmark runs the game ahead of the clock to reach a point sooner).
+  std::function<double(double wallSeconds)> frameSeconds;
   // Read after each frame: whether the window should now be hidden (as if minimised).
   const bool* hideWindow = nullptr;
   // Read each frame: while true, every frame is drawn even if it shows nothing new.

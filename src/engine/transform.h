@@ -63,6 +63,12 @@ class Transform {
   // Rises whenever its world rotation or scale may have changed (a move alone leaves it).
   uint64_t BasisVersion() const { return basisVersion_; }
 
+  // Presentation only: the last change of this node's placement was an idle loop
+  // carrying it along (a running belt's boats), which drawing may show less often, as
+  // it does a bob. Any later change of its placement, its parent's included, ends it.
+  void MarkCarriedByLoop() { carriedAt_ = version_; }
+  bool CarriedByLoop() const { return carriedAt_ == version_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -107,6 +113,7 @@ class Transform {
   mutable bool childrenBasisStale_ = false;
   uint64_t version_ = 0;
   uint64_t basisVersion_ = 0;
+  uint64_t carriedAt_ = UINT64_MAX;  // the version MarkCarriedByLoop saw
 };
 
 }  // namespace engine

@@ -32,7 +32,8 @@ bool OnlyIdleLoop(const AnimatorPose& pose, const MotionLook& look) {
   const float shakeAge = ShakeAge(pose);
   const bool shaking = shakeAge >= 0 && shakeAge < std::max(look.shakeSeconds, 1e-3f);
   const bool lurching = pose.lurchAge >= 0 && pose.lurchAge < look.lurchSeconds;
-  return !pose.walking && !pose.hint && !shaking && !lurching;
+  // The idle hint rocks on a loop of its own until the player acts: an idle loop too.
+  return !pose.walking && !shaking && !lurching;
 }
 
 engine::Mat4 AnimatorMotion(const AnimatorPose& pose, const MotionLook& look) {

@@ -26,8 +26,9 @@ struct AnimatorPose {
 };
 
 engine::Mat4 AnimatorMotion(const AnimatorPose& pose, const MotionLook& look);
-// Whether the pose's motion is at most an idle loop (the bob on the water) over a
-// steady pose: nothing the player must see at once, so it may be drawn less often.
+// Whether the pose's motion is at most an idle loop (the bob on the water, the idle
+// hint's rocking) over a steady pose: nothing the player must see at once, so it may
+// be drawn less often.
 bool OnlyIdleLoop(const AnimatorPose& pose, const MotionLook& look);
 
 }  // namespace platform

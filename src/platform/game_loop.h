@@ -26,10 +26,11 @@ class Window;
 // what the GL driver does on this thread; a software driver's worker threads are not
 // counted here).
 struct FrameCost {
-  double world = 0;    // the world's frame: input, game logic, tweens, physics
-  double draw = 0;     // building and issuing the draw calls
-  double present = 0;  // handing the picture to the window
-  bool drawn = false;  // false: hidden, or the window kept showing the last frame
+  double world = 0;       // the world's frame: input, game logic, tweens, physics
+  double draw = 0;        // building and issuing the draw calls
+  double present = 0;     // handing the picture to the window
+  bool drawn = false;     // false: hidden, or the window kept showing the last frame
+  double drawnShare = 0;  // of the drawable's pixels drawn again (1: the whole of it)
 };
 
 struct LoopOptions {

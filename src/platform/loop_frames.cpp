@@ -24,7 +24,8 @@ LoopFrames::LoopFrames(engine::World& world, Window& window, Renderer& renderer,
       options_(options),
       pointer_(engine::Pointer(world)),
       last_(Clock::now()),
-      idleDue_(last_) {}
+      idleDue_(last_),
+      slowIdleDue_(last_) {}
 
 LoopFrames::Step LoopFrames::Next() {
   Step step;
@@ -53,7 +54,8 @@ LoopFrames::Step LoopFrames::Next() {
     if (options_.wantsDraw && options_.wantsDraw()) renderer_.Invalidate();
     mark = ThreadCpuSeconds();
     // A frame that would show what the window shows already is not drawn again.
-    const bool drawn = renderer_.DrawIfChanged(world_, w, h, options_.render, now >= idleDue_);
+    const bool drawn = renderer_.DrawIfChanged(world_, w, h, options_.render, now >= idleDue_,
+                                               now >= slowIdleDue_);
     cost.draw = ThreadCpuSeconds() - mark;
     if (drawn) {
       if (options_.afterDraw) options_.afterDraw(w, h);
@@ -61,13 +63,21 @@ LoopFrames::Step LoopFrames::Next() {
       window_.Present(renderer_.DrawnRects());
       cost.present = ThreadCpuSeconds() - mark;
       cost.drawn = true;
+      double pixels = 0;
+      for (const PixelRect& r : renderer_.DrawnRects())
+        pixels += static_cast<double>(r.width) * r.height;
+      cost.drawnShare = pixels / (static_cast<double>(w) * h);
       ++result_.drawn;
       // Idle loops are drawn on a steady schedule: a quarter of its step early is on
       // time (frames come at the loop's own rate, not the schedule's), and a frame
       // drawn for anything else starts it afresh.
-      const auto step = std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(renderer_.IdleFrameSeconds()));
-      idleDue_ = std::clamp(idleDue_ + step, now + step - step / 4, now + step);
+      auto schedule = [&](Clock::time_point& due, double seconds) {
+        const auto step =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        due = std::clamp(due + step, now + step - step / 4, now + step);
+      };
+      schedule(idleDue_, renderer_.IdleFrameSeconds());
+      schedule(slowIdleDue_, renderer_.SlowIdleFrameSeconds());
     }
   }
   // The next frame's pointer positions are relative to the view just drawn.

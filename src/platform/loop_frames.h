@@ -44,6 +44,7 @@ class LoopFrames {
   Clock::time_point last_;
   // When a frame whose only changes are idle loops may next be drawn.
   Clock::time_point idleDue_;
+  Clock::time_point slowIdleDue_;  // and one whose idle loops lag by under a pixel
   LoopResult result_;
 };
 

@@ -205,7 +205,11 @@ void Renderer::RememberTaken() {
   for (auto [was, is] : {std::pair{&p.world, &worldBatch_->Vertices()},
                          std::pair{&p.interface, &batch_->Vertices()}})
     for (size_t q = 0; q + 4 <= is->size(); q += 4, ++s)
-      if (slots_[s].state != Slot::Small) std::copy_n(is->begin() + q, 4, was->begin() + q);
+      if (slots_[s].state != Slot::Small) {
+        std::copy_n(is->begin() + q, 4, was->begin() + q);
+        // Where it rests goes with what shows of it.
+        if (was == &p.world) p.worldRests[q / 4] = worldRests_[q / 4];
+      }
 }
 
 // Draws the part of the view in `box` again from what is remembered as shown.

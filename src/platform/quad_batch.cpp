@@ -39,7 +39,7 @@ void QuadBatch::ChooseVariants(bool cheap, GLuint plain) {
   plain_ = plain;
 }
 
-void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, engine::Vec2 uvMax,
+bool QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, engine::Vec2 uvMax,
                     const engine::Vec4& color, engine::Vec2 half, float radius) {
   using shaders::QuadVariant;
   QuadVariant variant = QuadVariant::Textured;
@@ -47,7 +47,7 @@ void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, en
   if (cheap_) {
     // The fragment program discards what comes out under this alpha, and a texel's
     // alpha is at most 1: such a quad would leave every pixel as it was.
-    if (color.a < 0.004f) return;
+    if (color.a < 0.004f) return false;
     if (texture == plain_) variant = QuadVariant::Untextured;
     opaque = variant == QuadVariant::Untextured && radius <= 0 && color.a >= 1;
   }
@@ -61,6 +61,7 @@ void QuadBatch::Add(GLuint texture, const QuadCorners& c, engine::Vec2 uvMin, en
       {-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
   for (int i = 0; i < 4; ++i)
     vertices_.push_back({c.p[i], uv[i], color, {local[i].x, local[i].y, half.x, half.y}, radius});
+  return true;
 }
 
 void QuadBatch::Order(const engine::Mat4* toClip, engine::Vec2 viewSize) {

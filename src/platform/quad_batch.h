@@ -47,7 +47,8 @@ class QuadBatch {
   // runs; or, with `cheap` false, all with the one program that shows any quad, in
   // the order added. A batch starts with the latter.
   void ChooseVariants(bool cheap, GLuint plain);
-  void Add(GLuint texture, const QuadCorners& corners, engine::Vec2 uvMin, engine::Vec2 uvMax,
+  // False for a quad left out.
+  bool Add(GLuint texture, const QuadCorners& corners, engine::Vec2 uvMin, engine::Vec2 uvMax,
            const engine::Vec4& color, engine::Vec2 halfSize = {0, 0}, float radius = 0);
   // Draws what was added, each run with its program of `programs` and blending on
   // (off for a run of opaque square untextured quads), then empties the batch. Leaves blending on

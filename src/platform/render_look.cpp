@@ -70,6 +70,8 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
   r.Number(root, "coarseMeshBelowPixels", look.coarseMeshBelowPixels);
   r.Number(root, "redrawFromPixels", look.redrawFromPixels);
   r.Number(root, "idleFramesPerSecond", look.idleFramesPerSecond);
+  r.Number(root, "idleLagPixels", look.idleLagPixels);
+  r.Number(root, "slowIdleFramesPerSecond", look.slowIdleFramesPerSecond);
   r.Number(root, "partialRedrawUpToShare", look.partialRedrawUpToShare);
   r.Number(root, "partialRedrawBoxes", look.partialRedrawBoxes);
   r.Number(root, "multisample", look.multisample);
@@ -120,6 +122,9 @@ std::optional<std::string> LoadRenderLook(const std::filesystem::path& file, Ren
     return file.string() + ": partialRedrawUpToShare must be between 0 and 1";
   if (!(look.idleFramesPerSecond > 0))
     return file.string() + ": idleFramesPerSecond must be positive";
+  if (!(look.slowIdleFramesPerSecond > 0))
+    return file.string() + ": slowIdleFramesPerSecond must be positive";
+  if (!(look.idleLagPixels >= 0)) return file.string() + ": idleLagPixels must not be negative";
   if (look.multisample < 0 || look.multisample > 16)
     return file.string() + ": multisample must be 0 to 16";
   if (look.partialRedrawBoxes < 1 || look.partialRedrawBoxes > DirtyArea::kMostBoxes)

@@ -60,6 +60,11 @@ struct RenderLook {
   // belt's slide) is drawn at most this often a second; the world still steps every
   // frame. Anything else that changed is drawn at once.
   float idleFramesPerSecond = 30;
+  // While every idle loop shows less than this many pixels away from where it is now
+  // (a slow bob), its frame waits for the slower pace below: a lag under a pixel does
+  // not show, and the frames it spares are most of the cost of a board at rest.
+  float idleLagPixels = 1;
+  float slowIdleFramesPerSecond = 10;
   // A frame that changed in no more than this share of the view redraws only the
   // rectangle around what changed; a larger change redraws the whole view. 0 always
   // redraws the whole view.

@@ -229,6 +229,35 @@ Mat4 Renderer::MotionOf(const engine::Transform& node, bool* onlyIdle) const {
   return result;
 }
 
+namespace {
+Mat4 LocalMatrix(const engine::Transform& node) {
+  return glm::translate(Mat4(1), node.LocalPosition()) * glm::mat4_cast(node.LocalRotation()) *
+         glm::scale(Mat4(1), node.LocalScale());
+}
+}  // namespace
+
+Renderer::Rest Renderer::RestOf(const engine::Transform& node, bool onlyIdle, const Mat4& within,
+                                Vec3 shift) const {
+  Rest rest;
+  rest.idle = onlyIdle;
+  for (const engine::Transform* n = &node; n && !rest.carrier; n = n->Parent())
+    if (n->CarriedByLoop()) rest.carrier = n;
+  // Under a carrier, the placement from the local ones: the same locals give the same
+  // bits from frame to frame, where one taken out of the world's would round apart.
+  Mat4 placement(1);
+  if (rest.carrier) {
+    for (const engine::Transform* n = &node; n != rest.carrier; n = n->Parent())
+      placement = LocalMatrix(*n) * placement;
+  } else {
+    placement = node.LocalToWorld();
+  }
+  placement = placement * within;
+  // A key more than a placement under a carrier; any change of the shift changes it.
+  if (shift != Vec3(0)) placement = glm::translate(Mat4(1), shift) * placement;
+  rest.placement = placement;
+  return rest;
+}
+
 void Renderer::Draw(engine::World& world, int width, int height, const RenderOptions& options) {
   Gather(world, width, height, options);
   textures_->MakePending();
@@ -240,11 +269,12 @@ void Renderer::Draw(engine::World& world, int width, int height, const RenderOpt
 }
 
 bool Renderer::DrawIfChanged(engine::World& world, int width, int height,
-                             const RenderOptions& options, bool idleDue) {
+                             const RenderOptions& options, bool idleDue, bool slowIdleDue) {
   Gather(world, width, height, options);
   textures_->MakePending();  // the images this frame asked for first
   const Change change = ChangeSincePresented(width, height);
-  if (change == Change::Nothing || (change == Change::IdleLoops && !idleDue)) {
+  const bool idleWaits = !idleDue || (!slowIdleDue && idleLag_ < look_.idleLagPixels);
+  if (change == Change::Nothing || (change == Change::IdleLoops && idleWaits)) {
     batch_->Clear();
     worldBatch_->Clear();
     return false;
@@ -302,6 +332,7 @@ void Renderer::Issue(int width, int height) {
 
 void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOptions& options) {
   worldQuads_.clear();
+  worldRests_.clear();
   opaque_.clear();
   transparent_.clear();
   for (const engine::MeshRenderer* r : engine::Render(world).Meshes()) {
@@ -310,12 +341,7 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
     const Mat4 motion = MotionOf(t, &onlyIdle);
     const Mat4 place = glm::translate(Mat4(1), r->offset), size = glm::scale(Mat4(1), r->size);
     Mat4 model = motion * t.LocalToWorld() * place * size;
-    Mat4 still = t.LocalToWorld() * place * size;
-    if (r->drawShift != Vec3(0)) {
-      const Mat4 shift = glm::translate(Mat4(1), r->drawShift);
-      model = shift * model;
-      still = shift * still;
-    }
+    if (r->drawShift != Vec3(0)) model = glm::translate(Mat4(1), r->drawShift) * model;
     const engine::Material* m = r->GetMaterial();
     const float depth = glm::dot(Vec3(model[3]) - eye.position, eye.forward);
     auto mesh = static_cast<unsigned>(r->shape);
@@ -327,13 +353,18 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
       if (depth > 0 && radius * eye.pixelsPerUnit / depth < look_.coarseMeshBelowPixels)
         mesh += static_cast<unsigned>(std::size(kShapes));
     }
-    PendingMesh pending{
-        r,       model,
-        still,   r->blendColor ? ColorToVec(*r->blendColor) : m ? ColorToVec(m->color) : Vec4(1),
-        Vec2(0), Vec2(1),
-        depth,   onlyIdle,
-        mesh,    static_cast<unsigned>(shaders::MeshVariant::Smooth),
-        0};
+    PendingMesh pending{r,
+                        model,
+                        RestOf(t, onlyIdle, place * size, r->drawShift),
+                        r->blendColor ? ColorToVec(*r->blendColor)
+                        : m           ? ColorToVec(m->color)
+                                      : Vec4(1),
+                        Vec2(0),
+                        Vec2(1),
+                        depth,
+                        mesh,
+                        static_cast<unsigned>(shaders::MeshVariant::Smooth),
+                        0};
     if (m && !m->texture.empty()) {
       pending.variant = static_cast<unsigned>(shaders::MeshVariant::Textured);
       pending.uvOffset = m->mainTextureOffset;
@@ -344,7 +375,8 @@ void Renderer::GatherMeshes(engine::World& world, const Eye& eye, const RenderOp
     }
     (pending.color.a < 0.999f ? transparent_ : opaque_).push_back(pending);
     if (options.colourBlindSymbols && m && !m->symbol.empty() && r->showSymbol)
-      Symbol(*r, model, eye);
+      Symbol(*r, model, pending.rest,
+             glm::translate(Mat4(1), r->drawShift) * t.LocalToWorld() * place * size, eye);
   }
   // Near to far, so the depth test spares the shading of what is hidden; transparent
   // ones far to near over them. Equal depths keep one order from frame to frame.

@@ -83,10 +83,13 @@ class Renderer {
   // can present its last frame again.
   // `idleDue` false: a frame whose only changes are idle loops (a bob, a belt's slide)
   // is not drawn either; the loop says when one is due (IdleFrameSeconds).
+  // `slowIdleDue` false: nor is one whose idle loops all lag by less than the look's
+  // idleLagPixels (SlowIdleFrameSeconds).
   bool DrawIfChanged(engine::World& world, int width, int height, const RenderOptions& options,
-                     bool idleDue = true);
-  // The least time between two frames drawn for idle loops alone.
+                     bool idleDue = true, bool slowIdleDue = true);
+  // The least time between two frames drawn for idle loops alone, and for slow ones.
   double IdleFrameSeconds() const { return 1.0 / look_.idleFramesPerSecond; }
+  double SlowIdleFrameSeconds() const { return 1.0 / look_.slowIdleFramesPerSecond; }
   // The next DrawIfChanged draws: what was presented is gone (exposed, resized).
   void Invalidate() { presented_.valid = false; }
   // Whether the framebuffer drawn into keeps its picture from one DrawIfChanged to the
@@ -98,6 +101,11 @@ class Renderer {
   // The game view of the last Draw, in drawable pixels.
   const ViewRect& View() const { return view_; }
   const RenderStats& Stats() const { return stats_; }
+  // While on, each DrawIfChanged says what made its frame differ from the one last
+  // drawn (the first change found, and whose it is): RedrawReason, empty when nothing
+  // did. A diagnostic (bench-window --why-drawn); it costs a text per changed frame.
+  void ExplainRedraws(bool on) { explain_ = on; }
+  const std::string& RedrawReason() const { return why_; }
 
   // Smooth edges (multisampled drawing) on, off, or on unless OpenGL is a software
   // rasteriser, where it would cost each frame about three times its work. Answers
@@ -120,6 +128,19 @@ class Renderer {
     engine::Vec3 position, right, up, forward;
     float pixelsPerUnit = 1;  // on screen, of a length 1 unit ahead of the eye, across it
   };
+  // Where a drawn thing rests: its placement without the drawing's own motion, taken
+  // relative to the node an idle loop carries (a boat riding a running belt) when one
+  // carries it. A thing whose rest stayed, with a motion of idle loops at most, changed
+  // by idle loops alone.
+  struct Rest {
+    engine::Mat4 placement{1};
+    const engine::Transform* carrier = nullptr;  // compared, never followed
+    bool idle = false;                           // its motion is an idle loop at most
+    bool operator==(const Rest&) const = default;
+  };
+  // `shift` is the presentation's own shift in world space (MeshRenderer::drawShift).
+  Rest RestOf(const engine::Transform& node, bool onlyIdle, const engine::Mat4& within,
+              engine::Vec3 shift) const;
   Eye CameraFor(engine::World& world, const ViewRect& view);
   void UpdateMotion(engine::World& world);
   // The font of the look into font_, from `ahead` when it loaded that file.
@@ -130,7 +151,9 @@ class Renderer {
   // The drawing's own motion of a node: its animators' and its ancestors'. `onlyIdle`,
   // when given, says whether that motion is at most idle loops.
   engine::Mat4 MotionOf(const engine::Transform& node, bool* onlyIdle = nullptr) const;
-  void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Eye& eye);
+  // `still` is `model` without the drawing's own motion: where it sorts among the others.
+  void Symbol(const engine::MeshRenderer& mesh, const engine::Mat4& model, const Rest& rest,
+              const engine::Mat4& still, const Eye& eye);
   // A frame is gathered first (what to draw, with every value a draw call takes), then
   // issued to GL; between the two it can be compared with the frame last drawn.
   void Gather(engine::World& world, int width, int height, const RenderOptions& options);
@@ -150,6 +173,14 @@ class Renderer {
   // What changed since the frame last drawn by DrawIfChanged (redraw_check.cpp).
   enum class Change { Nothing, IdleLoops, Other };
   Change ChangeSincePresented(int width, int height) const;
+  // `change`, with why_ set to say why when explaining.
+  Change Explained(Change change, const char* why, const engine::MeshRenderer* mesh = nullptr,
+                   const QuadVertex* quad = nullptr, const char* how = "") const;
+  bool explain_ = false;
+  mutable std::string why_;
+  // Of the last ChangeSincePresented: how far, in view pixels, the idle loop that moved
+  // most on screen is from where it was drawn.
+  mutable float idleLag_ = 0;
   void RememberPresented(int width, int height);
   // Partial redraw (partial_redraw.cpp): a changed frame is drawn into the kept
   // picture, only in the boxes around what changed when they are small, and then
@@ -220,11 +251,10 @@ class Renderer {
   struct PendingMesh {
     const engine::MeshRenderer* mesh;  // only to keep the order of equal depths steady
     engine::Mat4 model;
-    engine::Mat4 still;  // model without the drawing's own motion
+    Rest rest;
     engine::Vec4 color;
     engine::Vec2 uvOffset, uvScale;
     float depth;
-    bool onlyIdle;     // its motion is an idle loop at most
     unsigned gpu;      // index into meshes_
     unsigned variant;  // index into meshPrograms_
     unsigned texture;  // of the textured variant
@@ -240,10 +270,13 @@ class Renderer {
     QuadCorners corners;
     engine::Vec2 uvMin, uvMax;
     engine::Vec4 color;
+    Rest rest;
   };
   void AddWorldQuad(const Eye& eye, unsigned texture, const QuadCorners& corners,
-                    engine::Vec2 uvMin, engine::Vec2 uvMax, const engine::Vec4& color);
+                    engine::Vec2 uvMin, engine::Vec2 uvMax, const engine::Vec4& color,
+                    const Rest& rest, const engine::Vec3* sortAt = nullptr);
   std::vector<WorldQuad> worldQuads_;
+  std::vector<Rest> worldRests_;          // of each quad of worldBatch_
   std::vector<WorldQuad> overInterface_;  // corners in view pixels
   std::vector<engine::Particle> particles_;
   std::vector<GlyphQuad> glyphs_;
@@ -276,6 +309,7 @@ class Renderer {
     std::vector<PendingMesh> opaque, transparent;
     std::vector<QuadVertex> world, interface;
     std::vector<QuadBatch::Run> worldRuns, interfaceRuns;
+    std::vector<Rest> worldRests;
   };
   Presented presented_;
   std::unique_ptr<KeptPicture> kept_;

@@ -35,6 +35,13 @@ class TextureCache {
   GLuint PutCoverage(const std::string& name, int width, int height, const uint8_t* coverage);
   size_t Count() const { return textures_.size(); }
   bool Has(std::string_view name) const { return textures_.find(name) != textures_.end(); }
+  // The name a texture was made under; empty for one not made here. A look-up through
+  // every texture, for diagnostics.
+  std::string_view NameOf(GLuint texture) const {
+    for (const auto& [name, id] : textures_)
+      if (id == texture) return name;
+    return {};
+  }
 
  private:
   GLuint Bind(const std::string& name);

@@ -41,14 +41,16 @@ QuadCorners Corners(const Vec3& centre, const Vec3& halfRight, const Vec3& halfU
 }  // namespace
 
 void Renderer::AddWorldQuad(const Eye& eye, unsigned texture, const QuadCorners& corners,
-                            Vec2 uvMin, Vec2 uvMax, const Vec4& color) {
-  const Vec3 centre = (corners.p[0] + corners.p[2]) * 0.5f;
+                            Vec2 uvMin, Vec2 uvMax, const Vec4& color, const Rest& rest,
+                            const Vec3* sortAt) {
+  const Vec3 centre = sortAt ? *sortAt : (corners.p[0] + corners.p[2]) * 0.5f;
   worldQuads_.push_back({glm::dot(centre - eye.position, eye.forward),
                          static_cast<uint32_t>(worldQuads_.size()), texture, corners, uvMin, uvMax,
-                         color});
+                         color, rest});
 }
 
-void Renderer::Symbol(const engine::MeshRenderer& mesh, const Mat4& model, const Eye& eye) {
+void Renderer::Symbol(const engine::MeshRenderer& mesh, const Mat4& model, const Rest& rest,
+                      const Mat4& still, const Eye& eye) {
   const GLuint texture = textures_->Get(mesh.GetMaterial()->symbol);
   const Vec3 ax = Axis(model, {1, 0, 0}), ay = Axis(model, {0, 1, 0}), az = Axis(model, {0, 0, 1});
   const float lx = glm::length(ax), lz = glm::length(az);
@@ -59,18 +61,20 @@ void Renderer::Symbol(const engine::MeshRenderer& mesh, const Mat4& model, const
     // On a passenger the symbol faces the camera from the front of its body.
     const float radius = 0.5f * std::max(lx, lz);
     const Vec3 centre = Point(model, {0, 0, 0}) - eye.forward * radius * 1.05f;
+    const Vec3 sortAt = Point(still, {0, 0, 0}) - eye.forward * radius * 1.05f;
     const float half = look_.symbolSize * radius;
     AddWorldQuad(eye, texture, Corners(centre, eye.right * half, eye.up * half), {0, 0}, {1, 1},
-                 Vec4(1));
+                 Vec4(1), rest, &sortAt);
     return;
   }
   // On a hull it lies on the top face, a little above it.
   const float top = mesh.shape == engine::MeshShape::Plane ? 0.f : 0.5f;
   const Vec3 up = glm::length(ay) > 0 ? glm::normalize(ay) : Vec3(0, 1, 0);
   const Vec3 centre = Point(model, {0, top, 0}) + up * 0.02f;
+  const Vec3 sortAt = Point(still, {0, top, 0}) + up * 0.02f;
   const float half = 0.5f * look_.symbolSize * std::min(lx, lz);
   AddWorldQuad(eye, texture, Corners(centre, ax / lx * half, az / lz * half), {0, 0}, {1, 1},
-               Vec4(1));
+               Vec4(1), rest, &sortAt);
 }
 
 void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
@@ -79,23 +83,33 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
     const engine::Sprite* sprite = r->GetSprite();
     if (!sprite) continue;
     const engine::Transform& t = r->GetTransform();
-    const Mat4 model = MotionOf(t) * t.LocalToWorld();
+    bool onlyIdle = true;
+    const Mat4 model = MotionOf(t, &onlyIdle) * t.LocalToWorld();
+    // The sprite's own offset and size belong to where it rests (a pop of its size is no
+    // idle loop).
+    const Rest rest =
+        RestOf(t, onlyIdle,
+               glm::scale(glm::translate(Mat4(1), r->offset), Vec3(r->size, 1 + r->towardEye)),
+               r->drawShift);
     const Vec4 color = Mul(sprite->color, r->tint);
     const GLuint texture = textures_->Get(sprite->image);
+    // Sorted where it rests: an idle loop moving it keeps its place among the others.
+    Vec3 sortAt = Point(t.LocalToWorld(), r->offset) + r->drawShift;
     if (r->billboard) {
       const Vec3 scale = t.LossyScale();
       const Vec3 centre = Point(model, r->offset) - eye.forward * r->towardEye + r->drawShift;
+      sortAt -= eye.forward * r->towardEye;
       AddWorldQuad(eye, texture,
                    Corners(centre, eye.right * (0.5f * r->size.x * std::abs(scale.x)),
                            eye.up * (0.5f * r->size.y * std::abs(scale.y))),
-                   {0, 0}, {1, 1}, color);
+                   {0, 0}, {1, 1}, color, rest, &sortAt);
     } else {
       // Lying in the object's XZ plane, the image's top towards local +Z.
       const Vec3 centre = Point(model, r->offset) + r->drawShift;
       AddWorldQuad(eye, texture,
                    Corners(centre, Axis(model, {0.5f * r->size.x, 0, 0}),
                            Axis(model, {0, 0, 0.5f * r->size.y})),
-                   {0, 0}, {1, 1}, color);
+                   {0, 0}, {1, 1}, color, rest, &sortAt);
     }
   }
   if (fontTexture_)
@@ -124,7 +138,7 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
       QuadCorners corners = effect.flat ? Corners(p.position, Vec3(half, 0, 0), Vec3(0, 0, half))
                                         : Corners(p.position, eye.right * half, eye.up * half);
       if (!system->overInterface) {
-        AddWorldQuad(eye, texture, corners, {0, 0}, {1, 1}, p.color);
+        AddWorldQuad(eye, texture, corners, {0, 0}, {1, 1}, p.color, Rest{});
         continue;
       }
       // Placed in the world, drawn with the interface: its corners in view pixels.
@@ -150,7 +164,8 @@ void Renderer::GatherWorldQuads(engine::World& world, const Eye& eye) {
     return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
   });
   for (const WorldQuad& q : worldQuads_)
-    worldBatch_->Add(q.texture, q.corners, q.uvMin, q.uvMax, q.color);
+    if (worldBatch_->Add(q.texture, q.corners, q.uvMin, q.uvMax, q.color))
+      worldRests_.push_back(q.rest);
 }
 
 void Renderer::GatherOverInterface() {
@@ -196,7 +211,7 @@ void Renderer::AddText(const std::string& text, float align, Vec3 origin, Vec3 r
     const Vec3 w = right * (g.max.x - g.min.x);
     const QuadCorners corners{{a, b - w, b, a + w}};
     if (world) {
-      AddWorldQuad(*world, fontTexture_, corners, g.uvMin, g.uvMax, color);
+      AddWorldQuad(*world, fontTexture_, corners, g.uvMin, g.uvMax, color, Rest{});
     } else {
       batch_->Add(fontTexture_, corners, g.uvMin, g.uvMax, color);
     }

@@ -80,8 +80,9 @@ TEST(Redraw, OnlyAVisibleChangeDrawsAgain) {
   }
 }
 
-// A frame whose only change is an idle loop (a belt's slide) waits for the loop's
-// next idle frame; any other change is drawn at once.
+// A frame whose only changes are idle loops (a belt's slide, a box the belt carries)
+// waits for the loop's next idle frame, and one whose idle loops lag by under a pixel
+// for the slower pace; any other change is drawn at once.
 TEST(Redraw, IdleLoopsAloneWaitForTheirFrame) {
   if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
   test::SoftwareDisplay screen;
@@ -115,11 +116,16 @@ TEST(Redraw, IdleLoopsAloneWaitForTheirFrame) {
     engine::GameObject& box = world.CreateObject("box");
     box.AddComponent<engine::MeshRenderer>().SetMaterial(&red);
     box.GetTransform().SetPosition({0, 0, 2});
+    engine::GameObject& rider = world.CreateObject("rider");
+    rider.AddComponent<engine::MeshRenderer>().SetMaterial(&red);
+    engine::Transform& riding = rider.GetTransform();
+    riding.SetPosition({0, 0, -2});
+    riding.MarkCarriedByLoop();
     world.Frame(1.0 / 60);
     const platform::RenderOptions options;
-    auto draws = [&](bool idleDue) {
+    auto draws = [&](bool idleDue, bool slowDue = true) {
       world.Frame(1.0 / 60);
-      return renderer.DrawIfChanged(world, 270, 480, options, idleDue);
+      return renderer.DrawIfChanged(world, 270, 480, options, idleDue, slowDue);
     };
 
     EXPECT_TRUE(draws(false)) << "the first frame";
@@ -133,6 +139,20 @@ TEST(Redraw, IdleLoopsAloneWaitForTheirFrame) {
     EXPECT_TRUE(draws(false)) << "a move with the slide";
     red.color.g = 0.4f;
     EXPECT_TRUE(draws(false)) << "a colour change";
+
+    riding.SetPosition({0.3f, 0, -2});  // several pixels
+    riding.MarkCarriedByLoop();
+    EXPECT_FALSE(draws(false)) << "carried along before its idle frame";
+    EXPECT_TRUE(draws(true, false)) << "carried along on its idle frame";
+    riding.SetPosition({0.6f, 0, -2});
+    EXPECT_TRUE(draws(false)) << "a move of its own, even where the loop carried it before";
+    riding.SetPosition({0.9f, 0, -2});
+    riding.MarkCarriedByLoop();
+    EXPECT_TRUE(draws(false)) << "the loop began carrying it";
+    riding.SetPosition({0.92f, 0, -2});  // over half a pixel, under one
+    riding.MarkCarriedByLoop();
+    EXPECT_FALSE(draws(true, false)) << "a lag under a pixel waits for the slow pace";
+    EXPECT_TRUE(draws(true, true));
     platform::OffscreenTarget::BindWindow();
   }
 }

@@ -148,6 +148,11 @@ TEST_F(Rail, DeparturesAtZeroAndHalfASecondStopTheBeltUntilOneSecond) {
   EXPECT_TRUE(rail._isMoving) << "a second after the first departure";
   Frames(1);
   EXPECT_NEAR(waiting->GetTransform().Position().x, x - 5.f * static_cast<float>(kStep), 1e-4f);
+  // Drawn as the belt's idle loop: the boat it carries, not those sailing off while
+  // still on its list.
+  EXPECT_TRUE(waiting->GetTransform().CarriedByLoop());
+  EXPECT_FALSE(boats[0]->GetTransform().CarriedByLoop());
+  EXPECT_FALSE(boats[1]->GetTransform().CarriedByLoop());
   RunFor(1.0);
   EXPECT_TRUE(rail._isMoving) << "the second pause ends without stopping the belt again";
 

@@ -67,6 +67,9 @@ void RailController::RailMovement() {
     if (!boat) continue;
     engine::Transform& node = boat->GetTransform();
     node.SetPosition(node.Position() + step);
+    // A boat riding the belt is part of the belt's loop on screen; one tapped (sailing
+    // off, still on the list until it arrives, or lurching) moves of its own.
+    if (boat->CanMoving()) node.MarkCarriedByLoop();
   }
 }
 
