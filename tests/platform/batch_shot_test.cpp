@@ -34,21 +34,14 @@ TEST_F(BatchedDrawing, LandsThePixelsOfThePlainWayInFewerDraws) {
   std::vector<engine::Material> colours;
   for (int i = 0; i < 12; ++i)
     colours.push_back({"c" + std::to_string(i), {0.1f + 0.07f * i, 0.8f - 0.05f * i, 0.4f, 1}});
-  for (int i = 0; i < 12; ++i) {
-    engine::GameObject& o = world.CreateObject("box");
-    o.GetTransform().SetPosition({-3.f + 0.55f * i, 0.1f * (i % 3), 0.4f * (i % 4) - 0.6f});
-    o.GetTransform().SetRotation(engine::EulerToQuat({7.f * i, 23.f * i, 3.f * i}));
-    auto& mesh = o.AddComponent<engine::MeshRenderer>();
-    mesh.shape = engine::MeshShape::Box;
-    mesh.size = {1.1f, 0.6f + 0.1f * (i % 5), i == 5 ? -0.9f : 0.9f};
-    mesh.SetMaterial(&colours[i]);
-  }
-  engine::GameObject& ball = world.CreateObject("ball");
-  ball.GetTransform().SetPosition({0.3f, 0.4f, 0});
-  auto& round = ball.AddComponent<engine::MeshRenderer>();
-  round.shape = engine::MeshShape::Sphere;
-  round.size = {1.2f, 1.2f, 1.2f};
-  round.SetMaterial(&colours[3]);
+  for (int i = 0; i < 12; ++i)
+    test::AddMesh(world, "box", engine::MeshShape::Box,
+                  {-3.f + 0.55f * i, 0.1f * (i % 3), 0.4f * (i % 4) - 0.6f},
+                  {1.1f, 0.6f + 0.1f * (i % 5), i == 5 ? -0.9f : 0.9f}, colours[i])
+        .GetTransform()
+        .SetRotation(engine::EulerToQuat({7.f * i, 23.f * i, 3.f * i}));
+  test::AddMesh(world, "ball", engine::MeshShape::Sphere, {0.3f, 0.4f, 0}, {1.2f, 1.2f, 1.2f},
+                colours[3]);
   // Buttons: a rounded panel and a label over it, three times side by side, and one
   // panel laid over the first label.
   engine::GameObject& canvas = world.CreateObject("Canvas");

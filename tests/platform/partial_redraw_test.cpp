@@ -50,13 +50,7 @@ struct Board {
 
   engine::GameObject& Mesh(const char* name, engine::MeshShape shape, Vec3 at, Vec3 size,
                            engine::Material& material) {
-    engine::GameObject& o = world.CreateObject(name);
-    o.GetTransform().SetPosition(at);
-    auto& mesh = o.AddComponent<engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.size = size;
-    mesh.SetMaterial(&material);
-    return o;
+    return test::AddMesh(world, name, shape, at, size, material).Owner();
   }
 
   Board() {

@@ -23,16 +23,7 @@ using engine::Vec3;
 
 constexpr int kWidth = 270, kHeight = 480;
 
-engine::MeshRenderer& Mesh(engine::World& world, const char* name, engine::MeshShape shape, Vec3 at,
-                           Vec3 size, const engine::Material& material) {
-  engine::GameObject& o = world.CreateObject(name);
-  o.GetTransform().SetPosition(at);
-  auto& mesh = o.AddComponent<engine::MeshRenderer>();
-  mesh.shape = shape;
-  mesh.size = size;
-  mesh.SetMaterial(&material);
-  return mesh;
-}
+using test::AddMesh;
 
 engine::GameObject& Panel(engine::World& world, engine::Transform& canvas, const char* name,
                           engine::Vec2 anchor, engine::Vec2 at, engine::Vec2 size,
@@ -54,14 +45,14 @@ TEST_F(DrawShortcuts, DrawThePictureThePlainWayDrawsWithLessWork) {
   const engine::Material red{"red", {0.9f, 0.15f, 0.1f, 1}};
   const engine::Material grey{"grey", {0.5f, 0.5f, 0.55f, 1}};
   test::AddCamera(world);
-  Mesh(world, "water", engine::MeshShape::Plane, {0, 0, 0}, {80, 1, 80}, water);
+  AddMesh(world, "water", engine::MeshShape::Plane, {0, 0, 0}, {80, 1, 80}, water);
   // Half under the water, tilted so the waterline crosses its faces.
-  Mesh(world, "hull", engine::MeshShape::Box, {-1.5f, 0, 0}, {2, 1.2f, 1.5f}, red)
+  AddMesh(world, "hull", engine::MeshShape::Box, {-1.5f, 0, 0}, {2, 1.2f, 1.5f}, red)
       .GetTransform()
       .SetRotation(engine::EulerToQuat({12, 35, 16}));
-  Mesh(world, "ball", engine::MeshShape::Sphere, {1.5f, 0.2f, 0.5f}, {1.4f, 1.4f, 1.4f}, grey);
+  AddMesh(world, "ball", engine::MeshShape::Sphere, {1.5f, 0.2f, 0.5f}, {1.4f, 1.4f, 1.4f}, grey);
   // Under the bar along the bottom of the view.
-  Mesh(world, "hidden", engine::MeshShape::Box, {0, 0.3f, -5.4f}, {1, 0.6f, 0.4f}, red);
+  AddMesh(world, "hidden", engine::MeshShape::Box, {0, 0.3f, -5.4f}, {1, 0.6f, 0.4f}, red);
   engine::GameObject& canvas = world.CreateObject("Canvas");
   canvas.AddComponent<engine::UiCanvas>();
   engine::Transform& ui = canvas.GetTransform();

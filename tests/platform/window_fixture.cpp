@@ -13,6 +13,18 @@ bool InitRenderer(platform::Renderer& renderer, const platform::RenderLook& look
   return true;
 }
 
+engine::MeshRenderer& AddMesh(engine::World& world, const char* name, engine::MeshShape shape,
+                              engine::Vec3 at, engine::Vec3 size,
+                              const engine::Material& material) {
+  engine::GameObject& o = world.CreateObject(name);
+  o.GetTransform().SetPosition(at);
+  auto& mesh = o.AddComponent<engine::MeshRenderer>();
+  mesh.shape = shape;
+  mesh.size = size;
+  mesh.SetMaterial(&material);
+  return mesh;
+}
+
 engine::GameObject& AddCamera(engine::World& world) {
   engine::GameObject& camera = world.CreateObject("Main Camera");
   camera.SetTag("MainCamera");

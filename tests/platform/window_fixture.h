@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "engine/render/material.h"
+#include "engine/render/renderers.h"
 #include "engine/world.h"
 #include "platform/image.h"
 #include "platform/offscreen_target.h"
@@ -20,6 +22,10 @@ namespace test {
 // A renderer made ready with `look` and the game's content; a failure of the test
 // (naming the fault) and false when it is not.
 bool InitRenderer(platform::Renderer& renderer, const platform::RenderLook& look = {});
+
+// An object named `name` at `at` showing `shape` of `size` in `material`.
+engine::MeshRenderer& AddMesh(engine::World& world, const char* name, engine::MeshShape shape,
+                              engine::Vec3 at, engine::Vec3 size, const engine::Material& material);
 
 // The "Main Camera" looking down at the board's middle from above and behind.
 engine::GameObject& AddCamera(engine::World& world);
