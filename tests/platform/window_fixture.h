@@ -56,8 +56,6 @@ class WindowTest : public ::testing::Test {
 
   platform::Window& window() { return window_; }
   platform::Renderer& renderer() { return *renderer_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
 
  private:
   SoftwareDisplay screen_;
