@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Monetization/ApplovinMaxController.h"
 #include "app/sim/network_report.h"
 #include "app/window_scene.h"
 #include "engine/device/device_facts.h"
@@ -17,10 +18,12 @@
 #include "engine/net/http_client.h"
 #include "engine/world.h"
 #include "fetch_transfer.h"
+#include "sdk/ads/desktop_ad_network.h"
 #include "sdk/analytics/analytics_layers.h"
 #include "sdk/analytics/analytics_sdk.h"
 #include "sdk/analytics/outbox.h"
 #include "sdk/analytics/uploader.h"
+#include "sdk/consent/desktop_consent.h"
 
 namespace {
 
@@ -57,6 +60,28 @@ int SendBeforeHide(engine::World& world) {
   return static_cast<int>(uploader->SendBeforeHide(engine::FetchTransfer::kLastingBodyBytes));
 }
 
+// The consent form and what the ad network has been told and asked: whether the ads are
+// set up, the player's consent as the network heard it (null before the answer), and
+// how many ads it has been asked to load.
+nlohmann::json AdsLook(engine::World& world) {
+  nlohmann::json look = {{"initialized", KX::Ad::ApplovinMaxController::IsInitialized},
+                         {"userConsent", nullptr},
+                         {"loads", 0},
+                         {"consentForm", false},
+                         {"consentForms", 0}};
+  if (auto* network = world.GetSystem<sdk::ads::DesktopAdNetwork>()) {
+    if (std::optional<bool> consent = network->HasUserConsent()) look["userConsent"] = *consent;
+    int loads = 0;
+    for (sdk::ads::AdFormat format : sdk::ads::kAllFormats) loads += network->LoadAttempts(format);
+    look["loads"] = loads;
+  }
+  if (auto* consent = world.GetSystem<sdk::consent::DesktopConsent>()) {
+    look["consentForm"] = consent->FormShowing();
+    look["consentForms"] = consent->FormsShown();
+  }
+  return look;
+}
+
 }  // namespace
 
 extern "C" {
@@ -87,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE void dockside_page_online() {
 
 // What the page's services show, for the browser test: the remote flags as the sim
 // reports them, whether the app has the focus, the insert ids waiting in the outbox (the
-// oldest 500), and the HTTP requests that have ended. JSON.
+// oldest 500), the HTTP requests that have ended, and the ads and consent. JSON.
 EMSCRIPTEN_KEEPALIVE const char* dockside_services_probe() {
   static std::string text;
   if (!pageWorld) return "null";
@@ -97,7 +122,8 @@ EMSCRIPTEN_KEEPALIVE const char* dockside_services_probe() {
   nlohmann::json look = {{"flags", app::FlagsReport()},
                          {"focus", engine::Focus(*pageWorld).HasFocus()},
                          {"outbox", outbox},
-                         {"requests", requests}};
+                         {"requests", requests},
+                         {"ads", AdsLook(*pageWorld)}};
   text = look.dump();
   return text.c_str();
 }

@@ -112,6 +112,10 @@ void DesktopAdNetwork::ShowMediationDebugger() {
   engine::Log::Info(text.str());
 }
 
+int DesktopAdNetwork::LoadAttempts(AdFormat format) const {
+  return loadAttempts_[Index(format)];
+}
+
 void DesktopAdNetwork::SetCallbacks(AdFormat format, FullScreenCallbacks callbacks) {
   callbacks_[Index(format)] = std::move(callbacks);
 }

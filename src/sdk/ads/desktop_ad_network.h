@@ -83,6 +83,8 @@ class DesktopAdNetwork final : public MediationSdk {
   const std::string& UserId() const { return userId_; }
   std::optional<bool> HasUserConsent() const { return hasUserConsent_; }
   bool DoNotSell() const { return doNotSell_; }
+  // Loads asked of the network in this run, of one format.
+  int LoadAttempts(AdFormat format) const;
   bool AdViewVisible(AdFormat format) const;
   std::string AdViewExtraParameter(AdFormat format, const std::string& key) const;
   std::string AdViewPlacement(AdFormat format) const;
