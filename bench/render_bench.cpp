@@ -7,83 +7,49 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <filesystem>
-
 #include "alloc_counter.h"
-#include "engine/settings.h"
 #include "engine/world.h"
-#include "platform/offscreen_target.h"
-#include "platform/render_look.h"
 #include "platform/renderer.h"
-#include "platform/window.h"
 #include "window_level.h"
-#include "xvfb.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void BM_RendererSteadyFrame(benchmark::State& state) {
-  if (!test::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
-  test::SoftwareDisplay screen;
-  if (!screen.Running()) return state.SkipWithError(screen.Error().c_str());
-  const fs::path content = DOCKSIDE_CONTENT_DIR;
-  platform::RenderLook look;
-  if (auto error = platform::LoadRenderLook(content / "render" / "look.json", look))
-    return state.SkipWithError(error->c_str());
-  platform::Window window;
-  platform::WindowConfig config;
-  config.width = 540;
-  config.height = 960;
-  config.hidden = true;
-  if (auto error = window.Open(config)) return state.SkipWithError(error->c_str());
-  {
-    platform::Renderer renderer;
-    if (auto error = renderer.Init(look, content)) return state.SkipWithError(error->c_str());
-    platform::OffscreenTarget target(540, 960);
-    if (!target.Complete()) return state.SkipWithError("no off-screen target");
-    target.Bind();
-
-    engine::Settings settings;
-    std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
-    engine::World world(7);
-    if (auto error = bench::BuildWindowLevel(world, settings, content,
-                                             content / "levels" / "level_005.json", 7, keepAlive))
-      return state.SkipWithError(error->c_str());
-
-    const platform::RenderOptions options;
-    // Past the opening: the first frames load textures and size the reused lists, and
-    // the first bubbles and checks of the board fill the pools of routine frames.
-    // The images play may show are made one a frame after the first, as the game loop
-    // makes them.
-    for (int i = 0; i < 600; ++i) {
-      world.Frame(1.0 / 60);
-      renderer.Draw(world, 540, 960, options);
-      renderer.MakeImageAhead();
-    }
-    uint64_t drawAllocations = 0, worldAllocations = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-      // The world's frame is this thread's (the driver's threads are idle after the
-      // last frame's glFinish).
-      uint64_t before = bench::ThreadAllocationCount();
-      world.Frame(1.0 / 60);
-      worldAllocations += bench::ThreadAllocationCount() - before;
-      before = bench::AllocationCount();
-      renderer.Draw(world, 540, 960, options);
-      renderer.MakeImageAhead();
-      glFinish();  // what the driver's threads allocate for this frame counts here
-      drawAllocations += bench::AllocationCount() - before;
-      ++frames;
-    }
-    const auto n = static_cast<double>(frames > 0 ? frames : 1);
-    state.counters["draw_allocations_per_frame"] = static_cast<double>(drawAllocations) / n;
-    state.counters["world_allocations_per_frame"] = static_cast<double>(worldAllocations) / n;
-    state.counters["images_made_ahead"] = static_cast<double>(renderer.ImagesMadeAhead());
-    state.counters["meshes"] = renderer.Stats().meshes;
-    state.counters["draw_calls"] = renderer.Stats().drawCalls;
-    platform::OffscreenTarget::BindWindow();
+  bench::LevelWindow level;
+  if (auto error = level.Open()) return state.SkipWithError(error->c_str());
+  platform::Renderer& renderer = level.renderer();
+  engine::World& world = level.world();
+  const platform::RenderOptions options;
+  // Past the opening: the first frames load textures and size the reused lists, and
+  // the first bubbles and checks of the board fill the pools of routine frames.
+  // The images play may show are made one a frame after the first, as the game loop
+  // makes them.
+  for (int i = 0; i < 600; ++i) {
+    world.Frame(1.0 / 60);
+    renderer.Draw(world, 540, 960, options);
+    renderer.MakeImageAhead();
   }
+  uint64_t drawAllocations = 0, worldAllocations = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    // The world's frame is this thread's (the driver's threads are idle after the
+    // last frame's glFinish).
+    uint64_t before = bench::ThreadAllocationCount();
+    world.Frame(1.0 / 60);
+    worldAllocations += bench::ThreadAllocationCount() - before;
+    before = bench::AllocationCount();
+    renderer.Draw(world, 540, 960, options);
+    renderer.MakeImageAhead();
+    glFinish();  // what the driver's threads allocate for this frame counts here
+    drawAllocations += bench::AllocationCount() - before;
+    ++frames;
+  }
+  const auto n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["draw_allocations_per_frame"] = static_cast<double>(drawAllocations) / n;
+  state.counters["world_allocations_per_frame"] = static_cast<double>(worldAllocations) / n;
+  state.counters["images_made_ahead"] = static_cast<double>(renderer.ImagesMadeAhead());
+  state.counters["meshes"] = renderer.Stats().meshes;
+  state.counters["draw_calls"] = renderer.Stats().drawCalls;
 }
 BENCHMARK(BM_RendererSteadyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 

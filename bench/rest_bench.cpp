@@ -10,82 +10,51 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <filesystem>
-
 #include "alloc_counter.h"
-#include "engine/settings.h"
 #include "engine/world.h"
-#include "platform/offscreen_target.h"
-#include "platform/render_look.h"
 #include "platform/renderer.h"
-#include "platform/window.h"
 #include "window_level.h"
-#include "xvfb.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void BM_RendererFrameAtRest(benchmark::State& state) {
-  if (!test::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
-  test::SoftwareDisplay screen;
-  if (!screen.Running()) return state.SkipWithError(screen.Error().c_str());
-  const fs::path content = DOCKSIDE_CONTENT_DIR;
-  platform::RenderLook look;
-  if (auto error = platform::LoadRenderLook(content / "render" / "look.json", look))
+  bench::LevelWindow level;
+  if (auto error = level.Open([&](platform::RenderLook& look) {
+        if (state.range(0) == 0) look.partialRedrawUpToShare = 0;
+      }))
     return state.SkipWithError(error->c_str());
-  if (state.range(0) == 0) look.partialRedrawUpToShare = 0;
-  platform::Window window;
-  platform::WindowConfig config;
-  config.width = 540;
-  config.height = 960;
-  config.hidden = true;
-  if (auto error = window.Open(config)) return state.SkipWithError(error->c_str());
-  {
-    platform::Renderer renderer;
-    if (auto error = renderer.Init(look, content)) return state.SkipWithError(error->c_str());
-    platform::OffscreenTarget target(540, 960);
-    if (!target.Complete()) return state.SkipWithError("no off-screen target");
-    target.Bind();
-    renderer.SetTargetKeepsPicture(state.range(0) != 2);
+  platform::Renderer& renderer = level.renderer();
+  engine::World& world = level.world();
+  renderer.SetTargetKeepsPicture(state.range(0) != 2);
 
-    engine::Settings settings;
-    std::shared_ptr<void> keepAlive;  // outlives the world: its objects point into it
-    engine::World world(7);
-    if (auto error = bench::BuildWindowLevel(world, settings, content,
-                                             content / "levels" / "level_005.json", 7, keepAlive))
-      return state.SkipWithError(error->c_str());
-
-    const platform::RenderOptions options;
-    // Past the opening: the passengers have walked in and the lists are sized; the
-    // images play may show are made after drawn frames, as the game loop makes them.
-    for (int i = 0; i < 600; ++i) {
-      world.Frame(1.0 / 60);
-      if (renderer.DrawIfChanged(world, 540, 960, options)) renderer.MakeImageAhead();
-    }
-    uint64_t allocations = 0;
-    int64_t frames = 0, drawn = 0, drawCalls = 0;
-    double area = 0;
-    for (auto _ : state) {
-      world.Frame(1.0 / 60);
-      const uint64_t before = bench::AllocationCount();
-      const bool drew = renderer.DrawIfChanged(world, 540, 960, options);
-      glFinish();  // the frame's rasterising, done in llvmpipe's threads, counts here
-      allocations += bench::AllocationCount() - before;
-      ++frames;
-      if (!drew) continue;
-      ++drawn;
-      drawCalls += renderer.Stats().drawCalls;
-      for (const platform::PixelRect& r : renderer.DrawnRects()) area += r.width * r.height;
-    }
-    const auto n = static_cast<double>(frames > 0 ? frames : 1);
-    const auto d = static_cast<double>(drawn > 0 ? drawn : 1);
-    state.counters["drawn_share"] = static_cast<double>(drawn) / n;
-    state.counters["redrawn_view_share"] = area / (540.0 * 960.0) / d;
-    state.counters["draw_calls"] = static_cast<double>(drawCalls) / d;
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
-    platform::OffscreenTarget::BindWindow();
+  const platform::RenderOptions options;
+  // Past the opening: the passengers have walked in and the lists are sized; the
+  // images play may show are made after drawn frames, as the game loop makes them.
+  for (int i = 0; i < 600; ++i) {
+    world.Frame(1.0 / 60);
+    if (renderer.DrawIfChanged(world, 540, 960, options)) renderer.MakeImageAhead();
   }
+  uint64_t allocations = 0;
+  int64_t frames = 0, drawn = 0, drawCalls = 0;
+  double area = 0;
+  for (auto _ : state) {
+    world.Frame(1.0 / 60);
+    const uint64_t before = bench::AllocationCount();
+    const bool drew = renderer.DrawIfChanged(world, 540, 960, options);
+    glFinish();  // the frame's rasterising, done in llvmpipe's threads, counts here
+    allocations += bench::AllocationCount() - before;
+    ++frames;
+    if (!drew) continue;
+    ++drawn;
+    drawCalls += renderer.Stats().drawCalls;
+    for (const platform::PixelRect& r : renderer.DrawnRects()) area += r.width * r.height;
+  }
+  const auto n = static_cast<double>(frames > 0 ? frames : 1);
+  const auto d = static_cast<double>(drawn > 0 ? drawn : 1);
+  state.counters["drawn_share"] = static_cast<double>(drawn) / n;
+  state.counters["redrawn_view_share"] = area / (540.0 * 960.0) / d;
+  state.counters["draw_calls"] = static_cast<double>(drawCalls) / d;
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
 }
 BENCHMARK(BM_RendererFrameAtRest)
     ->Arg(0)

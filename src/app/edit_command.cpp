@@ -16,6 +16,7 @@
 #include "app/edit/editor_session.h"
 #include "app/edit/solution_player.h"
 #include "app/sim/session.h"
+#include "app/window_config.h"
 #include "engine/background/background.h"
 #include "engine/input/pointer_input.h"
 #include "engine/log.h"
@@ -99,13 +100,7 @@ int RunEdit(RunContext& context, const std::vector<std::string>& args) {
     return 1;
   }
   platform::Window window;
-  platform::WindowConfig config;
-  config.width = static_cast<int>(look.referenceSize.x);
-  config.height = static_cast<int>(look.referenceSize.y);
-  if (context.global.window) {
-    config.width = context.global.window->width;
-    config.height = context.global.window->height;
-  }
+  platform::WindowConfig config = WindowConfigFor(look, context.global);
   config.title = "Dockside editor: " + file.filename().string();
   if (auto error = window.Open(config)) {
     context.err << "dockside edit: " << *error << "\n";

@@ -10,6 +10,7 @@
 #include "app/ad_services.h"
 #include "app/content_dir.h"
 #include "app/services.h"
+#include "app/window_config.h"
 #include "app/window_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/background/background.h"
@@ -119,13 +120,7 @@ int RunWindowed(RunContext& context, const WindowRunOptions& options) {
   engine::Task<Prepared> preparing = engine::RunBeside(prepare);
 
   platform::Window& window = run->window;
-  platform::WindowConfig config;
-  config.width = static_cast<int>(look.referenceSize.x);
-  config.height = static_cast<int>(look.referenceSize.y);
-  if (context.global.window) {
-    config.width = context.global.window->width;
-    config.height = context.global.window->height;
-  }
+  platform::WindowConfig config = WindowConfigFor(look, context.global);
   config.hidden = options.screenshot.has_value();
   if (auto error = window.Open(config)) {
     context.err << "dockside: " << *error << "\n";

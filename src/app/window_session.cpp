@@ -17,6 +17,7 @@
 #include "app/sim/scenario.h"
 #include "app/sim/session.h"
 #include "app/sim/sim_run.h"
+#include "app/window_config.h"
 #include "app/window_scene.h"
 #include "engine/device/device_facts.h"
 #include "engine/file_read.h"
@@ -101,13 +102,7 @@ int RunSessionWindow(RunContext& context, const SessionWindowOptions& options) {
   if (auto error = platform::LoadRenderLook(contentDir / "render" / "look.json", look))
     return fail(*error);
   platform::Window window;
-  platform::WindowConfig config;
-  config.width = static_cast<int>(look.referenceSize.x);
-  config.height = static_cast<int>(look.referenceSize.y);
-  if (context.global.window) {
-    config.width = context.global.window->width;
-    config.height = context.global.window->height;
-  }
+  platform::WindowConfig config = WindowConfigFor(look, context.global);
   if (auto error = window.Open(config)) return fail(*error);
   platform::Renderer renderer;
   if (auto error = renderer.Init(look, contentDir))

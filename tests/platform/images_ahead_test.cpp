@@ -12,27 +12,17 @@
 #include "engine/render/renderers.h"
 #include "engine/world.h"
 #include "platform/generated_images.h"
-#include "platform/offscreen_target.h"
-#include "platform/render_look.h"
-#include "platform/renderer.h"
 #include "platform/texture_cache.h"
-#include "platform/window.h"
-#include "xvfb.h"
+#include "window_fixture.h"
 
 namespace {
 
-struct ImagesAhead : ::testing::Test {
+struct ImagesAhead : test::WindowTest {
   void SetUp() override {
-    if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-    ASSERT_TRUE(screen.Running()) << screen.Error();
-    platform::WindowConfig config;
-    config.width = 270;
-    config.height = 480;
-    config.hidden = true;
-    ASSERT_EQ(window.Open(config), std::nullopt);
+    test::WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(OpenWindow(270, 480));
   }
-  test::SoftwareDisplay screen;
-  platform::Window window;
 };
 
 // The images a frame asks for are drawn together, on threads of their own, and each
@@ -55,33 +45,26 @@ TEST_F(ImagesAhead, ImagesAskedForTogetherAreEachTheirOwnPicture) {
 }
 
 TEST_F(ImagesAhead, EachListedImageIsMadeOnceUnlessAFrameShowedItFirst) {
-  {
-    platform::RenderLook look;
-    look.imagesAhead = {"emoji_happy", "emoji_love", "emoji_happy", "emoji_sad"};
-    platform::Renderer renderer;
-    ASSERT_EQ(renderer.Init(look, DOCKSIDE_CONTENT_DIR), std::nullopt);
-    platform::OffscreenTarget target(270, 480);
-    ASSERT_TRUE(target.Complete());
-    target.Bind();
+  platform::RenderLook look;
+  look.imagesAhead = {"emoji_happy", "emoji_love", "emoji_happy", "emoji_sad"};
+  ASSERT_TRUE(StartRenderer(look));
+  platform::Renderer& renderer = this->renderer();
+  engine::World world(1);
+  engine::GameObject& camera = world.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.AddComponent<engine::Camera>();
+  camera.GetTransform().SetPosition({0, 0, -5});
+  engine::Sprite love{"love", "emoji_love", {}};
+  engine::GameObject& bubble = world.CreateObject("bubble");
+  bubble.AddComponent<engine::SpriteRenderer>().SetSprite(&love);
+  world.Frame(1.0 / 60);
+  renderer.Draw(world, 270, 480, {});  // shows emoji_love
 
-    engine::World world(1);
-    engine::GameObject& camera = world.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<engine::Camera>();
-    camera.GetTransform().SetPosition({0, 0, -5});
-    engine::Sprite love{"love", "emoji_love", {}};
-    engine::GameObject& bubble = world.CreateObject("bubble");
-    bubble.AddComponent<engine::SpriteRenderer>().SetSprite(&love);
-    world.Frame(1.0 / 60);
-    renderer.Draw(world, 270, 480, {});  // shows emoji_love
-
-    EXPECT_TRUE(renderer.MakeImageAhead());  // emoji_happy
-    EXPECT_TRUE(renderer.MakeImageAhead());  // emoji_sad: love was shown, happy is made
-    EXPECT_FALSE(renderer.MakeImageAhead());
-    EXPECT_FALSE(renderer.MakeImageAhead());
-    EXPECT_EQ(renderer.ImagesMadeAhead(), 2u);
-  }
-  platform::OffscreenTarget::BindWindow();
+  EXPECT_TRUE(renderer.MakeImageAhead());  // emoji_happy
+  EXPECT_TRUE(renderer.MakeImageAhead());  // emoji_sad: love was shown, happy is made
+  EXPECT_FALSE(renderer.MakeImageAhead());
+  EXPECT_FALSE(renderer.MakeImageAhead());
+  EXPECT_EQ(renderer.ImagesMadeAhead(), 2u);
 }
 
 }  // namespace

@@ -5,43 +5,26 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
-#include "engine/physics/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/ui_build.h"
 #include "engine/world.h"
-#include "platform/offscreen_target.h"
-#include "platform/render_look.h"
-#include "platform/renderer.h"
-#include "platform/window.h"
-#include "xvfb.h"
+#include "window_fixture.h"
 
 namespace {
 
 constexpr int kOverW = 270, kOverH = 480;
 
-TEST(OverInterface, AMarkedEffectShowsOverThePopupsDimAndOthersStayUnderIt) {
-  if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-  test::SoftwareDisplay screen;
-  ASSERT_TRUE(screen.Running()) << screen.Error();
-  platform::Window window;
-  platform::WindowConfig config;
-  config.width = kOverW;
-  config.height = kOverH;
-  config.hidden = true;
-  ASSERT_EQ(window.Open(config), std::nullopt);
-  platform::OffscreenTarget target(kOverW, kOverH);
-  ASSERT_TRUE(target.Complete());
-  target.Bind();
+using OverInterface = test::WindowTest;
+
+TEST_F(OverInterface, AMarkedEffectShowsOverThePopupsDimAndOthersStayUnderIt) {
+  ASSERT_TRUE(OpenWindow(kOverW, kOverH));
+  ASSERT_TRUE(BindTarget());
   for (const bool over : {false, true}) {
     SCOPED_TRACE(over ? "over the interface" : "among the world's things");
     platform::Renderer renderer;
-    ASSERT_EQ(renderer.Init(platform::RenderLook{}, DOCKSIDE_CONTENT_DIR), std::nullopt);
+    ASSERT_TRUE(test::InitRenderer(renderer));
     engine::World world(1);
-    engine::GameObject& camera = world.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<engine::Camera>().SetFieldOfView(50);
-    camera.GetTransform().SetPosition({0, 9, -9});
-    camera.GetTransform().LookAt({0, 0, 0});
+    test::AddCamera(world);
     // A popup's backdrop: the whole view dimmed, opaque enough to hide what is under it.
     engine::GameObject& canvas = engine::ui::CanvasRoot(world, "Popup", 10);
     engine::ui::Backdrop(world, canvas.GetTransform(), "Dim", {0.05f, 0.05f, 0.1f, 1});
@@ -68,7 +51,6 @@ TEST(OverInterface, AMarkedEffectShowsOverThePopupsDimAndOthersStayUnderIt) {
       EXPECT_EQ(middle[0], corner[0]) << "the dim hides the world's effects";
     }
   }
-  platform::OffscreenTarget::BindWindow();
 }
 
 }  // namespace

@@ -8,18 +8,13 @@
 #include <functional>
 
 #include "engine/game_object.h"
-#include "engine/physics/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/world.h"
-#include "platform/offscreen_target.h"
-#include "platform/render_look.h"
-#include "platform/renderer.h"
-#include "platform/window.h"
-#include "xvfb.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -55,21 +50,11 @@ struct Board {
 
   engine::GameObject& Mesh(const char* name, engine::MeshShape shape, Vec3 at, Vec3 size,
                            engine::Material& material) {
-    engine::GameObject& o = world.CreateObject(name);
-    o.GetTransform().SetPosition(at);
-    auto& mesh = o.AddComponent<engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.size = size;
-    mesh.SetMaterial(&material);
-    return o;
+    return test::AddMesh(world, name, shape, at, size, material).Owner();
   }
 
   Board() {
-    camera = &world.CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<engine::Camera>().SetFieldOfView(50);
-    camera->GetTransform().SetPosition({0, 9, -9});
-    camera->GetTransform().LookAt({0, 0, 0});
+    camera = &test::AddCamera(world);
     Mesh("floor", engine::MeshShape::Box, {0, -0.6f, 0}, {12, 0.2f, 12}, grey);
     belt.mainTextureScale = {4, 1};
     Mesh("belt", engine::MeshShape::Box, {0, -0.4f, 2.5f}, {5, 0.2f, 0.8f}, belt);
@@ -132,12 +117,8 @@ const Change kChanges[] = {
     {"most of the view changed colour", [](Board& b) { b.grey.color.g = 0.7f; }, false, {}},
 };
 
-class PartialRedraw : public ::testing::Test {
+class PartialRedraw : public test::WindowTest {
  protected:
-  void SetUp() override {
-    if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-    ASSERT_TRUE(screen_.Running()) << screen_.Error();
-  }
   // Each change in turn: drawn in part or whole as expected, and the same as a whole
   // redraw by a second renderer into what `bindWhole` binds (of the same pixel format:
   // a window's rounds a few values apart from a framebuffer's). `bind` binds what
@@ -145,7 +126,7 @@ class PartialRedraw : public ::testing::Test {
   void Play(platform::Renderer& renderer, const std::function<void()>& bind,
             const std::function<void()>& present, const std::function<void()>& bindWhole) {
     platform::Renderer reference;
-    ASSERT_EQ(reference.Init(platform::RenderLook{}, DOCKSIDE_CONTENT_DIR), std::nullopt);
+    ASSERT_TRUE(test::InitRenderer(reference));
     Board board;
     bind();
     ASSERT_TRUE(renderer.DrawIfChanged(board.world, kW, kH, {}));
@@ -179,21 +160,14 @@ class PartialRedraw : public ::testing::Test {
     }
     platform::OffscreenTarget::BindWindow();
   }
-
-  test::SoftwareDisplay screen_;
 };
 
 TEST_F(PartialRedraw, DrawsOnlyWhatChangedAndShowsWhatAWholeRedrawShows) {
-  platform::Window window;
-  platform::WindowConfig config;
-  config.width = kW;
-  config.height = kH;
-  config.hidden = true;
-  ASSERT_EQ(window.Open(config), std::nullopt);
+  ASSERT_TRUE(OpenWindow(kW, kH));
   for (const bool keeps : {false, true}) {
     SCOPED_TRACE(keeps ? "into a framebuffer that keeps its picture" : "into a kept picture");
     platform::Renderer renderer;
-    ASSERT_EQ(renderer.Init(platform::RenderLook{}, DOCKSIDE_CONTENT_DIR), std::nullopt);
+    ASSERT_TRUE(test::InitRenderer(renderer));
     renderer.SetTargetKeepsPicture(keeps);
     platform::OffscreenTarget screen(kW, kH);
     ASSERT_TRUE(screen.Complete());
@@ -205,18 +179,15 @@ TEST_F(PartialRedraw, DrawsOnlyWhatChangedAndShowsWhatAWholeRedrawShows) {
 }
 
 TEST_F(PartialRedraw, AWindowShownInPartsKeepsItsPicture) {
-  platform::Window window;
-  platform::WindowConfig config;
-  config.width = kW;
-  config.height = kH;
-  ASSERT_EQ(window.Open(config), std::nullopt);
+  ASSERT_TRUE(OpenWindow(kW, kH, /*hidden=*/false));
+  platform::Window& window = this->window();
   if (!window.KeepsPicture()) GTEST_SKIP() << "the GL driver cannot copy parts of a window";
   int w = 0, h = 0;
   window.DrawableSize(w, h);
   ASSERT_EQ(w, kW);
   ASSERT_EQ(h, kH);
   platform::Renderer renderer;
-  ASSERT_EQ(renderer.Init(platform::RenderLook{}, DOCKSIDE_CONTENT_DIR), std::nullopt);
+  ASSERT_TRUE(test::InitRenderer(renderer));
   renderer.SetTargetKeepsPicture(true);
   // The whole redraw goes to the window's back buffer too, over the picture just read
   // from it: the same picture, when all is well.

@@ -29,10 +29,7 @@ class Polish : public WindowShots {
   void SetUp() override {
     WindowShots::SetUp();
     if (IsSkipped()) return;
-    std::filesystem::create_directories(dir_ / "data");
-    std::ofstream(dir_ / "data" / "settings.json") << R"({"ads.network.viewer": "script",
-        "ads.network.init_s": 0, "consent.answer_s": 0, "ads.network.rewarded.load_s": 0,
-        "ads.network.rewarded.watch_s": 0, "ads.network.banner.load_s": 0})";
+    AdsAtOnce(R"("ads.network.banner.load_s": 0)");
   }
   static bool Inside(const Box& inner, const Box& outer) {
     return inner.min.x >= outer.min.x - 1 && inner.min.y >= outer.min.y - 12 &&

@@ -13,15 +13,10 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/physics/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
 #include "engine/world.h"
-#include "platform/offscreen_target.h"
-#include "platform/render_look.h"
-#include "platform/renderer.h"
-#include "platform/window.h"
-#include "xvfb.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -62,11 +57,7 @@ Drawn Draw(const fs::path& folder) {
   engine::World world(1);
   engine::Material red{"red", {0.9f, 0.15f, 0.1f, 1}};
   engine::Material belt{"belt", {1, 1, 1, 1}, "belt"};
-  engine::GameObject& camera = world.CreateObject("Main Camera");
-  camera.SetTag("MainCamera");
-  camera.AddComponent<engine::Camera>().SetFieldOfView(50);
-  camera.GetTransform().SetPosition({0, 9, -9});
-  camera.GetTransform().LookAt({0, 0, 0});
+  test::AddCamera(world);
   const std::pair<engine::MeshShape, engine::Material*> meshes[] = {
       {engine::MeshShape::Box, &red},
       {engine::MeshShape::Sphere, &red},
@@ -86,16 +77,10 @@ Drawn Draw(const fs::path& folder) {
   return drawn;
 }
 
-TEST(ProgramBinaries, KeptProgramsLoadAndDrawTheSamePicture) {
-  if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-  test::SoftwareDisplay screen;
-  ASSERT_TRUE(screen.Running()) << screen.Error();
-  platform::Window window;
-  platform::WindowConfig config;
-  config.width = kWidth;
-  config.height = kHeight;
-  config.hidden = true;
-  ASSERT_EQ(window.Open(config), std::nullopt);
+using ProgramBinaries = test::WindowTest;
+
+TEST_F(ProgramBinaries, KeptProgramsLoadAndDrawTheSamePicture) {
+  ASSERT_TRUE(OpenWindow(kWidth, kHeight));
   const fs::path folder = fs::path(::testing::TempDir()) / "dockside_program_binaries";
   fs::remove_all(folder);
 

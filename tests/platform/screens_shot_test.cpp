@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "Event/RaiseEventSO.h"
@@ -36,12 +34,7 @@ class Screens : public WindowShots {
   void SetUp() override {
     WindowShots::SetUp();
     if (IsSkipped()) return;
-    std::filesystem::create_directories(dir_ / "data");
-    // The ads of the run start, load and play out at once and close themselves, so a
-    // press's outcome shows a few frames after it.
-    std::ofstream(dir_ / "data" / "settings.json") << R"({"ads.network.viewer": "script",
-        "ads.network.init_s": 0, "consent.answer_s": 0, "ads.network.rewarded.load_s": 0,
-        "ads.network.rewarded.watch_s": 0, "ads.network.interstitial.load_s": 0})";
+    AdsAtOnce(R"("ads.network.interstitial.load_s": 0)");
   }
 };
 

@@ -9,18 +9,13 @@
 #include <cstdlib>
 
 #include "engine/game_object.h"
-#include "engine/physics/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/world.h"
-#include "platform/offscreen_target.h"
-#include "platform/render_look.h"
-#include "platform/renderer.h"
-#include "platform/window.h"
-#include "xvfb.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -28,16 +23,7 @@ using engine::Vec3;
 
 constexpr int kWidth = 270, kHeight = 480;
 
-engine::MeshRenderer& Mesh(engine::World& world, const char* name, engine::MeshShape shape, Vec3 at,
-                           Vec3 size, const engine::Material& material) {
-  engine::GameObject& o = world.CreateObject(name);
-  o.GetTransform().SetPosition(at);
-  auto& mesh = o.AddComponent<engine::MeshRenderer>();
-  mesh.shape = shape;
-  mesh.size = size;
-  mesh.SetMaterial(&material);
-  return mesh;
-}
+using test::AddMesh;
 
 engine::GameObject& Panel(engine::World& world, engine::Transform& canvas, const char* name,
                           engine::Vec2 anchor, engine::Vec2 at, engine::Vec2 size,
@@ -50,80 +36,53 @@ engine::GameObject& Panel(engine::World& world, engine::Transform& canvas, const
   return o;
 }
 
-TEST(DrawShortcuts, DrawThePictureThePlainWayDrawsWithLessWork) {
-  if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup adds it)";
-  test::SoftwareDisplay screen;
-  ASSERT_TRUE(screen.Running()) << screen.Error();
-  platform::Window window;
-  platform::WindowConfig config;
-  config.width = kWidth;
-  config.height = kHeight;
-  config.hidden = true;
-  ASSERT_EQ(window.Open(config), std::nullopt);
-  {
-    platform::RenderLook look;
-    platform::Renderer renderer;
-    ASSERT_EQ(renderer.Init(look, DOCKSIDE_CONTENT_DIR), std::nullopt);
-    platform::OffscreenTarget target(kWidth, kHeight);
-    ASSERT_TRUE(target.Complete());
-    target.Bind();
+using DrawShortcuts = test::WindowTest;
 
-    engine::World world(1);
-    const engine::Material water{"water", {0.16f, 0.5f, 0.72f, 1}};
-    const engine::Material red{"red", {0.9f, 0.15f, 0.1f, 1}};
-    const engine::Material grey{"grey", {0.5f, 0.5f, 0.55f, 1}};
-    engine::GameObject& camera = world.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<engine::Camera>().SetFieldOfView(50);
-    camera.GetTransform().SetPosition({0, 9, -9});
-    camera.GetTransform().LookAt({0, 0, 0});
-    Mesh(world, "water", engine::MeshShape::Plane, {0, 0, 0}, {80, 1, 80}, water);
-    // Half under the water, tilted so the waterline crosses its faces.
-    Mesh(world, "hull", engine::MeshShape::Box, {-1.5f, 0, 0}, {2, 1.2f, 1.5f}, red)
-        .GetTransform()
-        .SetRotation(engine::EulerToQuat({12, 35, 16}));
-    Mesh(world, "ball", engine::MeshShape::Sphere, {1.5f, 0.2f, 0.5f}, {1.4f, 1.4f, 1.4f}, grey);
-    // Under the bar along the bottom of the view.
-    Mesh(world, "hidden", engine::MeshShape::Box, {0, 0.3f, -5.4f}, {1, 0.6f, 0.4f}, red);
-    engine::GameObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<engine::UiCanvas>();
-    engine::Transform& ui = canvas.GetTransform();
-    Panel(world, ui, "bar", {0.5f, 1}, {0, -90}, {540, 180}, {0.08f, 0.1f, 0.16f, 1}, 0);
-    Panel(world, ui, "panel", {0.5f, 0}, {0, 120}, {400, 120}, {1, 1, 1, 0.7f}, 30);
-    // Shown over the ball while it fades in: nothing yet.
-    Panel(world, ui, "faded", {0.5f, 0.5f}, {120, 0}, {200, 200}, {0, 0, 0, 0}, 0);
-    engine::GameObject& label = world.CreateObject("label", &ui);
-    label.AddComponent<engine::UiRect>().Place({0.5f, 0}, {0, 120}, {400, 120});
-    auto& text = label.AddComponent<engine::UiText>();
-    text.text = "Dockside";
-    text.fontSize = 56;
-    text.color = {1, 1, 1, 1};
-    world.Frame(1.0 / 60);
+TEST_F(DrawShortcuts, DrawThePictureThePlainWayDrawsWithLessWork) {
+  ASSERT_TRUE(Open(kWidth, kHeight));
+  engine::World world(1);
+  const engine::Material water{"water", {0.16f, 0.5f, 0.72f, 1}};
+  const engine::Material red{"red", {0.9f, 0.15f, 0.1f, 1}};
+  const engine::Material grey{"grey", {0.5f, 0.5f, 0.55f, 1}};
+  test::AddCamera(world);
+  AddMesh(world, "water", engine::MeshShape::Plane, {0, 0, 0}, {80, 1, 80}, water);
+  // Half under the water, tilted so the waterline crosses its faces.
+  AddMesh(world, "hull", engine::MeshShape::Box, {-1.5f, 0, 0}, {2, 1.2f, 1.5f}, red)
+      .GetTransform()
+      .SetRotation(engine::EulerToQuat({12, 35, 16}));
+  AddMesh(world, "ball", engine::MeshShape::Sphere, {1.5f, 0.2f, 0.5f}, {1.4f, 1.4f, 1.4f}, grey);
+  // Under the bar along the bottom of the view.
+  AddMesh(world, "hidden", engine::MeshShape::Box, {0, 0.3f, -5.4f}, {1, 0.6f, 0.4f}, red);
+  engine::GameObject& canvas = world.CreateObject("Canvas");
+  canvas.AddComponent<engine::UiCanvas>();
+  engine::Transform& ui = canvas.GetTransform();
+  Panel(world, ui, "bar", {0.5f, 1}, {0, -90}, {540, 180}, {0.08f, 0.1f, 0.16f, 1}, 0);
+  Panel(world, ui, "panel", {0.5f, 0}, {0, 120}, {400, 120}, {1, 1, 1, 0.7f}, 30);
+  // Shown over the ball while it fades in: nothing yet.
+  Panel(world, ui, "faded", {0.5f, 0.5f}, {120, 0}, {200, 200}, {0, 0, 0, 0}, 0);
+  engine::GameObject& label = world.CreateObject("label", &ui);
+  label.AddComponent<engine::UiRect>().Place({0.5f, 0}, {0, 120}, {400, 120});
+  auto& text = label.AddComponent<engine::UiText>();
+  text.text = "Dockside";
+  text.fontSize = 56;
+  text.color = {1, 1, 1, 1};
+  world.Frame(1.0 / 60);
 
-    auto draw = [&](bool shortcuts, platform::RenderStats& stats) {
-      platform::RenderOptions options;
-      options.shortcuts = shortcuts;
-      renderer.Draw(world, kWidth, kHeight, options);
-      stats = renderer.Stats();
-      return renderer.ReadPixels(kWidth, kHeight);
-    };
-    platform::RenderStats plainStats, cheapStats;
-    const platform::Image plain = draw(false, plainStats);
-    const platform::Image cheap = draw(true, cheapStats);
+  platform::RenderStats plainStats, cheapStats;
+  const platform::Image plain = Picture(world, test::WithShortcuts(false), &plainStats);
+  const platform::Image cheap = Picture(world, test::WithShortcuts(true), &cheapStats);
 
-    int differ = 0, largest = 0;
-    for (size_t i = 0; i < plain.pixels.size(); ++i) {
-      const int d = std::abs(static_cast<int>(plain.pixels[i]) - static_cast<int>(cheap.pixels[i]));
-      largest = std::max(largest, d);
-      if (d > 2) ++differ;
-    }
-    // The waterline is decided by a clip plane instead of the depth test: a few of its
-    // pixels may fall the other way.
-    EXPECT_LE(differ, 12) << "channels that differ by more than 2 (largest " << largest << ")";
-    EXPECT_EQ(cheapStats.meshes, plainStats.meshes - 2) << "the water and the hidden box";
-    EXPECT_EQ(cheapStats.quads, plainStats.quads - 1) << "the faded panel";
-    platform::OffscreenTarget::BindWindow();
+  int differ = 0, largest = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) {
+    const int d = std::abs(static_cast<int>(plain.pixels[i]) - static_cast<int>(cheap.pixels[i]));
+    largest = std::max(largest, d);
+    if (d > 2) ++differ;
   }
+  // The waterline is decided by a clip plane instead of the depth test: a few of its
+  // pixels may fall the other way.
+  EXPECT_LE(differ, 12) << "channels that differ by more than 2 (largest " << largest << ")";
+  EXPECT_EQ(cheapStats.meshes, plainStats.meshes - 2) << "the water and the hidden box";
+  EXPECT_EQ(cheapStats.quads, plainStats.quads - 1) << "the faded panel";
 }
 
 }  // namespace

@@ -107,6 +107,14 @@ void WindowShots::Settings(const std::string& json) {
   extraArgs_ = {"--settings", (dir_ / "settings.json").string()};
 }
 
+void WindowShots::AdsAtOnce(const std::string& more) {
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "settings.json")
+      << R"({"ads.network.viewer": "script", "ads.network.init_s": 0, "consent.answer_s": 0,
+        "ads.network.rewarded.load_s": 0, "ads.network.rewarded.watch_s": 0, )"
+      << more << "}";
+}
+
 Rgb At(const platform::Image& image, Vec2 p) {
   const uint8_t* px = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
   return {px[0], px[1], px[2]};

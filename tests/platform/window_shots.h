@@ -81,6 +81,10 @@ class WindowShots : public ::testing::Test {
                         bool throughStartup = false);
   // A settings file for the runs that follow.
   void Settings(const std::string& json);
+  // Stored settings for the runs that follow under which the ads start, load and play
+  // out at once and close themselves, so a press's outcome shows a few frames after
+  // it; `more` is further keys and values of the same object.
+  void AdsAtOnce(const std::string& more);
 
   std::unique_ptr<Xvfb> xvfb_;
   std::unique_ptr<ScopedEnv> display_, wayland_;
