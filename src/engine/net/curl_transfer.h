@@ -16,10 +16,11 @@
 
 #include "engine/net/http_options.h"
 #include "engine/net/request_rules.h"
+#include "engine/net/transfer_record.h"
 
 namespace engine {
 
-class CurlTransfer {
+class CurlTransfer : public TransferRecord {
  public:
   using Call = HttpCall;
 
@@ -35,34 +36,16 @@ class CurlTransfer {
   // Takes curl's result code once the handle has finished (CURLcode, as an int).
   void Finish(int code);
 
-  // "GET https://host:port/path", as errors begin.
-  const std::string& What() const { return what_; }
-  // The address without user info or query; empty when the URL cannot be read.
-  const std::string& Address() const { return address_; }
-  long Status() const { return status_; }
-  // The answer whole: the request reached the server and a status came back in full,
-  // within the cap (whatever the status).
-  bool Answered() const { return answered_; }
-  // Empty when the request succeeded: a 2xx status, the whole body within the cap.
-  const std::string& Error() const { return error_; }
-  std::string& Body() { return received_; }
-
  private:
   CurlTransfer() = default;
   static size_t Receive(char* data, size_t size, size_t count, void* self);
 
-  std::string what_;
-  std::string address_;
   std::string sent_;         // curl reads a POST's body from here while it runs
   void* headers_ = nullptr;  // curl_slist*
   void* easy_ = nullptr;     // CURL*
   size_t maxBytes_ = 0;
   double timeoutSeconds_ = 0;
   bool tooLarge_ = false;
-  bool answered_ = false;
-  long status_ = 0;
-  std::string received_;
-  std::string error_;
   std::unique_ptr<char[]> curlError_;  // CURL_ERROR_SIZE bytes
 };
 

@@ -9,10 +9,11 @@
 
 #include "engine/net/http_options.h"
 #include "engine/net/request_rules.h"
+#include "engine/net/transfer_record.h"
 
 namespace engine {
 
-class FetchTransfer {
+class FetchTransfer : public TransferRecord {
  public:
   // The most a request that outlives the page (keepalive) may send: the browser's limit.
   static constexpr size_t kLastingBodyBytes = size_t{64} << 10;
@@ -31,13 +32,6 @@ class FetchTransfer {
   // Ends a call still running as a failure with `why`.
   void Cancel(const std::string& why);
 
-  const std::string& What() const { return what_; }
-  const std::string& Address() const { return address_; }
-  long Status() const { return status_; }
-  bool Answered() const { return answered_; }
-  const std::string& Error() const { return error_; }
-  std::string& Body() { return received_; }
-
  private:
   FetchTransfer() = default;
 
@@ -46,12 +40,6 @@ class FetchTransfer {
   bool lasting_ = false;
   size_t maxBytes_ = 0;
   double timeoutSeconds_ = 0;
-  std::string what_;
-  std::string address_;
-  long status_ = 0;
-  bool answered_ = false;
-  std::string received_;
-  std::string error_;
 };
 
 }  // namespace engine
