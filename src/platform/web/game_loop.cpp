@@ -29,8 +29,10 @@ namespace platform {
 namespace {
 
 // Frames in a row that drew nothing before the loop takes its frames from a timer:
-// more than an idle loop's step (two display frames at 30 drawn a second), so idle
-// loops stay on the display's beat.
+// more than the step of idle loops drawn 30 times a second (two display frames), so a
+// running belt and the hint stay on the display's beat. Slow idle loops (drawn 10 times
+// a second, each under a pixel behind) mostly come from the timer, whose frames are
+// cheaper and whose uneven beat a move under a pixel does not show.
 constexpr int kUndrawnBeforeTimer = 4;
 
 struct PageLoop {
